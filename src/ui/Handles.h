@@ -1,0 +1,20 @@
+#pragma once
+// The handle owners used across the program.
+#include <windows.h>
+#include "ui/Unique.h"
+
+namespace handles_detail {
+inline void CloseKernel(HANDLE h) { ::CloseHandle(h); }
+inline void CloseKey(HKEY k) { ::RegCloseKey(k); }
+inline void DeleteGdi(HGDIOBJ o) { ::DeleteObject(o); }
+inline void DestroyIconHandle(HICON i) { ::DestroyIcon(i); }
+inline void FindCloseHandle(HANDLE h) { ::FindClose(h); }
+}
+
+using UniqueHandle = Unique<HANDLE, &handles_detail::CloseKernel>;  // processes, threads, snapshots
+using UniqueFileHandle = Unique<HANDLE, &handles_detail::CloseKernel, INVALID_HANDLE_VALUE>;
+using UniqueHKey = Unique<HKEY, &handles_detail::CloseKey>;
+using UniqueGdiObject = Unique<HGDIOBJ, &handles_detail::DeleteGdi>;
+using UniqueFont = Unique<HFONT, [](HFONT f) { ::DeleteObject(f); }>;
+using UniqueIcon = Unique<HICON, &handles_detail::DestroyIconHandle>;
+using UniqueFind = Unique<HANDLE, &handles_detail::FindCloseHandle, INVALID_HANDLE_VALUE>;

@@ -1,0 +1,30 @@
+#include "ui/ModalHooks.h"
+#include <shellapi.h>
+
+TModalHooks DefaultModalHooks()
+{
+    TModalHooks hooks;
+    hooks.MessageBox = [](HWND owner, const std::wstring& text, const std::wstring& caption, UINT flags) {
+        return ::MessageBoxW(owner, text.c_str(), caption.c_str(), flags);
+    };
+    hooks.Beep = [](DWORD frequency, DWORD milliseconds) { ::Beep(frequency, milliseconds); };
+    hooks.Sleep = [](DWORD milliseconds) { ::Sleep(milliseconds); };
+    hooks.ShellExecuteEx = [](SHELLEXECUTEINFOW& info) { return ::ShellExecuteExW(&info); };
+    return hooks;
+}
+
+TModalHooks& ModalHooks()
+{
+    static TModalHooks hooks = DefaultModalHooks();
+    return hooks;
+}
+
+TModalHooksScope::TModalHooksScope(TModalHooks hooks) : previous_(std::move(ModalHooks()))
+{
+    ModalHooks() = std::move(hooks);
+}
+
+TModalHooksScope::~TModalHooksScope()
+{
+    ModalHooks() = std::move(previous_);
+}

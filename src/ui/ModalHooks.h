@@ -1,0 +1,36 @@
+#pragma once
+// The one seam of the program: everything that blocks on the user or makes a sound goes
+// through these hooks, so a test installs a recorder instead of waiting for a click.
+// The defaults call Windows.
+#include <windows.h>
+#include <functional>
+#include <string>
+
+struct TModalHooks {
+    // A modal message box; returns the identifier of the pressed button.
+    std::function<int(HWND owner, const std::wstring& text, const std::wstring& caption, UINT flags)> MessageBox;
+    // One tone (Windows Beep); blocks for its duration.
+    std::function<void(DWORD frequency, DWORD milliseconds)> Beep;
+    // A pause between tones.
+    std::function<void(DWORD milliseconds)> Sleep;
+    // ShellExecuteExW; for the verb "runas" this is where Windows shows the elevation prompt.
+    std::function<BOOL(SHELLEXECUTEINFOW& info)> ShellExecuteEx;
+};
+
+// The hooks in force.
+TModalHooks& ModalHooks();
+
+// The hooks that call Windows.
+TModalHooks DefaultModalHooks();
+
+// Installs `hooks` for its lifetime and puts the previous ones back at its end.
+class TModalHooksScope {
+public:
+    explicit TModalHooksScope(TModalHooks hooks);
+    ~TModalHooksScope();
+    TModalHooksScope(const TModalHooksScope&) = delete;
+    TModalHooksScope& operator=(const TModalHooksScope&) = delete;
+
+private:
+    TModalHooks previous_;
+};
