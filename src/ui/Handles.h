@@ -12,9 +12,9 @@ inline void FindCloseHandle(HANDLE h) { ::FindClose(h); }
 }
 
 using UniqueHandle = Unique<HANDLE, &handles_detail::CloseKernel>;  // processes, threads, snapshots
-using UniqueFileHandle = Unique<HANDLE, &handles_detail::CloseKernel, INVALID_HANDLE_VALUE>;
+using UniqueFileHandle = Unique<HANDLE, &handles_detail::CloseKernel, -1>;
 using UniqueHKey = Unique<HKEY, &handles_detail::CloseKey>;
 using UniqueGdiObject = Unique<HGDIOBJ, &handles_detail::DeleteGdi>;
 using UniqueFont = Unique<HFONT, [](HFONT f) { ::DeleteObject(f); }>;
 using UniqueIcon = Unique<HICON, &handles_detail::DestroyIconHandle>;
-using UniqueFind = Unique<HANDLE, &handles_detail::FindCloseHandle, INVALID_HANDLE_VALUE>;
+using UniqueFind = Unique<HANDLE, &handles_detail::FindCloseHandle, -1>;

@@ -3,6 +3,7 @@
 // through these hooks, so a test installs a recorder instead of waiting for a click.
 // The defaults call Windows.
 #include <windows.h>
+#include <shellapi.h>
 #include <functional>
 #include <string>
 

@@ -1,0 +1,18 @@
+#include "ui/Button.h"
+
+TButton::TButton(TComponent* AOwner) : TWinControl(AOwner)
+{
+    SetBounds(0, 0, 75, 25);
+}
+
+void TButton::CreateParams(TCreateParams& params)
+{
+    TWinControl::CreateParams(params);
+    params.ClassName = L"BUTTON";
+    params.Style |= BS_PUSHBUTTON | WS_TABSTOP;
+}
+
+void TButton::CNCommand(WORD code)
+{
+    if (code == BN_CLICKED) Click();
+}

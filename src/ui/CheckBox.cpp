@@ -1,0 +1,69 @@
+#include "ui/CheckBox.h"
+
+TCheckBox::TCheckBox(TComponent* AOwner) : TWinControl(AOwner)
+{
+    SetBounds(0, 0, 97, 17);
+}
+
+void TCheckBox::CreateParams(TCreateParams& params)
+{
+    TWinControl::CreateParams(params);
+    params.ClassName = L"BUTTON";
+    // Not an auto box: the control's state follows ours, so a click and a program change
+    // go the same way.
+    params.Style |= BS_3STATE | WS_TABSTOP;
+}
+
+void TCheckBox::CreateHandleDone()
+{
+    ::SendMessageW(handle_, BM_SETCHECK, state_ == cbChecked ? BST_CHECKED : state_ == cbGrayed ? BST_INDETERMINATE : BST_UNCHECKED, 0);
+    AdjustSize();
+}
+
+void TCheckBox::SetState(TCheckBoxState state)
+{
+    if (state == state_) return;
+    state_ = state;
+    if (handle_) {
+        ::SendMessageW(handle_, BM_SETCHECK,
+                       state_ == cbChecked ? BST_CHECKED : state_ == cbGrayed ? BST_INDETERMINATE : BST_UNCHECKED, 0);
+    }
+    Click();
+}
+
+void TCheckBox::CNCommand(WORD code)
+{
+    if (code != BN_CLICKED) return;
+    switch (state_) {
+    case cbUnchecked: SetState(AllowGrayed ? cbGrayed : cbChecked); break;
+    case cbGrayed: SetState(cbChecked); break;
+    case cbChecked: SetState(cbUnchecked); break;
+    }
+}
+
+void TCheckBox::SetAutoSize(bool on)
+{
+    autoSize_ = on;
+    AdjustSize();
+}
+
+void TCheckBox::CaptionChanged()
+{
+    TWinControl::CaptionChanged();
+    AdjustSize();
+}
+
+void TCheckBox::FontChanged()
+{
+    TWinControl::FontChanged();
+    AdjustSize();
+}
+
+void TCheckBox::AdjustSize()
+{
+    if (!autoSize_) return;
+    const SIZE text = TCanvas(Font()).TextExtent(Caption().empty() ? L"W" : Caption());
+    // The box itself, the gap Windows leaves after it, and the text.
+    const int box = ::GetSystemMetrics(SM_CXMENUCHECK);
+    SetBounds(Left(), Top(), box + 4 + text.cx + 2, std::max<int>(text.cy + 2, box));
+}

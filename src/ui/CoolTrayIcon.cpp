@@ -1,0 +1,137 @@
+#include "ui/CoolTrayIcon.h"
+#include <shellapi.h>
+#include <exception>
+#include "ui/Application.h"
+#include "ui/Exceptions.h"
+#include "ui/Form.h"
+
+namespace {
+const wchar_t kTrayClass[] = L"VivorinTrayIcon";
+constexpr UINT kIconId = 1;
+}
+
+TCoolTrayIcon::TCoolTrayIcon(TComponent* AOwner) : TComponent(AOwner)
+{
+    WNDCLASSEXW wc{sizeof(wc)};
+    wc.lpfnWndProc = &TCoolTrayIcon::TrayWndProc;
+    wc.hInstance = ::GetModuleHandleW(nullptr);
+    wc.lpszClassName = kTrayClass;
+    ::RegisterClassExW(&wc);
+    // A hidden top-level window, not message-only: "TaskbarCreated" is broadcast to top-level windows.
+    window_ = ::CreateWindowExW(0, kTrayClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, wc.hInstance, nullptr);
+    if (!window_) throw Exception(L"Cannot create the tray icon window");
+    ::SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    taskbarCreated_ = ::RegisterWindowMessageW(L"TaskbarCreated");
+    icon_ = ::LoadIconW(::GetModuleHandleW(nullptr), L"MAINICON");
+}
+
+TCoolTrayIcon::~TCoolTrayIcon()
+{
+    HideIcon();
+    ::DestroyWindow(window_);
+}
+
+NOTIFYICONDATAW TCoolTrayIcon::IconData() const
+{
+    NOTIFYICONDATAW data{};
+    data.cbSize = sizeof(data);
+    data.hWnd = window_;
+    data.uID = kIconId;
+    data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+    data.uCallbackMessage = CallbackMessage;
+    data.hIcon = icon_;
+    lstrcpynW(data.szTip, hint_.c_str(), ARRAYSIZE(data.szTip));
+    return data;
+}
+
+void TCoolTrayIcon::SetIcon(HICON icon)
+{
+    icon_ = icon;
+    if (iconVisible_) {
+        NOTIFYICONDATAW data = IconData();
+        ::Shell_NotifyIconW(NIM_MODIFY, &data);
+    }
+}
+
+void TCoolTrayIcon::SetHint(const std::wstring& hint)
+{
+    hint_ = hint;
+    if (iconVisible_) {
+        NOTIFYICONDATAW data = IconData();
+        ::Shell_NotifyIconW(NIM_MODIFY, &data);
+    }
+}
+
+bool TCoolTrayIcon::ShowIcon()
+{
+    NOTIFYICONDATAW data = IconData();
+    // Marked visible even when the shell is not there yet: "TaskbarCreated" adds it later.
+    iconVisible_ = true;
+    return ::Shell_NotifyIconW(NIM_ADD, &data) || ::Shell_NotifyIconW(NIM_MODIFY, &data);
+}
+
+bool TCoolTrayIcon::HideIcon()
+{
+    if (!iconVisible_) return true;
+    iconVisible_ = false;
+    NOTIFYICONDATAW data = IconData();
+    return ::Shell_NotifyIconW(NIM_DELETE, &data) != FALSE;
+}
+
+void TCoolTrayIcon::PutIconOnlyInTray()
+{
+    ShowIcon();
+    ::ShowWindow(Application->Handle(), SW_HIDE);
+    if (TForm* main = Application->MainForm()) main->Hide();
+    Application->ShowMainForm = false;
+}
+
+void TCoolTrayIcon::PutIconOnlyInTask()
+{
+    HWND app = Application->Handle();
+    if (app && !::IsWindowVisible(app)) ::ShowWindow(app, SW_SHOWNOACTIVATE);
+    HideIcon();
+    Application->Restore();
+    if (TForm* main = Application->MainForm()) {
+        if (main->WindowState() == wsMinimized) main->SetWindowState(wsNormal);
+        main->Show();
+    }
+    if (app) ::SetForegroundWindow(app);
+}
+
+LRESULT CALLBACK TCoolTrayIcon::TrayWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    auto* tray = reinterpret_cast<TCoolTrayIcon*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (!tray) return ::DefWindowProcW(hwnd, msg, wParam, lParam);
+    try {
+        return tray->HandleMessage(msg, wParam, lParam);
+    } catch (...) {
+        Application->HandleException(std::current_exception());
+        return 0;
+    }
+}
+
+LRESULT TCoolTrayIcon::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == CallbackMessage) {
+        switch (LOWORD(lParam)) {
+        case WM_LBUTTONUP:
+            if (OnClick) OnClick(this);
+            break;
+        case WM_LBUTTONDBLCLK:
+            if (OnDblClick) OnDblClick(this);
+            break;
+        default:
+            break;
+        }
+        return 0;
+    }
+    if (msg == taskbarCreated_ && taskbarCreated_ != 0) {
+        if (iconVisible_) {
+            NOTIFYICONDATAW data = IconData();
+            ::Shell_NotifyIconW(NIM_ADD, &data);
+        }
+        return 0;
+    }
+    return ::DefWindowProcW(window_, msg, wParam, lParam);
+}

@@ -1,0 +1,45 @@
+#pragma once
+// An icon in the notification area. Hidden at start; it puts itself back when Explorer
+// restarts (Windows announces that with the registered "TaskbarCreated" message).
+#include <windows.h>
+#include <shellapi.h>
+#include <string>
+#include "ui/Component.h"
+#include "ui/Handles.h"
+
+class TCoolTrayIcon : public TComponent {
+public:
+    explicit TCoolTrayIcon(TComponent* AOwner);
+    ~TCoolTrayIcon() override;
+
+    // The icon shown; not owned (a shared resource icon).
+    void SetIcon(HICON icon);
+    void SetHint(const std::wstring& hint);
+
+    bool IconVisible() const { return iconVisible_; }
+    bool ShowIcon();
+    bool HideIcon();
+
+    // Hides the application and main window (no taskbar button) and shows the tray icon.
+    void PutIconOnlyInTray();
+    // Brings the taskbar button and the main window back and hides the tray icon.
+    void PutIconOnlyInTask();
+
+    TNotifyEvent OnClick;
+    TNotifyEvent OnDblClick;
+
+    // The window that receives the icon's mouse messages.
+    HWND Handle() const { return window_; }
+    static constexpr UINT CallbackMessage = WM_APP + 100;
+
+private:
+    NOTIFYICONDATAW IconData() const;
+    static LRESULT CALLBACK TrayWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+
+    HWND window_ = nullptr;
+    HICON icon_ = nullptr;
+    std::wstring hint_;
+    bool iconVisible_ = false;
+    UINT taskbarCreated_ = 0;
+};

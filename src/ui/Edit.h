@@ -1,0 +1,23 @@
+#pragma once
+#include "ui/Control.h"
+
+// A one-line edit; every change of its text fires OnChange.
+class TEdit : public TWinControl {
+public:
+    explicit TEdit(TComponent* AOwner);
+
+    std::wstring Caption() const override;  // the text as the user left it
+    bool ReadOnly() const { return readOnly_; }
+    void SetReadOnly(bool on);
+
+    TNotifyEvent OnChange;
+    virtual void Change();
+
+protected:
+    void CreateParams(TCreateParams& params) override;
+    void CNCommand(WORD code) override;
+    HBRUSH CtlColor(HDC dc) override;
+
+private:
+    bool readOnly_ = false;
+};

@@ -1,0 +1,92 @@
+#include "ui/Font.h"
+
+COLORREF ColorToRGB(TColor color)
+{
+    const auto value = static_cast<unsigned>(color);
+    if ((value & 0xFF000000u) == 0xFF000000u) return ::GetSysColor(static_cast<int>(value & 0xFF));
+    return value & 0x00FFFFFFu;
+}
+
+int ScreenPixelsPerInch()
+{
+    HDC dc = ::GetDC(nullptr);
+    const int ppi = dc ? ::GetDeviceCaps(dc, LOGPIXELSY) : 96;
+    if (dc) ::ReleaseDC(nullptr, dc);
+    return ppi > 0 ? ppi : 96;
+}
+
+TFont::TFont() = default;
+
+TFont::TFont(const TFont& other)
+    : name_(other.name_), height_(other.height_), color_(other.color_), style_(other.style_),
+      charset_(other.charset_)
+{
+}
+
+TFont& TFont::operator=(const TFont& other)
+{
+    if (this == &other) return *this;
+    name_ = other.name_;
+    height_ = other.height_;
+    color_ = other.color_;
+    style_ = other.style_;
+    charset_ = other.charset_;
+    Changed();
+    return *this;
+}
+
+void TFont::SetName(const std::wstring& name) { if (name != name_) { name_ = name; Changed(); } }
+void TFont::SetHeight(int height) { if (height != height_) { height_ = height; Changed(); } }
+void TFont::SetColor(TColor color) { if (color != color_) { color_ = color; Changed(); } }
+void TFont::SetStyle(TFontStyles style) { if (style != style_) { style_ = style; Changed(); } }
+void TFont::SetCharset(BYTE charset) { if (charset != charset_) { charset_ = charset; Changed(); } }
+
+int TFont::Size() const
+{
+    return -::MulDiv(height_, 72, ScreenPixelsPerInch());
+}
+
+void TFont::SetSize(int points)
+{
+    SetHeight(-::MulDiv(points, ScreenPixelsPerInch(), 72));
+}
+
+HFONT TFont::Handle() const
+{
+    if (!handle_) {
+        LOGFONTW lf{};
+        lf.lfHeight = height_;
+        lf.lfWeight = (style_ & fsBold) ? FW_BOLD : FW_NORMAL;
+        lf.lfItalic = (style_ & fsItalic) ? TRUE : FALSE;
+        lf.lfUnderline = (style_ & fsUnderline) ? TRUE : FALSE;
+        lf.lfStrikeOut = (style_ & fsStrikeOut) ? TRUE : FALSE;
+        lf.lfCharSet = charset_;
+        lf.lfQuality = DEFAULT_QUALITY;
+        lstrcpynW(lf.lfFaceName, name_.c_str(), LF_FACESIZE);
+        handle_.reset(::CreateFontIndirectW(&lf));
+    }
+    return handle_.get();
+}
+
+void TFont::Changed()
+{
+    // The old GDI font may still be selected into a control: the control takes the new one
+    // in OnChange, and only then is the old one released.
+    UniqueFont old = std::move(handle_);
+    if (OnChange) OnChange();
+}
+
+SIZE TCanvas::TextExtent(const std::wstring& text) const
+{
+    SIZE size{0, 0};
+    HDC dc = ::GetDC(nullptr);
+    if (!dc) return size;
+    HGDIOBJ previous = ::SelectObject(dc, font_.Handle());
+    ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    ::SelectObject(dc, previous);
+    ::ReleaseDC(nullptr, dc);
+    return size;
+}
+
+int TCanvas::TextWidth(const std::wstring& text) const { return TextExtent(text).cx; }
+int TCanvas::TextHeight(const std::wstring& text) const { return TextExtent(text).cy; }

@@ -1,0 +1,77 @@
+#pragma once
+// A font description that makes its GDI font on demand and tells its owner of every change.
+#include <windows.h>
+#include <functional>
+#include <string>
+#include "ui/Handles.h"
+
+enum TFontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
+using TFontStyles = unsigned;
+
+// A colour as $00BBGGRR, or $FF000000 plus a system-colour index.
+using TColor = int;
+constexpr TColor clNone = 0x1FFFFFFF;
+constexpr TColor clDefault = 0x20000000;
+constexpr TColor clBlack = 0x000000;
+constexpr TColor clWhite = 0xFFFFFF;
+constexpr TColor clRed = 0x0000FF;
+constexpr TColor clBlue = 0xFF0000;
+constexpr TColor clPurple = 0x800080;
+constexpr TColor clGreen = 0x008000;
+constexpr TColor clWindowText = static_cast<TColor>(0xFF000000u | COLOR_WINDOWTEXT);
+constexpr TColor clBtnFace = static_cast<TColor>(0xFF000000u | COLOR_BTNFACE);
+constexpr TColor clWindow = static_cast<TColor>(0xFF000000u | COLOR_WINDOW);
+// The RGB value of a colour, system colours resolved.
+COLORREF ColorToRGB(TColor color);
+
+class TFont {
+public:
+    TFont();
+    TFont(const TFont& other);
+    TFont& operator=(const TFont& other);  // copies the description (Assign), keeps OnChange
+
+    const std::wstring& Name() const { return name_; }
+    void SetName(const std::wstring& name);
+    // Height in pixels; negative as Windows means the character height.
+    int Height() const { return height_; }
+    void SetHeight(int height);
+    // Size in points at the screen's resolution.
+    int Size() const;
+    void SetSize(int points);
+    TColor Color() const { return color_; }
+    void SetColor(TColor color);
+    TFontStyles Style() const { return style_; }
+    void SetStyle(TFontStyles style);
+    BYTE Charset() const { return charset_; }
+    void SetCharset(BYTE charset);
+
+    // The GDI font of this description; owned by the font and remade after a change.
+    HFONT Handle() const;
+
+    std::function<void()> OnChange;
+
+private:
+    void Changed();
+
+    std::wstring name_ = L"Segoe UI";
+    int height_ = -12;
+    TColor color_ = clWindowText;
+    TFontStyles style_ = 0;
+    BYTE charset_ = DEFAULT_CHARSET;
+    mutable UniqueFont handle_;
+};
+
+// Text measuring with a font on the screen's device context.
+class TCanvas {
+public:
+    explicit TCanvas(const TFont& font) : font_(font) {}
+    int TextWidth(const std::wstring& text) const;
+    int TextHeight(const std::wstring& text) const;
+    SIZE TextExtent(const std::wstring& text) const;
+
+private:
+    const TFont& font_;
+};
+
+// Pixels per logical inch of the screen.
+int ScreenPixelsPerInch();

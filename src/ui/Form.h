@@ -1,0 +1,82 @@
+#pragma once
+// A top-level window. Its owner window is the application window, so while the main form is
+// not on the taskbar the application window carries the button and the title.
+#include "ui/Control.h"
+
+enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+enum TBorderIcon : unsigned { biSystemMenu = 1, biMinimize = 2, biMaximize = 4, biHelp = 8 };
+using TBorderIcons = unsigned;
+enum TWindowState { wsNormal, wsMinimized, wsMaximized };
+enum TPosition { poDesigned, poDefault, poScreenCenter, poMainFormCenter };
+enum TCloseAction { caNone, caHide, caFree, caMinimize };
+
+struct TSizeConstraints {
+    int MinWidth = 0, MinHeight = 0, MaxWidth = 0, MaxHeight = 0;
+};
+
+class TForm : public TWinControl {
+public:
+    explicit TForm(TComponent* AOwner);
+    ~TForm() override;
+
+    void SetClientSize(int width, int height);
+    void SetClientWidth(int width) { SetClientSize(width, ClientHeight()); }
+    void SetClientHeight(int height) { SetClientSize(ClientWidth(), height); }
+
+    TFormBorderStyle BorderStyle() const { return borderStyle_; }
+    void SetBorderStyle(TFormBorderStyle style);
+    TBorderIcons BorderIcons() const { return borderIcons_; }
+    void SetBorderIcons(TBorderIcons icons);
+    TPosition Position = poDesigned;
+    TSizeConstraints Constraints;
+
+    TWindowState WindowState() const;
+    void SetWindowState(TWindowState state);
+
+    bool DoubleBuffered() const { return doubleBuffered_; }
+    void SetDoubleBuffered(bool on);
+
+    // Snapping to the screen's work-area edges while the user moves the window.
+    bool ScreenSnap = false;
+    int SnapBuffer = 10;
+
+    void Show();
+    void Hide();
+    // Asks OnClose; closing the main form ends the application.
+    void Close();
+    int ShowModal();
+    bool Showing() const;
+
+    TNotifyEvent OnCreate;
+    TNotifyEvent OnDestroy;
+    std::function<void(TObject* Sender, TCloseAction& action)> OnClose;
+    TNotifyEvent OnShow;
+
+    // Runs OnCreate; the application calls it once the constructor has built the form.
+    virtual void DoCreate();
+
+    void WndProc(TMessage& msg) override;
+
+    // Tool tips of the controls on this form.
+    void AddHint(TWinControl* control);
+    void RemoveHint(TWinControl* control);
+
+protected:
+    void CreateParams(TCreateParams& params) override;
+    void BoundsChanged() override;
+    void VisibleChanged() override;
+    void CaptionChanged() override;
+
+private:
+    DWORD StyleBits() const;
+    DWORD ExStyleBits() const;
+    void SnapToWorkArea(WINDOWPOS& pos) const;
+
+    TFormBorderStyle borderStyle_ = bsSizeable;
+    TBorderIcons borderIcons_ = biSystemMenu | biMinimize | biMaximize;
+    bool doubleBuffered_ = false;
+    bool syncingBounds_ = false;
+    HWND toolTip_ = nullptr;
+    int modalResult_ = 0;
+    bool inModal_ = false;
+};

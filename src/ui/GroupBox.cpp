@@ -1,0 +1,31 @@
+#include "ui/GroupBox.h"
+
+TGroupBox::TGroupBox(TComponent* AOwner) : TWinControl(AOwner)
+{
+    SetBounds(0, 0, 185, 105);
+}
+
+void TGroupBox::CreateParams(TCreateParams& params)
+{
+    TWinControl::CreateParams(params);
+    params.ClassName = L"BUTTON";
+    params.Style |= BS_GROUPBOX | WS_CLIPCHILDREN;
+    params.ExStyle |= WS_EX_CONTROLPARENT;
+}
+
+void TGroupBox::WndProc(TMessage& msg)
+{
+    // The system group box answers HTTRANSPARENT, which would hide its children from the mouse.
+    if (msg.Msg == WM_NCHITTEST) {
+        msg.Result = HTCLIENT;
+        return;
+    }
+    if (msg.Msg == WM_ERASEBKGND) {
+        RECT r{};
+        ::GetClientRect(handle_, &r);
+        ::FillRect(reinterpret_cast<HDC>(msg.WParam), &r, ::GetSysColorBrush(COLOR_BTNFACE));
+        msg.Result = 1;
+        return;
+    }
+    TWinControl::WndProc(msg);
+}

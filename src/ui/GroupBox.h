@@ -1,0 +1,12 @@
+#pragma once
+#include "ui/Control.h"
+
+// A captioned frame that holds other controls.
+class TGroupBox : public TWinControl {
+public:
+    explicit TGroupBox(TComponent* AOwner);
+    void WndProc(TMessage& msg) override;
+
+protected:
+    void CreateParams(TCreateParams& params) override;
+};

@@ -1,0 +1,56 @@
+#include "ui/Label.h"
+
+TLabel::TLabel(TComponent* AOwner) : TWinControl(AOwner)
+{
+    SetBounds(0, 0, 65, 17);
+}
+
+void TLabel::CreateParams(TCreateParams& params)
+{
+    TWinControl::CreateParams(params);
+    params.ClassName = L"STATIC";
+    // SS_NOTIFY: clicks reach OnClick.
+    params.Style |= SS_LEFT | SS_NOTIFY | SS_NOPREFIX;
+}
+
+void TLabel::CreateHandleDone() { AdjustSize(); }
+
+void TLabel::SetAutoSize(bool on)
+{
+    autoSize_ = on;
+    AdjustSize();
+}
+
+void TLabel::CaptionChanged()
+{
+    TWinControl::CaptionChanged();
+    AdjustSize();
+}
+
+void TLabel::FontChanged()
+{
+    TWinControl::FontChanged();
+    AdjustSize();
+}
+
+void TLabel::CNCommand(WORD code)
+{
+    if (code == STN_CLICKED) Click();
+}
+
+HBRUSH TLabel::CtlColor(HDC dc)
+{
+    if (Transparent && Color() == clDefault) {
+        ::SetTextColor(dc, ColorToRGB(Font().Color()));
+        ::SetBkMode(dc, TRANSPARENT);
+        return ::GetSysColorBrush(COLOR_BTNFACE);
+    }
+    return TWinControl::CtlColor(dc);
+}
+
+void TLabel::AdjustSize()
+{
+    if (!autoSize_ || Align() == alTop || Align() == alBottom || Align() == alClient) return;
+    const SIZE text = TCanvas(Font()).TextExtent(Caption().empty() ? L" " : Caption());
+    SetBounds(Left(), Top(), text.cx, text.cy);
+}

@@ -1,0 +1,50 @@
+#include "ui/Panel.h"
+
+TPanel::TPanel(TComponent* AOwner) : TWinControl(AOwner)
+{
+    SetBounds(0, 0, 185, 41);
+}
+
+void TPanel::CreateParams(TCreateParams& params)
+{
+    TWinControl::CreateParams(params);
+    params.Style |= WS_CLIPCHILDREN;
+    params.ExStyle |= WS_EX_CONTROLPARENT;
+}
+
+void TPanel::Paint(HDC dc)
+{
+    RECT r{};
+    ::GetClientRect(handle_, &r);
+    const TColor back = Color() == clDefault ? clBtnFace : Color();
+    UniqueGdiObject brush(::CreateSolidBrush(ColorToRGB(back)));
+    ::FillRect(dc, &r, static_cast<HBRUSH>(brush.get()));
+    if (BevelOuter != bvNone) ::DrawEdge(dc, &r, BevelOuter == bvRaised ? BDR_RAISEDINNER : BDR_SUNKENOUTER, BF_RECT);
+    if (ShowCaption && !Caption().empty()) {
+        HGDIOBJ old = ::SelectObject(dc, Font().Handle());
+        ::SetBkMode(dc, TRANSPARENT);
+        ::SetTextColor(dc, ColorToRGB(Font().Color()));
+        std::wstring text = Caption();
+        ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        ::SelectObject(dc, old);
+    }
+}
+
+void TPanel::WndProc(TMessage& msg)
+{
+    switch (msg.Msg) {
+    case WM_ERASEBKGND:
+        msg.Result = 1;
+        return;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = ::BeginPaint(handle_, &ps);
+        Paint(dc);
+        ::EndPaint(handle_, &ps);
+        msg.Result = 0;
+        return;
+    }
+    default:
+        TWinControl::WndProc(msg);
+    }
+}

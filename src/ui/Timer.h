@@ -1,0 +1,30 @@
+#pragma once
+// A window timer that ticks on the GUI thread. Switching it on, or changing the interval
+// while it is on, starts a full period.
+#include <windows.h>
+#include "ui/Component.h"
+
+class TTimer : public TComponent {
+public:
+    explicit TTimer(TComponent* AOwner);
+    ~TTimer() override;
+
+    unsigned Interval() const { return interval_; }
+    void SetInterval(unsigned milliseconds);
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+
+    TNotifyEvent OnTimer;
+
+    // True while Windows has a timer running for it.
+    bool Running() const { return running_; }
+
+private:
+    void Update();
+    static LRESULT CALLBACK TimerWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+    HWND window_ = nullptr;
+    unsigned interval_ = 1000;
+    bool enabled_ = true;
+    bool running_ = false;
+};
