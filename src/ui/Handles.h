@@ -7,6 +7,7 @@ namespace handles_detail {
 inline void CloseKernel(HANDLE h) { ::CloseHandle(h); }
 inline void CloseKey(HKEY k) { ::RegCloseKey(k); }
 inline void DeleteGdi(HGDIOBJ o) { ::DeleteObject(o); }
+inline void DeleteFontHandle(HFONT f) { ::DeleteObject(f); }
 inline void DestroyIconHandle(HICON i) { ::DestroyIcon(i); }
 inline void FindCloseHandle(HANDLE h) { ::FindClose(h); }
 }
@@ -15,6 +16,6 @@ using UniqueHandle = Unique<HANDLE, &handles_detail::CloseKernel>;  // processes
 using UniqueFileHandle = Unique<HANDLE, &handles_detail::CloseKernel, -1>;
 using UniqueHKey = Unique<HKEY, &handles_detail::CloseKey>;
 using UniqueGdiObject = Unique<HGDIOBJ, &handles_detail::DeleteGdi>;
-using UniqueFont = Unique<HFONT, [](HFONT f) { ::DeleteObject(f); }>;
+using UniqueFont = Unique<HFONT, &handles_detail::DeleteFontHandle>;
 using UniqueIcon = Unique<HICON, &handles_detail::DestroyIconHandle>;
 using UniqueFind = Unique<HANDLE, &handles_detail::FindCloseHandle, -1>;

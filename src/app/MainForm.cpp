@@ -1,0 +1,236 @@
+#include "app/MainForm.h"
+#include "app/ProcessExec.h"
+#include "app/ShellExec.h"
+#include "frame/AppData.h"
+#include "log/MessageBoxes.h"
+#include "log/TextHelpers.h"
+#include "ui/DateTime.h"
+
+TfrmTester* frmTester = nullptr;
+
+namespace {
+const wchar_t kHomePage[] = L"https://www.zelmoware.example";
+}
+
+TfrmTester::TfrmTester(TComponent* AOwner) : TForm(AOwner)
+{
+    TLoadingScope loading(this);
+    SetName(L"frmTester");
+    SetCaption(L"Vivorin");
+    SetBorderIcons(biSystemMenu | biMinimize);
+    Constraints.MinWidth = 520;
+    Constraints.MinHeight = 210;
+    SetDoubleBuffered(true);
+    Font().SetName(L"Segoe UI");
+    Font().SetHeight(-13);
+    Font().SetCharset(ANSI_CHARSET);
+    ScreenSnap = true;
+    SetShowHint(true);
+    SetBounds(450, 311, Width(), Height());
+    SetClientSize(504, 223);
+    OnCreate = [this](TObject* s) { FormCreate(s); };
+    OnDestroy = [this](TObject* s) { FormDestroy(s); };
+
+    lblHome = new TLabel(this);
+    lblHome->SetName(L"lblHome");
+    lblHome->SetParent(this);
+    lblHome->SetAlign(alBottom);
+    lblHome->SetHeight(15);
+    lblHome->Cursor = IDC_HAND;
+    lblHome->SetParentFont(false);
+    lblHome->Font().SetName(L"Segoe UI");
+    lblHome->Font().SetHeight(-12);
+    lblHome->Font().SetColor(clBlue);
+    lblHome->SetCaption(kHomePage);
+
+    auto makeCheckBox = [this](TWinControl* parent, const wchar_t* name, int left, int top, const wchar_t* caption,
+                               const wchar_t* hint) {
+        auto* box = new TCheckBox(this);
+        box->SetName(name);
+        box->SetParent(parent);
+        box->SetBounds(left, top, box->Width(), 17);
+        box->SetCaption(caption);
+        box->SetHint(hint);
+        box->SetAutoSize(true);
+        return box;
+    };
+    chkAutoStart = makeCheckBox(this, L"chkAutoStart", 12, 70, L"Start program at Win startup",
+                                L"The Delay specifies when to start the program, after Windows start uo");
+    chkAutoStart->OnClick = [this](TObject* s) { StartTimer(s); };
+    chkRestart = makeCheckBox(this, L"chkRestart", 12, 101, L"Restart program on crash",
+                              L"Restart the program if it was closed or if it crashed.\r\n"
+                              L"The Delay specifies how often we check for that program.");
+    chkRestart->OnClick = [this](TObject* s) { StartTimer(s); };
+
+    btnRunNow = new TButton(this);
+    btnRunNow->SetName(L"btnRunNow");
+    btnRunNow->SetParent(this);
+    btnRunNow->SetBounds(12, 163, 92, 28);
+    btnRunNow->SetCaption(L"Run now");
+    btnRunNow->SetHint(L"Start the program now, it if is not running already");
+    btnRunNow->OnClick = [this](TObject* s) { btnRunNowClick(s); };
+
+    Button1 = new TButton(this);
+    Button1->SetName(L"Button1");
+    Button1->SetParent(this);
+    Button1->SetBounds(110, 163, 92, 28);
+    Button1->SetCaption(L"Kill program");
+    Button1->SetHint(L"Kill program");
+    Button1->SetEnabled(false);
+    Button1->OnClick = [this](TObject* s) { Button1Click(s); };
+
+    Path = new TZelmoPathEdit(this);
+    Path->SetName(L"Path");
+    Path->SetParent(this);
+    Path->SetHeight(48);
+    Path->Margins = TMargins{6, 6, 6, 6};
+    Path->AlignWithMargins = true;
+    Path->SetAlign(alTop);
+    Path->SetCaption(L"Program path");
+    Path->SetPath(L"c:\\windows\\NOTEPAD.EXE");
+    Path->InputType = itFile;
+    Path->ShowCreateBtn = false;
+    Path->ShowApplyBtn = true;
+
+    ZelmoGroupBox1 = new TGroupBox(this);
+    ZelmoGroupBox1->SetName(L"ZelmoGroupBox1");
+    ZelmoGroupBox1->SetParent(this);
+    ZelmoGroupBox1->SetBounds(239, 69, 247, 128);
+    ZelmoGroupBox1->Anchors = akTop | akRight;
+    ZelmoGroupBox1->SetCaption(L"Settings");
+
+    // "Check every" [spin] "sec" in one row at 34, 38 of the box.
+    lblCheckEvery = new TLabel(this);
+    lblCheckEvery->SetName(L"lblCheckEvery");
+    lblCheckEvery->SetParent(ZelmoGroupBox1);
+    lblCheckEvery->SetCaption(L"Check every");
+    lblCheckEvery->SetBounds(34, 41, lblCheckEvery->Width(), lblCheckEvery->Height());
+    spnDelay = new TSpinEdit(this);
+    spnDelay->SetName(L"spnDelay");
+    spnDelay->SetParent(ZelmoGroupBox1);
+    spnDelay->SetBounds(lblCheckEvery->Left() + lblCheckEvery->Width() + 6, 38, 50, 23);
+    spnDelay->SetMinValue(1);
+    spnDelay->SetMaxValue(1000000);
+    spnDelay->SetValue(10);
+    spnDelay->OnChange = [this](TObject* s) { spnDelaySpinChange(s); };
+    lblSec = new TLabel(this);
+    lblSec->SetName(L"lblSec");
+    lblSec->SetParent(ZelmoGroupBox1);
+    lblSec->SetCaption(L"sec");
+    lblSec->SetBounds(spnDelay->Left() + spnDelay->Width() + 6, 41, lblSec->Width(), lblSec->Height());
+
+    chkSelfStart = makeCheckBox(ZelmoGroupBox1, L"chkSelfStart", 34, 86, L"Autostart",
+                                L"Start the Vivorin at computer boot so it can check if the specified program is "
+                                L"alive or not");
+    chkSelfStart->OnClick = [this](TObject* s) { chkSelfStartClick(s); };
+    chkAsAdmin = makeCheckBox(this, L"chkAsAdmin", 12, 132, L"As admin", L"Run program as admin (psw required)");
+    chkAsAdmin->OnClick = [this](TObject* s) { StartTimer(s); };
+
+    Timer = new TTimer(this);
+    Timer->SetName(L"Timer");
+    Timer->SetInterval(10000);
+    Timer->OnTimer = [this](TObject* s) { TimerTimer(s); };
+
+    TrayIcon = new TCoolTrayIcon(this);
+    TrayIcon->SetName(L"TrayIcon");
+    TrayIcon->SetHint(L"Vivorin");
+    TrayIcon->OnClick = [this](TObject* s) { TrayIconClick(s); };
+
+    AppEvents = new TApplicationEvents(this);
+    AppEvents->SetName(L"AppEvents");
+    AppEvents->OnMinimize = [this](TObject* s) { AppEventsMinimize(s); };
+}
+
+void TfrmTester::FormCreate(TObject*) {}
+
+void TfrmTester::FormDestroy(TObject*)
+{
+    // The window's settings are saved here once the settings store exists.
+}
+
+void TfrmTester::WndProc(TMessage& msg)
+{
+    if (msg.Msg == WM_DEFERRED_INIT) {
+        WMDeferredInit();
+        msg.Result = 0;
+        return;
+    }
+    TForm::WndProc(msg);
+}
+
+void TfrmTester::WMDeferredInit()
+{
+    BootStarted = false;
+    // The saved settings are restored here once the settings store exists; a restored check
+    // box fires its OnClick then.
+    spnDelaySpinChange(this);
+    chkSelfStartClick(this);
+}
+
+void TfrmTester::StartTimer(TObject*)
+{
+    Timer->SetEnabled((chkAutoStart->Checked() && !BootStarted) || chkRestart->Checked());
+}
+
+void TfrmTester::TimerTimer(TObject* Sender)
+{
+    if (!BootStarted && chkAutoStart->Checked()) {
+        if (!IsProcessRunning(Path->Path())) StartProgram();
+        BootStarted = true;
+    } else if (chkRestart->Checked() && !IsProcessRunning(Path->Path())) {
+        StartProgram();
+    }
+    StartTimer(Sender);
+}
+
+void TfrmTester::spnDelaySpinChange(TObject*)
+{
+    const long long milliseconds = static_cast<long long>(spnDelay->Value()) * 1000;
+    if (milliseconds > 0x7FFFFFFFLL || milliseconds < 0) throw EIntOverflow();
+    Timer->SetInterval(static_cast<unsigned>(milliseconds));
+}
+
+bool TfrmTester::StartProgram()
+{
+    SetCaption(TimeToString(true, Now()) + L" - Starting program");
+    bool started = false;
+    if (chkAsAdmin->Checked()) {
+        // The elevation prompt may stay up for long: no tick may come in between.
+        const bool wasOn = Timer->Enabled();
+        Timer->SetEnabled(false);
+        started = RunElevated(Path->Path(), L"", nullptr);
+        Timer->SetEnabled(wasOn);
+    } else {
+        started = StartProcess(Path->Path(), SW_SHOWNORMAL);
+    }
+    if (!started) {
+        AppData->Restore();
+        ErrorBeep();
+    }
+    return started;
+}
+
+void TfrmTester::btnRunNowClick(TObject*)
+{
+    if (IsProcessRunning(Path->Path()))
+        ShowInfo(L"The program is already running!");
+    else
+        StartProgram();
+}
+
+void TfrmTester::Button1Click(TObject*) {}
+
+void TfrmTester::TrayIconClick(TObject*)
+{
+    TrayIcon->PutIconOnlyInTask();
+}
+
+void TfrmTester::AppEventsMinimize(TObject*)
+{
+    TrayIcon->PutIconOnlyInTray();
+}
+
+void TfrmTester::chkSelfStartClick(TObject*)
+{
+    AppData->RunSelfAtWinStartUp(chkSelfStart->Checked());
+}

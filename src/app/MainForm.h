@@ -1,0 +1,56 @@
+#pragma once
+// The main window: the program path, the Delay and four options, and the watch timer that
+// starts the watched program once after start-up or again whenever it is not running.
+#include "controls/ZelmoPathEdit.h"
+#include "ui/ApplicationEvents.h"
+#include "ui/Button.h"
+#include "ui/CheckBox.h"
+#include "ui/CoolTrayIcon.h"
+#include "ui/Form.h"
+#include "ui/GroupBox.h"
+#include "ui/Label.h"
+#include "ui/SpinEdit.h"
+#include "ui/Timer.h"
+
+class TfrmTester : public TForm {
+public:
+    explicit TfrmTester(TComponent* AOwner);
+
+    TLabel* lblHome = nullptr;
+    TCheckBox* chkAutoStart = nullptr;
+    TCheckBox* chkRestart = nullptr;
+    TButton* btnRunNow = nullptr;
+    TButton* Button1 = nullptr;
+    TZelmoPathEdit* Path = nullptr;
+    TGroupBox* ZelmoGroupBox1 = nullptr;
+    TLabel* lblCheckEvery = nullptr;
+    TSpinEdit* spnDelay = nullptr;
+    TLabel* lblSec = nullptr;
+    TCheckBox* chkSelfStart = nullptr;
+    TCheckBox* chkAsAdmin = nullptr;
+    TTimer* Timer = nullptr;
+    TCoolTrayIcon* TrayIcon = nullptr;
+    TApplicationEvents* AppEvents = nullptr;
+
+    // The start-after-boot step has been done in this run.
+    bool BootStarted = false;
+
+    void FormCreate(TObject* Sender);
+    void FormDestroy(TObject* Sender);
+    void StartTimer(TObject* Sender);
+    void TimerTimer(TObject* Sender);
+    void btnRunNowClick(TObject* Sender);
+    void Button1Click(TObject* Sender);
+    void spnDelaySpinChange(TObject* Sender);
+    void TrayIconClick(TObject* Sender);
+    void AppEventsMinimize(TObject* Sender);
+    void chkSelfStartClick(TObject* Sender);
+    void WMDeferredInit();
+
+    void WndProc(TMessage& msg) override;
+
+private:
+    bool StartProgram();
+};
+
+extern TfrmTester* frmTester;

@@ -1,0 +1,262 @@
+#include "frame/AppData.h"
+#include <shlobj.h>
+#include <algorithm>
+#include "frame/VersionInfo.h"
+#include "frame/WindowsIntegration.h"
+#include "io/Files.h"
+#include "io/Folders.h"
+#include "io/PathText.h"
+#include "io/SpecialFolders.h"
+#include "log/MessageBoxes.h"
+#include "ui/Screen.h"
+
+TAppData* AppData = nullptr;
+std::wstring AppName;
+bool Initializing = false;
+
+namespace {
+// Set by the first construction and never reset: one application object per process.
+bool constructed = false;
+
+bool HasAnyOf(const std::wstring& text, const std::wstring& chars)
+{
+    return std::any_of(text.begin(), text.end(),
+                       [&](wchar_t c) { return c < 32 || chars.find(c) != std::wstring::npos; });
+}
+
+// The folder and INI functions refuse a name that cannot be a file name.
+void CheckAppNameForFiles()
+{
+    Assert(!AppName.empty(), L"AppName is empty!");
+    Assert(!HasAnyOf(AppName, L"\"*/:<>?\\|"), L"Invalid chars in AppName: " + AppName);
+}
+}  // namespace
+
+TAppData::TAppData(const std::wstring& aAppName, const std::wstring& WindowClassName, bool aSignalInitEnd)
+{
+    Application->Initialize();
+    FSignalInitEnd = aSignalInitEnd;
+    Initializing = true;
+    FSingleInstClassName = WindowClassName.empty() ? aAppName : WindowClassName;
+    CopyDataID = ::RegisterWindowMessageW(L"ZelmoCopyDataID");
+    if (constructed) throw Exception(L"Error! AppData aready constructed!");
+    constructed = true;
+    Assert(!HasAnyOf(aAppName, L"\"<>|"), L"Invalid characters in AppName" + aAppName);
+    Assert(!aAppName.empty(), L"AppName is empty!");
+    AppName = aAppName;
+    Application->SetTitle(aAppName);
+    FRunningFirstTime = !FileExists(IniFile());
+    ForceDirectories(AppDataFolder(false));
+    // The log window is created and its saved state loaded here, once the log exists.
+}
+
+TAppData::~TAppData() = default;
+
+void ReleaseAppData()
+{
+    TAppData* object = AppData;
+    AppData = nullptr;
+    delete object;
+    AppName.clear();
+}
+
+void TAppData::BeforeMainForm()
+{
+    Assert(Application->MainForm() == nullptr, L"MainForm already exists!");
+    Assert(FFont == nullptr, L"AppData.Font already assigned!");
+    // Always off: the application window carries the taskbar button, which the tray relies on.
+    Application->MainFormOnTaskbar = false;
+}
+
+void TAppData::MainFormCreated(TForm* form, bool aShow)
+{
+    Application->ShowMainForm = aShow;
+    if (aShow) form->Show();
+    SetFont(&form->Font());
+    form->SnapBuffer = IsVersion6Build2OrNewer() ? 4 : 10;
+    ::PostMessageW(form->Handle(), WM_DEFERRED_INIT, 0, 0);
+    if (FSignalInitEnd) Initializing = false;
+}
+
+void TAppData::BeforeForm()
+{
+    Assert(Application->MainForm() != nullptr,
+           L"Probably you forgot to create the main form with AppData.CreateMainForm!");
+}
+
+void TAppData::FormCreated(TForm* form, bool aShow)
+{
+    if (form != Application->MainForm() && FFont) form->Font() = *FFont;
+    if (aShow) form->Show();
+}
+
+void TAppData::SetFont(TFont* Value)
+{
+    if (!FFont) {
+        FFont = Value;
+        return;
+    }
+    FFont = Value;
+    if (!FFont) return;
+    for (TForm* form : std::vector<TForm*>(Screen->CustomForms())) {
+        if (&form->Font() != FFont) form->Font() = *FFont;
+    }
+}
+
+std::wstring TAppData::LastUsedFolder() const
+{
+    return FLastFolder.empty() ? GetMyDocumentsFolder() : FLastFolder;
+}
+
+std::wstring TAppData::CurFolder()
+{
+    return ExtractFolderPath(ExecutablePath(), true);
+}
+
+std::wstring TAppData::SysDir()
+{
+    return CurFolder() + L"system\\";
+}
+
+bool TAppData::CheckSysDir()
+{
+    if (FolderExists(SysDir())) return true;
+    ShowError(L"The program was not properly installed! The \"System\" folder is missing.");
+    return false;
+}
+
+std::wstring TAppData::AppShortName()
+{
+    return ExtractNameOnly(ExecutablePath());
+}
+
+std::wstring TAppData::AppDataFolder(bool ForceDir)
+{
+    CheckAppNameForFiles();
+    wchar_t buffer[MAX_PATH] = {};
+    std::wstring root;
+    if (SUCCEEDED(::SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, buffer))) root = buffer;
+    const std::wstring folder = AppendPathDelimiter(root) + AppName + L"\\";
+    if (ForceDir) ForceDirectories(folder);
+    return folder;
+}
+
+std::wstring TAppData::AppDataFolderAllUsers()
+{
+    CheckAppNameForFiles();
+    const std::wstring folder = GetSpecialFolder(CSIDL_COMMON_APPDATA, false) + AppName + L"\\";
+    if (!FolderExists(folder)) ForceDirectories(folder);
+    return folder;
+}
+
+std::wstring TAppData::IniFile()
+{
+    return AppDataFolder(false) + AppName + L".ini";
+}
+
+bool TAppData::RunningHome()
+{
+    const std::wstring exe = ExecutablePath();
+    const size_t dot = exe.find_last_of(L".\\");
+    const std::wstring stem = (dot != std::wstring::npos && exe[dot] == L'.') ? exe.substr(0, dot) : exe;
+    return FileExists(stem + L".dpr");
+}
+
+void TAppData::RaiseIfStillInitializing()
+{
+    if (Initializing) {
+        throw Exception(L"Application not properly initialized.\r\n\r\nPLEASE REPORT the steps necessary to "
+                        L"reproduce this bug and restart the application.");
+    }
+}
+
+void TAppData::Restore()
+{
+    TForm* main = Application->MainForm();
+    if (!main) return;
+    main->SetVisible(true);
+    if (main->WindowState() == wsMinimized) main->SetWindowState(wsNormal);
+    Application->Restore();
+    ::SetForegroundWindow(main->Handle());
+    Application->BringToFront();
+}
+
+void TAppData::HideFromTaskbar()
+{
+    ::ShowWindow(Application->Handle(), SW_HIDE);
+}
+
+void TAppData::SetMaxPriority()
+{
+    ::SetPriorityClass(::GetCurrentProcess(), REALTIME_PRIORITY_CLASS);
+}
+
+// ---------------------------------------------------------------- Windows integration
+
+bool TAppData::RunFileAtWinStartUp(const std::wstring& FilePath, bool Active)
+{
+    return ::RunFileAtWinStartUp(FilePath, Active);
+}
+
+bool TAppData::RunSelfAtWinStartUp(bool Active)
+{
+    return ::RunFileAtWinStartUp(ExecutablePath(), Active);
+}
+
+void TAppData::Restart()
+{
+    RestartExecutable(ExecutablePath());
+    Application->Terminate();
+}
+
+void TAppData::SelfDelete()
+{
+    // A script that cannot be written raises here and the program goes on.
+    StartSelfDeleteScript(ExecutablePath());
+    Application->Terminate();
+}
+
+void TAppData::WriteAppDataFolder()
+{
+    WriteAppFolder(AppName, AppDataPathValue, AppDataFolder(false));
+}
+
+std::wstring TAppData::ReadAppDataFolder(const std::wstring& UninstalledApp)
+{
+    return ReadAppFolder(UninstalledApp, AppDataPathValue);
+}
+
+void TAppData::WriteInstalationFolder()
+{
+    WriteAppFolder(AppName, InstallPathValue, CurFolder());
+}
+
+std::wstring TAppData::ReadInstalationFolder(const std::wstring& UninstalledApp)
+{
+    return ReadAppFolder(UninstalledApp, InstallPathValue);
+}
+
+std::wstring TAppData::GetVersionInfo(bool ShowBuildNo)
+{
+    return VersionText(ExecutablePath(), ShowBuildNo);
+}
+
+std::wstring TAppData::GetVersionInfoV()
+{
+    return L" v" + GetVersionInfo(false);
+}
+
+unsigned short TAppData::GetVersionInfoMajor()
+{
+    return VersionMajor(ExecutablePath());
+}
+
+unsigned short TAppData::GetVersionInfoMinor()
+{
+    return VersionMinor(ExecutablePath());
+}
+
+std::wstring TAppData::GetVersionInfo_()
+{
+    return FileVersionString(ExecutablePath());
+}

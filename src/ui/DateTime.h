@@ -1,0 +1,28 @@
+#pragma once
+// The platform's date-time value: days since 1899-12-30, the fraction being the time of day.
+// Before that day the value is negative but its fraction still counts forward from midnight
+// (-1.25 is 1899-12-29 06:00). Free of <windows.h>.
+
+using TDateTime = double;
+
+// The local date and time now.
+TDateTime Now();
+
+// The time of day as a fraction of a day. Throws EConvertError for a field out of range
+// (hour 0-23, minute and second 0-59, milliseconds 0-999).
+TDateTime EncodeTime(int hour, int minute, int second, int milliseconds);
+
+// Throws EConvertError for a date that does not exist (year 1-9999) or a time as EncodeTime.
+TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int second, int milliseconds);
+
+struct TTimeOfDay {
+    int Hour;
+    int Minute;
+    int Second;
+    int Milliseconds;
+};
+
+// The time of day of `value`, rounded to the nearest millisecond first so that floating-point
+// error does not turn 07:05:00 into 07:04:59.999. Throws EConvertError for a value that is not
+// finite or lies outside the years 1-9999.
+TTimeOfDay DecodeTime(TDateTime value);
