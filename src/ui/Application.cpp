@@ -133,7 +133,10 @@ void TApplication::Restore()
 {
     if (!handle_) return;
     if (::IsIconic(handle_)) {
+        // A hidden application window (its button taken off the taskbar) stays hidden.
+        const bool hidden = !::IsWindowVisible(handle_);
         ::ShowWindow(handle_, SW_RESTORE);
+        if (hidden) ::ShowWindow(handle_, SW_HIDE);
         ::ShowOwnedPopups(handle_, TRUE);
         for (TApplicationEvents* events : std::vector<TApplicationEvents*>(events_)) {
             if (events->OnRestore) events->OnRestore(events);

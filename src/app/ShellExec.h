@@ -1,0 +1,15 @@
+#pragma once
+// Starting a program elevated and showing folders and files in Explorer, through the shell.
+#include <windows.h>
+#include <string>
+
+// Starts `fileName` with the verb "runas", which makes Windows ask for elevation; returns
+// when the shell is done, prompt included. False when the shell refused or the user declined.
+bool RunElevated(const std::wstring& fileName, const std::wstring& parameters, HWND ownerWindow);
+
+// Opens `folder` in Explorer; a missing folder gets an error box and opens nothing.
+void ExploreFolder(const std::wstring& folder);
+
+// Opens the folder that holds `path` with that item selected; false when the path names
+// no item or the shell refused.
+bool SelectInExplorer(const std::wstring& path);

@@ -1,0 +1,246 @@
+#include "io/Files.h"
+#include <windows.h>
+#include <shellapi.h>
+#include <algorithm>
+#include <climits>
+#include <string_view>
+#include "io/Folders.h"
+#include "io/PathText.h"
+#include "log/MessageBoxes.h"
+#include "ui/Application.h"
+#include "ui/Exceptions.h"
+#include "ui/Form.h"
+#include "ui/Handles.h"
+
+namespace {
+std::wstring SystemMessage(DWORD code)
+{
+    wchar_t* buffer = nullptr;
+    const DWORD length = ::FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
+        reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    std::wstring text = length ? std::wstring(buffer, length) : L"System error " + std::to_wstring(code);
+    ::LocalFree(buffer);
+    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ')) text.pop_back();
+    return text;
+}
+
+// UTF-8 of `text`; a lone surrogate, which UTF-8 cannot hold, becomes U+FFFD as Windows does.
+std::string ToUtf8(const std::wstring& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+        else if (c >= 0xD800 && c <= 0xDFFF)
+            c = 0xFFFD;
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::wstring FromCodePage(UINT codePage, const char* bytes, size_t size)
+{
+    if (size == 0) return {};
+    const int count = static_cast<int>(size);  // the caller keeps files below 2 GiB
+    const int length = ::MultiByteToWideChar(codePage, 0, bytes, count, nullptr, 0);
+    if (length <= 0) throw EConvertError(L"The file's text cannot be decoded.");
+    std::wstring text(static_cast<size_t>(length), L'\0');
+    ::MultiByteToWideChar(codePage, 0, bytes, count, text.data(), length);
+    return text;
+}
+
+std::wstring FromUtf16(const char* bytes, size_t size, bool bigEndian)
+{
+    std::wstring text;
+    text.reserve(size / 2 + 1);
+    for (size_t i = 0; i + 1 < size; i += 2) {
+        const unsigned char lo = bigEndian ? bytes[i + 1] : bytes[i];
+        const unsigned char hi = bigEndian ? bytes[i] : bytes[i + 1];
+        text += static_cast<wchar_t>(lo | (hi << 8));
+    }
+    if (size % 2) text += L'\xFFFD';  // a stray last byte is shown, not silently dropped
+    return text;
+}
+
+bool StartsWith(const std::string& bytes, std::string_view mark)
+{
+    return bytes.compare(0, mark.size(), mark) == 0;
+}
+
+constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
+constexpr std::string_view Utf16LEBom = "\xFF\xFE";
+constexpr std::string_view Utf16BEBom = "\xFE\xFF";
+
+std::string ReadAllBytes(const std::wstring& fileName)
+{
+    const UniqueFileHandle file(::CreateFileW(fileName.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
+        const DWORD error = ::GetLastError();
+        throw EInOutError(L"Cannot open file \"" + fileName + L"\". " + SystemMessage(error), error);
+    }
+    std::string bytes;
+    char chunk[64 * 1024];
+    for (;;) {
+        DWORD read = 0;
+        if (!::ReadFile(file.get(), chunk, sizeof chunk, &read, nullptr)) {
+            const DWORD error = ::GetLastError();
+            throw EInOutError(L"Cannot read file \"" + fileName + L"\". " + SystemMessage(error), error);
+        }
+        if (read == 0) return bytes;
+        if (bytes.size() + read > INT_MAX)
+            throw EInOutError(L"The file is too large to be read as text: \"" + fileName + L"\"", ERROR_FILE_TOO_LARGE);
+        bytes.append(chunk, read);
+    }
+}
+
+void WriteAll(HANDLE file, const std::string& bytes, const std::wstring& fileName)
+{
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const DWORD part = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 30));
+        DWORD written = 0;
+        const BOOL ok = ::WriteFile(file, bytes.data() + done, part, &written, nullptr);
+        if (!ok || written == 0) {
+            const DWORD error = ok ? ERROR_WRITE_FAULT : ::GetLastError();
+            throw EInOutError(L"Cannot write file \"" + fileName + L"\". " + SystemMessage(error), error);
+        }
+        done += written;
+    }
+}
+}  // namespace
+
+bool FileExists(const std::wstring& fileName, bool followLink)
+{
+    if (fileName.empty()) return false;
+    const DWORD attributes = ::GetFileAttributesW(fileName.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
+    if (!followLink || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return true;
+    // The attributes describe the link itself; opening it resolves the target.
+    const UniqueFileHandle target(::CreateFileW(fileName.c_str(), FILE_READ_ATTRIBUTES,
+                                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    BY_HANDLE_FILE_INFORMATION info;
+    return target && ::GetFileInformationByHandle(target.get(), &info) &&
+           !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool FileExistsMsg(const std::wstring& fileName)
+{
+    if (FileExists(fileName)) return true;
+    ShowError(fileName.empty() ? std::wstring(L"No file specified!") : L"File does not exist!\r\n" + fileName);
+    return false;
+}
+
+void StringToFile(const std::wstring& fileName, const std::wstring& text, bool overwrite, bool writeBom)
+{
+    ForceDirectories(ExtractFolderPath(fileName, true));
+    // Encoded before the file is touched, so nothing can empty the file and then fail.
+    const std::string bytes = ToUtf8(text);
+    // OPEN_ALWAYS rather than "exists? then create": a file that appears in between is
+    // appended to, never truncated.
+    const UniqueFileHandle file(::CreateFileW(fileName.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                              overwrite ? CREATE_ALWAYS : OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
+        const DWORD error = ::GetLastError();
+        throw EFCreateError(L"Cannot create file \"" + fileName + L"\". " + SystemMessage(error), error);
+    }
+    const bool created = overwrite || ::GetLastError() != ERROR_ALREADY_EXISTS;
+    if (!created && !::SetFilePointerEx(file.get(), LARGE_INTEGER{}, nullptr, FILE_END)) {
+        const DWORD error = ::GetLastError();
+        throw EInOutError(L"Cannot write file \"" + fileName + L"\". " + SystemMessage(error), error);
+    }
+    WriteAll(file.get(), created && writeBom ? std::string(Utf8Bom) + bytes : bytes, fileName);
+}
+
+std::wstring StringFromFile(const std::wstring& fileName, TTextEncoding encoding)
+{
+    const std::string bytes = ReadAllBytes(fileName);
+    if (encoding == TTextEncoding::Detect) {
+        if (StartsWith(bytes, Utf8Bom))
+            encoding = TTextEncoding::Utf8;
+        else if (StartsWith(bytes, Utf16LEBom))
+            encoding = TTextEncoding::Utf16LE;
+        else if (StartsWith(bytes, Utf16BEBom))
+            encoding = TTextEncoding::Utf16BE;
+        else
+            encoding = TTextEncoding::Ansi;
+    }
+    const auto skip = [&](std::string_view mark) { return StartsWith(bytes, mark) ? mark.size() : 0; };
+    switch (encoding) {
+    case TTextEncoding::Utf8: {
+        const size_t at = skip(Utf8Bom);
+        return FromCodePage(CP_UTF8, bytes.data() + at, bytes.size() - at);
+    }
+    case TTextEncoding::Utf16LE: {
+        const size_t at = skip(Utf16LEBom);
+        return FromUtf16(bytes.data() + at, bytes.size() - at, false);
+    }
+    case TTextEncoding::Utf16BE: {
+        const size_t at = skip(Utf16BEBom);
+        return FromUtf16(bytes.data() + at, bytes.size() - at, true);
+    }
+    default:
+        return FromCodePage(CP_ACP, bytes.data(), bytes.size());
+    }
+}
+
+std::vector<std::wstring> StringFromFileList(const std::wstring& fileName, TTextEncoding encoding)
+{
+    const std::wstring text = StringFromFile(fileName, encoding);
+    std::vector<std::wstring> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t end = text.find_first_of(L"\r\n", start);
+        if (end == std::wstring::npos) {
+            lines.push_back(text.substr(start));
+            break;
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + (text[end] == L'\r' && end + 1 < text.size() && text[end + 1] == L'\n' ? 2 : 1);
+    }
+    return lines;
+}
+
+bool ShellDelete(const std::wstring& path, bool toRecycleBin, bool confirm, bool silent)
+{
+    if (path.empty() || path.find(L'\0') != std::wstring::npos || path.find_first_of(L"*?") != std::wstring::npos)
+        return false;
+    // The source is a list of names, each ending in NUL, the list ending in a second NUL:
+    // the one pushed here plus the string's own terminator.
+    std::wstring from = path;
+    from.push_back(L'\0');
+
+    FILEOP_FLAGS flags = 0;
+    if (toRecycleBin) flags |= FOF_ALLOWUNDO;
+    if (silent)
+        flags |= FOF_SILENT | FOF_NOCONFIRMATION | FOF_NOCONFIRMMKDIR | FOF_NOERRORUI;
+    else if (!confirm)
+        flags |= FOF_NOCONFIRMATION;
+
+    const TForm* mainForm = Application->MainForm();
+    SHFILEOPSTRUCTW operation{};
+    operation.hwnd = mainForm ? mainForm->HandleIfAllocated() : nullptr;
+    operation.wFunc = FO_DELETE;
+    operation.pFrom = from.c_str();
+    operation.fFlags = flags;
+    // A cancelled confirmation may still give 0; it is no success.
+    return ::SHFileOperationW(&operation) == 0 && !operation.fAnyOperationsAborted;
+}

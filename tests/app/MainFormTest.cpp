@@ -1,0 +1,322 @@
+// The main window and its watch cycle, driven as the user and the timer drive it: check-box
+// clicks, ticks, "Run now", the tray. The watched program is the fixture, run for real.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <algorithm>
+#include <memory>
+#include <regex>
+#include "app/MainForm.h"
+#include "frame/AppData.h"
+#include "support/ModalRecorder.h"
+#include "support/Processes.h"
+#include "support/Pump.h"
+
+namespace {
+const wchar_t kWatched[] = L"vivorin_watched.exe";
+
+// One application object and one main window for the whole program, as in Vivorin.
+class MainFormTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!AppData) {
+            AppData = new TAppData(L"Vivorin Main Form Test", L"", true);
+            AppData->CreateMainForm(frmTester, true);
+        }
+        scratch_ = std::make_unique<TScratchFolder>(L"vivorin_mainform");
+        watchedPath_ = scratch_->CopyTarget(kWatched);
+    }
+    static void TearDownTestSuite()
+    {
+        KillAllNamed(kWatched);
+        scratch_.reset();
+    }
+
+    void SetUp() override
+    {
+        // The late initialisation has run before each case starts from the form's defaults.
+        PumpFor(50);
+        KillAllNamed(kWatched);
+        form_ = frmTester;
+        form_->chkAutoStart->SetChecked(false);
+        form_->chkRestart->SetChecked(false);
+        form_->chkAsAdmin->SetChecked(false);
+        form_->BootStarted = false;
+        form_->Path->SetPath(watchedPath_);
+        form_->spnDelay->SetValue(10);
+        form_->Timer->SetEnabled(true);
+    }
+    void TearDown() override { KillAllNamed(kWatched); }
+
+    static void Click(TWinControl* control)
+    {
+        ::SendMessageW(control->Handle(), BM_CLICK, 0, 0);
+        PumpFor(20);
+    }
+    bool WatchedRuns() const { return CountProcessesNamed(kWatched) > 0; }
+    void StartWatched() const
+    {
+        STARTUPINFOW si{sizeof(si)};
+        PROCESS_INFORMATION pi{};
+        std::wstring command = L"\"" + watchedPath_ + L"\" 60";
+        ASSERT_TRUE(::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+        ::CloseHandle(pi.hThread);
+        ::CloseHandle(pi.hProcess);
+        ASSERT_TRUE(PumpUntil([this] { return WatchedRuns(); }, 5000));
+    }
+    void Tick() { form_->TimerTimer(form_->Timer); }
+
+    static inline std::unique_ptr<TScratchFolder> scratch_;
+    static inline std::wstring watchedPath_;
+    TfrmTester* form_ = nullptr;
+};
+
+TEST_F(MainFormTest, OpensWithItsDesignedLookAndDefaults)
+{
+    EXPECT_EQ(form_->Caption().substr(0, 7) == L"Vivorin" || form_->Caption().find(L" - Starting program") != std::wstring::npos, true);
+    // 504 wide unless the minimum outer width asks for more: Wine's frames are thinner than
+    // Windows 10's, where 504 plus the frame is exactly the minimum of 520.
+    const int frameWidth = form_->Width() - form_->ClientWidth();
+    EXPECT_EQ(form_->ClientWidth(), std::max(504, 520 - frameWidth));
+    EXPECT_EQ(form_->ClientHeight(), 223);
+    EXPECT_EQ(form_->Constraints.MinWidth, 520);
+    EXPECT_EQ(form_->Constraints.MinHeight, 210);
+    const LONG style = ::GetWindowLongW(form_->Handle(), GWL_STYLE);
+    EXPECT_TRUE(style & WS_MINIMIZEBOX);
+    EXPECT_FALSE(style & WS_MAXIMIZEBOX);
+    EXPECT_EQ(form_->Path->Caption(), L"Program path");
+    EXPECT_EQ(form_->chkAutoStart->Caption(), L"Start program at Win startup");
+    EXPECT_EQ(form_->chkRestart->Caption(), L"Restart program on crash");
+    EXPECT_EQ(form_->chkSelfStart->Caption(), L"Autostart");
+    EXPECT_EQ(form_->chkAsAdmin->Caption(), L"As admin");
+    EXPECT_EQ(form_->btnRunNow->Caption(), L"Run now");
+    EXPECT_FALSE(::IsWindowEnabled(form_->Button1->Handle()));
+    EXPECT_EQ(form_->ZelmoGroupBox1->Caption(), L"Settings");
+    EXPECT_EQ(form_->lblCheckEvery->Caption(), L"Check every");
+    EXPECT_EQ(form_->lblSec->Caption(), L"sec");
+    EXPECT_EQ(form_->spnDelay->MinValue(), 1);
+    EXPECT_EQ(form_->spnDelay->MaxValue(), 1000000);
+    EXPECT_FALSE(form_->TrayIcon->IconVisible());
+    EXPECT_EQ(form_->SnapBuffer, 4);
+    // The path box spans the top with its 6-pixel margins.
+    EXPECT_EQ(form_->Path->Left(), 6);
+    EXPECT_EQ(form_->Path->Top(), 6);
+    EXPECT_EQ(form_->Path->Width(), form_->ClientWidth() - 12);
+}
+
+TEST_F(MainFormTest, AFreshWindowCarriesTheDefaultPathAndDelay)
+{
+    TfrmTester* fresh = new TfrmTester(nullptr);
+    std::unique_ptr<TfrmTester> owner(fresh);
+    EXPECT_EQ(fresh->Path->Path(), L"c:\\windows\\NOTEPAD.EXE");
+    EXPECT_EQ(fresh->spnDelay->Value(), 10);
+    EXPECT_TRUE(fresh->Timer->Enabled());
+    EXPECT_EQ(fresh->Timer->Interval(), 10000u);
+    for (TCheckBox* box : {fresh->chkAutoStart, fresh->chkRestart, fresh->chkSelfStart, fresh->chkAsAdmin})
+        EXPECT_FALSE(box->Checked()) << box->Name().size();
+    // Built inside the loading scope: nothing carries the loading mark afterwards.
+    for (TComponent* c : fresh->Components()) EXPECT_FALSE(c->IsLoading());
+}
+
+TEST_F(MainFormTest, WithNothingCheckedATickStartsNothingAndStopsTheTimer)
+{
+    Tick();
+    EXPECT_FALSE(WatchedRuns());
+    EXPECT_FALSE(form_->Timer->Enabled());
+}
+
+TEST_F(MainFormTest, TheStartAfterBootHappensOnceAndStopsTheTimerWithoutRestart)
+{
+    Click(form_->chkAutoStart);
+    EXPECT_TRUE(form_->Timer->Enabled());
+    Tick();
+    EXPECT_TRUE(PumpUntil([this] { return WatchedRuns(); }, 5000));
+    EXPECT_TRUE(form_->BootStarted);
+    EXPECT_FALSE(form_->Timer->Enabled());
+    std::wregex caption(LR"(\d\d:\d\d:\d\d - Starting program)");
+    EXPECT_TRUE(std::regex_match(form_->Caption(), caption)) << ::testing::PrintToString(form_->Caption());
+
+    // Closed again: without "Restart program on crash" nothing brings it back in this run.
+    KillAllNamed(kWatched);
+    Tick();
+    PumpFor(300);
+    EXPECT_FALSE(WatchedRuns());
+}
+
+TEST_F(MainFormTest, BothBoxesWithTheProgramRunningStartNothingAndKeepChecking)
+{
+    StartWatched();
+    Click(form_->chkAutoStart);
+    Click(form_->chkRestart);
+    Tick();
+    PumpFor(300);
+    EXPECT_EQ(CountProcessesNamed(kWatched), 1);
+    EXPECT_TRUE(form_->BootStarted);
+    EXPECT_TRUE(form_->Timer->Enabled());
+
+    // The restart check from now on: closed, then started at the next tick.
+    KillAllNamed(kWatched);
+    Tick();
+    EXPECT_TRUE(PumpUntil([this] { return WatchedRuns(); }, 5000));
+    EXPECT_TRUE(form_->Timer->Enabled());
+}
+
+TEST_F(MainFormTest, CheckingTheBootBoxLateStartsNothingExtra)
+{
+    StartWatched();
+    Click(form_->chkRestart);
+    Tick();
+    Click(form_->chkAutoStart);
+    Tick();
+    Tick();
+    PumpFor(300);
+    EXPECT_EQ(CountProcessesNamed(kWatched), 1);
+    EXPECT_TRUE(form_->Timer->Enabled());
+}
+
+TEST_F(MainFormTest, UncheckingRestartAfterTheBootStepStopsTheTimerAtOnce)
+{
+    Click(form_->chkAutoStart);
+    Click(form_->chkRestart);
+    StartWatched();
+    Tick();
+    ASSERT_TRUE(form_->BootStarted);
+    ASSERT_TRUE(form_->Timer->Enabled());
+    Click(form_->chkRestart);
+    EXPECT_FALSE(form_->Timer->Enabled());
+    // Before the boot step the boot box alone keeps it on.
+    form_->BootStarted = false;
+    form_->StartTimer(form_->chkAutoStart);
+    EXPECT_TRUE(form_->Timer->Enabled());
+}
+
+TEST_F(MainFormTest, TheDelayBecomesTheTimersPeriod)
+{
+    ::SetWindowTextW(form_->spnDelay->Handle(), L"60");
+    PumpFor(20);
+    EXPECT_EQ(form_->Timer->Interval(), 60000u);
+    // Out-of-range text reads as the nearest limit.
+    ::SetWindowTextW(form_->spnDelay->Handle(), L"5000000");
+    EXPECT_EQ(form_->Timer->Interval(), 1000000000u);
+    ::SetWindowTextW(form_->spnDelay->Handle(), L"0");
+    EXPECT_EQ(form_->Timer->Interval(), 1000u);
+}
+
+TEST_F(MainFormTest, TheRealTimerRestartsAClosedProgramEveryDelay)
+{
+    form_->spnDelay->SetValue(1);
+    Click(form_->chkRestart);
+    EXPECT_TRUE(PumpUntil([this] { return WatchedRuns(); }, 4000));
+    KillAllNamed(kWatched);
+    EXPECT_TRUE(PumpUntil([this] { return WatchedRuns(); }, 4000));
+    EXPECT_EQ(CountProcessesNamed(kWatched), 1);
+}
+
+TEST_F(MainFormTest, RunNowSaysSoWhenTheProgramRunsAndStartsItOtherwise)
+{
+    TModalRecorder recorder;
+    StartWatched();
+    Click(form_->btnRunNow);
+    ASSERT_EQ(recorder.Boxes.size(), 1u);
+    EXPECT_EQ(recorder.Boxes[0].Text, L"The program is already running!");
+    EXPECT_EQ(recorder.Boxes[0].Caption, L"Vivorin Main Form Test");
+    EXPECT_EQ(recorder.Boxes[0].Flags, static_cast<UINT>(MB_ICONINFORMATION));
+    EXPECT_EQ(CountProcessesNamed(kWatched), 1);
+
+    KillAllNamed(kWatched);
+    const bool timerBefore = form_->Timer->Enabled();
+    Click(form_->btnRunNow);
+    EXPECT_TRUE(PumpUntil([this] { return WatchedRuns(); }, 5000));
+    EXPECT_EQ(recorder.Boxes.size(), 1u);
+    EXPECT_EQ(form_->Timer->Enabled(), timerBefore);
+}
+
+TEST_F(MainFormTest, AFailedStartBringsTheWindowBackAndPlaysTheTwoTones)
+{
+    TModalRecorder recorder;
+    form_->Path->SetPath(scratch_->Path() + L"missing.exe");
+    Click(form_->chkRestart);
+    Application->Minimize();
+    PumpFor(50);
+    Tick();
+    EXPECT_TRUE(recorder.Boxes.empty());
+    const std::vector<std::pair<DWORD, DWORD>> tones{{700, 70}, {300, 300}};
+    EXPECT_EQ(recorder.Tones, tones);
+    EXPECT_EQ(recorder.Pauses, std::vector<DWORD>{50});
+    EXPECT_TRUE(::IsWindowVisible(form_->Handle()));
+    EXPECT_FALSE(::IsIconic(Application->Handle()));
+    EXPECT_TRUE(form_->Timer->Enabled());  // the next tick tries again
+    EXPECT_NE(form_->Caption().find(L" - Starting program"), std::wstring::npos);
+    // Back out of the tray the minimise sent it to.
+    form_->TrayIconClick(form_->TrayIcon);
+}
+
+TEST_F(MainFormTest, AsAdminStopsTheTimerForThePromptAndARefusalIsAFailedStart)
+{
+    TModalRecorder recorder;
+    bool timerDuringPrompt = true;
+    TModalHooks hooks = ModalHooks();
+    auto recording = hooks.ShellExecuteEx;
+    ModalHooks().ShellExecuteEx = [&](SHELLEXECUTEINFOW& info) {
+        timerDuringPrompt = form_->Timer->Enabled();
+        return recording(info);
+    };
+    Click(form_->chkRestart);
+    Click(form_->chkAsAdmin);
+    Tick();
+    ASSERT_EQ(recorder.ShellCalls.size(), 1u);
+    EXPECT_EQ(recorder.ShellCalls[0].Verb, L"runas");
+    EXPECT_EQ(recorder.ShellCalls[0].File, watchedPath_);
+    EXPECT_EQ(recorder.ShellCalls[0].Parameters, L"");
+    EXPECT_EQ(recorder.ShellCalls[0].Owner, nullptr);
+    EXPECT_FALSE(timerDuringPrompt);
+    EXPECT_TRUE(form_->Timer->Enabled());
+    EXPECT_EQ(recorder.Tones.size(), 2u);
+
+    // Accepted: no tones, and the timer is back on.
+    recorder.ElevationAccepted = true;
+    Tick();
+    EXPECT_EQ(recorder.ShellCalls.size(), 2u);
+    EXPECT_EQ(recorder.Tones.size(), 2u);
+    EXPECT_TRUE(form_->Timer->Enabled());
+}
+
+TEST_F(MainFormTest, MinimisingGoesToTheTrayAndATrayClickBringsItBack)
+{
+    ::SendMessageW(form_->Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    PumpFor(50);
+    EXPECT_TRUE(form_->TrayIcon->IconVisible());
+    EXPECT_FALSE(::IsWindowVisible(Application->Handle()));  // no taskbar button
+    EXPECT_FALSE(::IsWindowVisible(form_->Handle()));
+    EXPECT_FALSE(Application->ShowMainForm);
+
+    ::SendMessageW(form_->TrayIcon->Handle(), TCoolTrayIcon::CallbackMessage, 1, WM_LBUTTONUP);
+    PumpFor(50);
+    EXPECT_FALSE(form_->TrayIcon->IconVisible());
+    EXPECT_TRUE(::IsWindowVisible(Application->Handle()));
+    EXPECT_FALSE(::IsIconic(Application->Handle()));
+    EXPECT_TRUE(::IsWindowVisible(form_->Handle()));
+    EXPECT_FALSE(::IsIconic(form_->Handle()));
+}
+
+TEST_F(MainFormTest, AFailedStartFromTheTrayLeavesTheTrayIconAndNoTaskbarButton)
+{
+    TModalRecorder recorder;
+    ::SendMessageW(form_->Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    PumpFor(50);
+    form_->Path->SetPath(scratch_->Path() + L"missing.exe");
+    Click(form_->btnRunNow);
+    EXPECT_TRUE(::IsWindowVisible(form_->Handle()));
+    EXPECT_TRUE(form_->TrayIcon->IconVisible());
+    EXPECT_FALSE(::IsWindowVisible(Application->Handle()));
+    form_->TrayIconClick(form_->TrayIcon);
+    PumpFor(50);
+    EXPECT_TRUE(::IsWindowVisible(Application->Handle()));
+}
+
+TEST_F(MainFormTest, TheDisabledKillButtonCannotBeClicked)
+{
+    Click(form_->Button1);
+    EXPECT_FALSE(form_->Button1->Enabled());
+}
+}  // namespace

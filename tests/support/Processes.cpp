@@ -1,0 +1,83 @@
+#include "support/Processes.h"
+#include <windows.h>
+#include <tlhelp32.h>
+#include <shellapi.h>
+#include <vector>
+#include "ui/Handles.h"
+
+namespace {
+bool SameAsciiName(const wchar_t* a, const std::wstring& b)
+{
+    return ::CompareStringOrdinal(a, -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
+}
+
+std::vector<DWORD> ProcessIdsNamed(const std::wstring& fileName)
+{
+    std::vector<DWORD> ids;
+    UniqueHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (!snapshot || snapshot.get() == INVALID_HANDLE_VALUE) {
+        snapshot.release();
+        return ids;
+    }
+    PROCESSENTRY32W entry{sizeof(entry)};
+    for (BOOL ok = ::Process32FirstW(snapshot.get(), &entry); ok; ok = ::Process32NextW(snapshot.get(), &entry)) {
+        if (SameAsciiName(entry.szExeFile, fileName)) ids.push_back(entry.th32ProcessID);
+    }
+    return ids;
+}
+}  // namespace
+
+std::wstring BinFolder()
+{
+    std::wstring path(MAX_PATH, L'\0');
+    const DWORD n = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    path.resize(n);
+    return path.substr(0, path.find_last_of(L'\\') + 1);
+}
+
+std::wstring TargetExe()
+{
+    return BinFolder() + L"vivorin_target.exe";
+}
+
+int CountProcessesNamed(const std::wstring& fileName)
+{
+    return static_cast<int>(ProcessIdsNamed(fileName).size());
+}
+
+void KillAllNamed(const std::wstring& fileName)
+{
+    for (DWORD id : ProcessIdsNamed(fileName)) {
+        UniqueHandle process(::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id));
+        if (!process) continue;
+        ::TerminateProcess(process.get(), 1);
+        ::WaitForSingleObject(process.get(), 5000);
+    }
+}
+
+TScratchFolder::TScratchFolder(const std::wstring& prefix)
+{
+    wchar_t temp[MAX_PATH + 1] = {};
+    ::GetTempPathW(MAX_PATH + 1, temp);
+    path_ = std::wstring(temp) + prefix + L"_" + std::to_wstring(::GetCurrentProcessId()) + L"_" +
+            std::to_wstring(::GetTickCount64()) + L"\\";
+    ::CreateDirectoryW(path_.c_str(), nullptr);
+}
+
+TScratchFolder::~TScratchFolder()
+{
+    std::wstring from = path_.substr(0, path_.size() - 1);
+    from.push_back(L'\0');  // a double-NUL-terminated list of one item
+    SHFILEOPSTRUCTW op{};
+    op.wFunc = FO_DELETE;
+    op.pFrom = from.c_str();
+    op.fFlags = FOF_SILENT | FOF_NOCONFIRMATION | FOF_NOERRORUI;
+    ::SHFileOperationW(&op);
+}
+
+std::wstring TScratchFolder::CopyTarget(const std::wstring& fileName) const
+{
+    const std::wstring path = path_ + fileName;
+    ::CopyFileW(TargetExe().c_str(), path.c_str(), FALSE);
+    return path;
+}
