@@ -1,0 +1,216 @@
+// Vivorin.exe as a user meets it: started as its own process, driven through the messages its
+// window gets from mouse and keyboard, watched from outside (processes, registry, boxes).
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <string>
+#include <vector>
+#include "support/Processes.h"
+#include "support/Pump.h"
+#include "ui/Handles.h"
+
+namespace {
+const wchar_t kWatched[] = L"vivorin_e2e_target.exe";
+const wchar_t kRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+
+std::wstring WindowText(HWND hwnd)
+{
+    wchar_t text[512] = {};
+    ::SendMessageTimeoutW(hwnd, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000, nullptr);
+    return text;
+}
+
+std::wstring ClassOf(HWND hwnd)
+{
+    wchar_t name[128] = {};
+    ::GetClassNameW(hwnd, name, 128);
+    return name;
+}
+
+std::vector<HWND> Descendants(HWND parent)
+{
+    std::vector<HWND> found;
+    ::EnumChildWindows(
+        parent,
+        [](HWND hwnd, LPARAM list) {
+            reinterpret_cast<std::vector<HWND>*>(list)->push_back(hwnd);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+HWND ChildWithText(HWND parent, const std::wstring& text)
+{
+    for (HWND hwnd : Descendants(parent))
+        if (WindowText(hwnd) == text) return hwnd;
+    return nullptr;
+}
+
+// The first edit inside the child captioned `boxCaption`.
+HWND EditIn(HWND parent, const std::wstring& boxCaption)
+{
+    HWND box = ChildWithText(parent, boxCaption);
+    if (!box) return nullptr;
+    for (HWND hwnd : Descendants(box))
+        if (::lstrcmpiW(ClassOf(hwnd).c_str(), L"Edit") == 0) return hwnd;
+    return nullptr;
+}
+
+struct TopWindowQuery {
+    DWORD ProcessId;
+    std::wstring ClassName;
+    HWND Found;
+};
+
+HWND VisibleTopWindowOf(DWORD processId, const std::wstring& className)
+{
+    TopWindowQuery query{processId, className, nullptr};
+    ::EnumWindows(
+        [](HWND hwnd, LPARAM param) {
+            auto* q = reinterpret_cast<TopWindowQuery*>(param);
+            DWORD pid = 0;
+            ::GetWindowThreadProcessId(hwnd, &pid);
+            if (pid == q->ProcessId && ::IsWindowVisible(hwnd) && ClassOf(hwnd) == q->ClassName) {
+                q->Found = hwnd;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&query));
+    return query.Found;
+}
+
+bool RunValue(std::wstring& data)
+{
+    wchar_t buffer[1024] = {};
+    DWORD size = sizeof(buffer);
+    if (::RegGetValueW(HKEY_CURRENT_USER, kRunKey, L"Vivorin", RRF_RT_REG_SZ, nullptr, buffer, &size) != ERROR_SUCCESS)
+        return false;
+    data = buffer;
+    return true;
+}
+
+// One running Vivorin.exe, closed through its window at the end of the test.
+class VivorinProcess {
+public:
+    VivorinProcess()
+    {
+        const std::wstring exe = BinFolder() + L"Vivorin.exe";
+        std::wstring command = L"\"" + exe + L"\"";
+        STARTUPINFOW si{sizeof(si)};
+        PROCESS_INFORMATION pi{};
+        started_ = ::CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
+        if (!started_) return;
+        process_.reset(pi.hProcess);
+        ::CloseHandle(pi.hThread);
+        processId_ = pi.dwProcessId;
+        ::WaitForInputIdle(process_.get(), 10000);
+        PumpUntil([this] { return (main_ = VisibleTopWindowOf(processId_, L"VivorinWindow")) != nullptr; }, 10000);
+    }
+    ~VivorinProcess()
+    {
+        if (!process_) return;
+        if (main_) ::PostMessageW(main_, WM_CLOSE, 0, 0);
+        if (::WaitForSingleObject(process_.get(), 10000) != WAIT_OBJECT_0) ::TerminateProcess(process_.get(), 1);
+    }
+    HWND Main() const { return main_; }
+    DWORD Id() const { return processId_; }
+    HANDLE Process() const { return process_.get(); }
+    void Click(const std::wstring& caption) const
+    {
+        HWND button = ChildWithText(main_, caption);
+        ASSERT_NE(button, nullptr) << "no control captioned " << ::testing::PrintToString(caption);
+        ::SendMessageW(button, BM_CLICK, 0, 0);
+    }
+    bool Checked(const std::wstring& caption) const
+    {
+        return ::SendMessageW(ChildWithText(main_, caption), BM_GETCHECK, 0, 0) == BST_CHECKED;
+    }
+
+private:
+    bool started_ = false;
+    UniqueHandle process_;
+    DWORD processId_ = 0;
+    HWND main_ = nullptr;
+};
+
+TEST(Vivorin, OpensItsWindowWithTheDefaults)
+{
+    VivorinProcess vivorin;
+    ASSERT_NE(vivorin.Main(), nullptr);
+    EXPECT_EQ(WindowText(vivorin.Main()), L"Vivorin");
+    EXPECT_EQ(WindowText(EditIn(vivorin.Main(), L"Program path")), L"c:\\windows\\NOTEPAD.EXE");
+    EXPECT_EQ(WindowText(EditIn(vivorin.Main(), L"Settings")), L"10");
+    for (const wchar_t* box : {L"Start program at Win startup", L"Restart program on crash", L"Autostart", L"As admin"})
+        EXPECT_FALSE(vivorin.Checked(box)) << ::testing::PrintToString(std::wstring(box));
+    EXPECT_FALSE(::IsWindowEnabled(ChildWithText(vivorin.Main(), L"Kill program")));
+    // The taskbar button belongs to the application window, titled with the application name.
+    HWND app = VisibleTopWindowOf(vivorin.Id(), L"VivorinApplication");
+    ASSERT_NE(app, nullptr);
+    EXPECT_EQ(WindowText(app), L"Zelmo Vivorin_");
+    EXPECT_EQ(::GetWindow(vivorin.Main(), GW_OWNER), app);
+}
+
+TEST(Vivorin, RestartsTheWatchedProgramWhenItIsClosed)
+{
+    TScratchFolder scratch(L"vivorin_e2e");
+    const std::wstring target = scratch.CopyTarget(kWatched);
+    KillAllNamed(kWatched);
+    {
+        VivorinProcess vivorin;
+        ASSERT_NE(vivorin.Main(), nullptr);
+        ::SendMessageW(EditIn(vivorin.Main(), L"Program path"), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(target.c_str()));
+        ::SendMessageW(EditIn(vivorin.Main(), L"Settings"), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"1"));
+        vivorin.Click(L"Restart program on crash");
+        ASSERT_TRUE(vivorin.Checked(L"Restart program on crash"));
+
+        ASSERT_TRUE(PumpUntil([] { return CountProcessesNamed(kWatched) == 1; }, 6000)) << "not started";
+        const std::wstring caption = WindowText(vivorin.Main());
+        EXPECT_NE(caption.find(L" - Starting program"), std::wstring::npos) << ::testing::PrintToString(caption);
+
+        KillAllNamed(kWatched);
+        EXPECT_TRUE(PumpUntil([] { return CountProcessesNamed(kWatched) == 1; }, 6000)) << "not started again";
+
+        // "Run now" on the running program says so in a box and starts nothing.
+        HWND runNow = ChildWithText(vivorin.Main(), L"Run now");
+        ::PostMessageW(runNow, BM_CLICK, 0, 0);
+        HWND box = nullptr;
+        ASSERT_TRUE(PumpUntil([&] { return (box = VisibleTopWindowOf(vivorin.Id(), L"#32770")) != nullptr; }, 5000));
+        EXPECT_EQ(WindowText(box), L"Zelmo Vivorin_");
+        EXPECT_NE(ChildWithText(box, L"The program is already running!"), nullptr);
+        ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+        PumpUntil([&] { return !::IsWindow(box); }, 3000);
+        EXPECT_EQ(CountProcessesNamed(kWatched), 1);
+    }
+    KillAllNamed(kWatched);
+}
+
+TEST(Vivorin, AutostartWritesAndRemovesTheRunValue)
+{
+    VivorinProcess vivorin;
+    ASSERT_NE(vivorin.Main(), nullptr);
+    std::wstring data;
+    // Unticked at start: the entry is brought in line, so there is none.
+    PumpFor(300);
+    EXPECT_FALSE(RunValue(data));
+
+    vivorin.Click(L"Autostart");
+    ASSERT_TRUE(PumpUntil([&] { return RunValue(data); }, 3000));
+    EXPECT_EQ(data, L"\"" + BinFolder() + L"Vivorin.exe\"");
+
+    vivorin.Click(L"Autostart");
+    EXPECT_TRUE(PumpUntil([&] { return !RunValue(data); }, 3000));
+}
+
+TEST(Vivorin, ClosingTheWindowEndsTheProgram)
+{
+    auto vivorin = std::make_unique<VivorinProcess>();
+    ASSERT_NE(vivorin->Main(), nullptr);
+    HANDLE process = vivorin->Process();
+    ::PostMessageW(vivorin->Main(), WM_CLOSE, 0, 0);
+    ASSERT_EQ(::WaitForSingleObject(process, 10000), WAIT_OBJECT_0);
+    DWORD code = 1;
+    ::GetExitCodeProcess(process, &code);
+    EXPECT_EQ(code, 0u);
+}
+}  // namespace
