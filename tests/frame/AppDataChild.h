@@ -1,0 +1,44 @@
+#pragma once
+// Runs a case of this test program in a fresh process: the application object can be built
+// only once per process, so cases about its construction each need a process of their own.
+// The parent starts the program again with one test AppDataChild.<Case> selected; that test
+// knows it is the child by an environment variable and writes what it saw to a result file.
+#include <map>
+#include <string>
+
+using TChildValues = std::map<std::wstring, std::wstring>;
+
+struct TChildRun {
+    bool Finished = false;     // ended before the deadline
+    unsigned long ExitCode = 0;
+    bool Reported = false;     // the result file was written
+    TChildValues Values;
+    std::wstring Log;          // the child's console output, for failure messages
+};
+
+// In the parent: runs AppDataChild.<testCase> in a new process of this program, handing it `arg`.
+TChildRun RunAppDataChild(const std::wstring& testCase, const std::wstring& arg);
+
+// In the child: whether this process was started by RunAppDataChild, and the argument it got.
+bool InAppDataChild();
+std::wstring AppDataChildArg();
+// The parent's process id, in the parent and in its children: names made with it keep test
+// runs at the same time apart.
+std::wstring AppDataRunTag();
+
+// In the child: collects values; at its end writes them to the result file and ends the
+// process at once (declare it first, so everything else has been released by then).
+class TChildReport {
+public:
+    TChildReport() = default;
+    ~TChildReport();
+    TChildReport(const TChildReport&) = delete;
+    TChildReport& operator=(const TChildReport&) = delete;
+
+    void Set(const std::wstring& key, const std::wstring& value) { values_[key] = value; }
+    void Set(const std::wstring& key, bool value) { values_[key] = value ? L"1" : L"0"; }
+    void Set(const std::wstring& key, const wchar_t* value) { values_[key] = value; }
+
+private:
+    TChildValues values_;
+};

@@ -1,0 +1,294 @@
+// The application object's construction and start-up, each case in a fresh process of this
+// program: a process may construct the object only once. The AppDataChild tests do the work in
+// the child and are skipped in a normal run; the AppDataLifecycle tests start them and check.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <shlobj.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "AppDataChild.h"
+#include "AppDataTestForms.h"
+#include "frame/AppData.h"
+#include "support/Pump.h"
+#include "ui/Application.h"
+#include "ui/Exceptions.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::wstring ChildAppName()
+{
+    return L"Vivorin Frame Child " + AppDataRunTag();
+}
+
+// The child's data folder, worked out without the code under test.
+fs::path ChildDataFolder()
+{
+    wchar_t root[MAX_PATH] = {};
+    if (FAILED(::SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, root)) || !*root) return {};
+    return fs::path(root) / ChildAppName();
+}
+
+// Removes the child's data folder before and after a case, so each starts from nothing.
+class TChildFolderCleanup {
+public:
+    TChildFolderCleanup() { Remove(); }
+    ~TChildFolderCleanup() { Remove(); }
+
+private:
+    static void Remove()
+    {
+        const fs::path folder = ChildDataFolder();
+        std::error_code ignored;
+        if (!folder.empty() && folder.filename() == ChildAppName()) fs::remove_all(folder, ignored);
+    }
+};
+
+::testing::AssertionResult ChildCompleted(const TChildRun& run)
+{
+    if (run.Finished && run.Reported && run.ExitCode == 0) return ::testing::AssertionSuccess();
+    std::string log(run.Log.begin(), run.Log.end());
+    return ::testing::AssertionFailure() << "child finished=" << run.Finished << " reported=" << run.Reported
+                                         << " exit=" << run.ExitCode << "\n" << log;
+}
+
+std::wstring Value(const TChildRun& run, const std::wstring& key)
+{
+    const auto it = run.Values.find(key);
+    return it == run.Values.end() ? L"<missing " + key + L">" : it->second;
+}
+
+// --- in the child: record how an action ended ---------------------------------------------
+
+// Records under key.kind "assertion", "error" or "none" and under key.text the message.
+void Observe(TChildReport& report, const std::wstring& key, const std::function<void()>& action)
+{
+    try {
+        action();
+        report.Set(key + L".kind", L"none");
+    } catch (const EAssertionFailed& e) {
+        report.Set(key + L".kind", L"assertion");
+        report.Set(key + L".text", e.Text());
+    } catch (const Exception& e) {
+        report.Set(key + L".kind", L"error");
+        report.Set(key + L".text", e.Message());
+    } catch (...) {
+        report.Set(key + L".kind", L"other");
+    }
+}
+
+// The end of the child's program, in the order the entry code keeps; before the report ends it.
+struct TChildShutdown {
+    ~TChildShutdown()
+    {
+        Application->DestroyComponents();
+        ReleaseAppData();
+    }
+};
+
+#define SKIP_UNLESS_CHILD() \
+    if (!InAppDataChild()) GTEST_SKIP() << "runs only in a process started by an AppDataLifecycle test"
+
+// --- construction of a name that works -----------------------------------------------------
+
+TEST(AppDataChild, Construct)
+{
+    SKIP_UNLESS_CHILD();
+    TChildReport report;
+    TChildShutdown shutdown;
+    Observe(report, L"create", [] { AppData = new TAppData(ChildAppName(), AppDataChildArg(), true); });
+    if (!AppData) return;
+    report.Set(L"firstTime", AppData->RunningFirstTime());
+    report.Set(L"folderExists", fs::is_directory(TAppData::AppDataFolder(false)));
+    report.Set(L"iniFile", TAppData::IniFile());
+    report.Set(L"title", Application->Title());
+    report.Set(L"singleInstClassName", AppData->SingleInstClassName());
+    report.Set(L"initializing", Initializing);
+}
+
+struct TFirstRunCase {
+    bool IniBefore;
+    const wchar_t* WindowClassName;
+};
+
+class AppDataLifecycleFirstRun : public ::testing::TestWithParam<TFirstRunCase> {};
+
+TEST_P(AppDataLifecycleFirstRun, FirstTimeExactlyWhenNoIniExisted)
+{
+    const TFirstRunCase& c = GetParam();
+    TChildFolderCleanup cleanup;
+    const fs::path folder = ChildDataFolder();
+    ASSERT_FALSE(folder.empty());
+    const fs::path ini = folder / (ChildAppName() + L".ini");
+    if (c.IniBefore) {
+        fs::create_directories(folder);
+        std::ofstream(ini) << "[Main]\n";
+    }
+
+    const TChildRun run = RunAppDataChild(L"Construct", c.WindowClassName);
+    ASSERT_TRUE(ChildCompleted(run));
+    ASSERT_EQ(Value(run, L"create.kind"), L"none") << std::string(run.Log.begin(), run.Log.end());
+    EXPECT_EQ(Value(run, L"firstTime"), c.IniBefore ? L"0" : L"1");
+    // The constructor creates the data folder at once, also when nothing was there.
+    EXPECT_EQ(Value(run, L"folderExists"), L"1");
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_TRUE(fs::equivalent(fs::path(Value(run, L"iniFile")).parent_path(), folder));
+    EXPECT_EQ(fs::path(Value(run, L"iniFile")).filename().wstring(), ChildAppName() + L".ini");
+    EXPECT_EQ(Value(run, L"title"), ChildAppName());
+    EXPECT_EQ(Value(run, L"singleInstClassName"), *c.WindowClassName ? std::wstring(c.WindowClassName) : ChildAppName());
+    EXPECT_EQ(Value(run, L"initializing"), L"1") << "no main window yet";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AppDataLifecycleFirstRun,
+                         ::testing::Values(TFirstRunCase{false, L""}, TFirstRunCase{true, L""},
+                                           TFirstRunCase{false, L"VivorinChildWindowClass"}));
+
+// --- names the constructor refuses ---------------------------------------------------------
+
+struct TRefusedName {
+    const char* Label;
+    const wchar_t* Name;
+    const wchar_t* Text;
+};
+
+// The constructor checks the path-invalid set itself; colon and backslash pass that check and
+// fail at its first INI lookup instead.
+const TRefusedName RefusedNames[] = {
+    {"LessThan", L"a<b", L"Invalid characters in AppNamea<b"},
+    {"Pipe", L"a|b", L"Invalid characters in AppNamea|b"},
+    {"ControlCode", L"a\tb", L"Invalid characters in AppNamea\tb"},
+    {"Colon", L"a:b", L"Invalid chars in AppName: a:b"},
+    {"Backslash", L"a\\b", L"Invalid chars in AppName: a\\b"},
+    {"Empty", L"", L"AppName is empty!"},
+};
+
+TEST(AppDataChild, RefusedName)
+{
+    SKIP_UNLESS_CHILD();
+    TChildReport report;
+    TChildShutdown shutdown;
+    const size_t index = std::stoul(AppDataChildArg());
+    Observe(report, L"create", [&] { AppData = new TAppData(RefusedNames[index].Name, L"", true); });
+}
+
+class AppDataLifecycleRefusedName : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(AppDataLifecycleRefusedName, ConstructionFailsTheAssertion)
+{
+    const TRefusedName& c = RefusedNames[GetParam()];
+    TChildFolderCleanup cleanup;
+    const TChildRun run = RunAppDataChild(L"RefusedName", std::to_wstring(GetParam()));
+    ASSERT_TRUE(ChildCompleted(run));
+    EXPECT_EQ(Value(run, L"create.kind"), L"assertion");
+    EXPECT_EQ(Value(run, L"create.text"), c.Text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, AppDataLifecycleRefusedName, ::testing::Range<size_t>(0, std::size(RefusedNames)),
+                         [](const ::testing::TestParamInfo<size_t>& info) { return RefusedNames[info.param].Label; });
+
+// --- start-up without the end-of-initialisation signal -------------------------------------
+
+TEST(AppDataChild, WithoutInitEndSignal)
+{
+    SKIP_UNLESS_CHILD();
+    TChildReport report;
+    TChildShutdown shutdown;
+    AppData = new TAppData(ChildAppName(), L"", false);
+    report.Set(L"initializing.afterCreate", Initializing);
+
+    TDeferredInitForm* early = nullptr;
+    Observe(report, L"formBeforeMain", [&] { AppData->CreateForm(early, true); });
+    report.Set(L"formBeforeMain.created", early != nullptr);
+
+    TDeferredInitForm* main = nullptr;
+    AppData->CreateMainForm(main, false);
+    report.Set(L"initializing.afterMainForm", Initializing);
+    report.Set(L"main.isMainForm", Application->MainForm() == main);
+    report.Set(L"main.visible", ::IsWindowVisible(main->Handle()) != FALSE);
+    report.Set(L"showMainForm", Application->ShowMainForm);
+    PumpUntil([&] { return main->DeferredInits > 0; }, 5000);
+    PumpFor(100);
+    report.Set(L"main.deferredInits", std::to_wstring(main->DeferredInits));
+
+    Observe(report, L"raiseWhileInitializing", [] { TAppData::RaiseIfStillInitializing(); });
+    // The program ends the initialisation itself when it did not leave that to CreateMainForm.
+    Initializing = false;
+    Observe(report, L"raiseAfterClear", [] { TAppData::RaiseIfStillInitializing(); });
+
+    // With the main window gone, the font it lent the application is still assigned.
+    delete main;
+    TDeferredInitForm* again = nullptr;
+    Observe(report, L"mainFormAgain", [&] { AppData->CreateMainForm(again, true); });
+    report.Set(L"mainFormAgain.created", again != nullptr);
+}
+
+TEST(AppDataLifecycle, WithoutInitEndSignalInitializingStaysUntilTheProgramEndsIt)
+{
+    TChildFolderCleanup cleanup;
+    const TChildRun run = RunAppDataChild(L"WithoutInitEndSignal", L"");
+    ASSERT_TRUE(ChildCompleted(run));
+    EXPECT_EQ(Value(run, L"initializing.afterCreate"), L"1");
+
+    EXPECT_EQ(Value(run, L"formBeforeMain.kind"), L"assertion");
+    EXPECT_EQ(Value(run, L"formBeforeMain.text"),
+              L"Probably you forgot to create the main form with AppData.CreateMainForm!");
+    EXPECT_EQ(Value(run, L"formBeforeMain.created"), L"0");
+
+    EXPECT_EQ(Value(run, L"main.isMainForm"), L"1");
+    EXPECT_EQ(Value(run, L"initializing.afterMainForm"), L"1");
+    EXPECT_EQ(Value(run, L"main.visible"), L"0") << "created with aShow false";
+    EXPECT_EQ(Value(run, L"showMainForm"), L"0");
+    EXPECT_EQ(Value(run, L"main.deferredInits"), L"1") << "posted also to a hidden main window";
+
+    EXPECT_EQ(Value(run, L"raiseWhileInitializing.kind"), L"error");
+    EXPECT_EQ(Value(run, L"raiseWhileInitializing.text"),
+              L"Application not properly initialized.\r\n\r\nPLEASE REPORT the steps necessary to reproduce this bug "
+              L"and restart the application.");
+    EXPECT_EQ(Value(run, L"raiseAfterClear.kind"), L"none");
+
+    EXPECT_EQ(Value(run, L"mainFormAgain.kind"), L"assertion");
+    EXPECT_EQ(Value(run, L"mainFormAgain.text"), L"AppData.Font already assigned!");
+    EXPECT_EQ(Value(run, L"mainFormAgain.created"), L"0");
+}
+
+// --- one application object per process ----------------------------------------------------
+
+TEST(AppDataChild, SecondConstruction)
+{
+    SKIP_UNLESS_CHILD();
+    TChildReport report;
+    TChildShutdown shutdown;
+    AppData = new TAppData(ChildAppName(), L"", true);
+    Observe(report, L"whileAlive", [] { delete new TAppData(L"Vivorin Frame Other", L"", true); });
+    report.Set(L"appNameAfterRefusal", AppName);
+    report.Set(L"titleAfterRefusal", Application->Title());
+
+    ReleaseAppData();
+    report.Set(L"appNameAfterRelease", AppName);
+    Observe(report, L"afterRelease", [] { AppData = new TAppData(ChildAppName(), L"", true); });
+    report.Set(L"appDataAfterRelease", AppData != nullptr);
+}
+
+TEST(AppDataLifecycle, SecondConstructionIsRefusedAlsoAfterTheFirstWasReleased)
+{
+    TChildFolderCleanup cleanup;
+    const TChildRun run = RunAppDataChild(L"SecondConstruction", L"");
+    ASSERT_TRUE(ChildCompleted(run));
+    EXPECT_EQ(Value(run, L"whileAlive.kind"), L"error");
+    EXPECT_EQ(Value(run, L"whileAlive.text"), L"Error! AppData aready constructed!");
+    // The refused object renames nothing.
+    EXPECT_EQ(Value(run, L"appNameAfterRefusal"), ChildAppName());
+    EXPECT_EQ(Value(run, L"titleAfterRefusal"), ChildAppName());
+
+    EXPECT_EQ(Value(run, L"appNameAfterRelease"), L"");
+    EXPECT_EQ(Value(run, L"afterRelease.kind"), L"error");
+    EXPECT_EQ(Value(run, L"afterRelease.text"), L"Error! AppData aready constructed!");
+    EXPECT_EQ(Value(run, L"appDataAfterRelease"), L"0");
+}
+
+}  // namespace
