@@ -34,13 +34,14 @@ void CheckAppNameForFiles()
 
 TAppData::TAppData(const std::wstring& aAppName, const std::wstring& WindowClassName, bool aSignalInitEnd)
 {
+    // Refused before anything is touched: a second object must not reset the running one's state.
+    if (constructed) throw Exception(L"Error! AppData aready constructed!");
+    constructed = true;
     Application->Initialize();
     FSignalInitEnd = aSignalInitEnd;
     Initializing = true;
     FSingleInstClassName = WindowClassName.empty() ? aAppName : WindowClassName;
     CopyDataID = ::RegisterWindowMessageW(L"ZelmoCopyDataID");
-    if (constructed) throw Exception(L"Error! AppData aready constructed!");
-    constructed = true;
     Assert(!HasAnyOf(aAppName, L"\"<>|"), L"Invalid characters in AppName" + aAppName);
     Assert(!aAppName.empty(), L"AppName is empty!");
     AppName = aAppName;

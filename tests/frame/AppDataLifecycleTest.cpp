@@ -264,7 +264,9 @@ TEST(AppDataChild, SecondConstruction)
     TChildReport report;
     TChildShutdown shutdown;
     AppData = new TAppData(ChildAppName(), L"", true);
+    Initializing = false;  // as after CreateMainForm
     Observe(report, L"whileAlive", [] { delete new TAppData(L"Vivorin Frame Other", L"", true); });
+    report.Set(L"initializingAfterRefusal", Initializing);
     report.Set(L"appNameAfterRefusal", AppName);
     report.Set(L"titleAfterRefusal", Application->Title());
 
@@ -284,6 +286,8 @@ TEST(AppDataLifecycle, SecondConstructionIsRefusedAlsoAfterTheFirstWasReleased)
     // The refused object renames nothing.
     EXPECT_EQ(Value(run, L"appNameAfterRefusal"), ChildAppName());
     EXPECT_EQ(Value(run, L"titleAfterRefusal"), ChildAppName());
+    // Nor does it put the running application back into its initialising state.
+    EXPECT_EQ(Value(run, L"initializingAfterRefusal"), L"0");
 
     EXPECT_EQ(Value(run, L"appNameAfterRelease"), L"");
     EXPECT_EQ(Value(run, L"afterRelease.kind"), L"error");

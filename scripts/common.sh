@@ -1,0 +1,138 @@
+# shellcheck shell=bash
+# Shared by build.sh, test.sh and run.sh (sourced, not run): paths, the packages the build
+# needs, the private Wine prefix, a virtual display and the clean-up of what we started.
+
+VIVORIN_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# shellcheck disable=SC2034  # used by the scripts that source this file
+SCRIPTS_DIR=$VIVORIN_ROOT/scripts
+BUILD_DIR=$VIVORIN_ROOT/build
+
+# Always our own prefix: the tests write to HKCU and %APPDATA%, which must not be the user's.
+export WINEPREFIX=$BUILD_DIR/wineprefix
+export WINEDEBUG=${WINEDEBUG:--all}
+# No Mono/Gecko installer dialog, neither when the prefix is created nor when Wine decides to
+# update it after an upgrade; on a display nobody looks at, that dialog would hang the run.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+
+XVFB_PID=
+OWN_WINESERVER=
+
+say() { printf '%s: %s\n' "$(basename "$0")" "$*" >&2; }
+die() { say "$*"; exit 1; }
+
+as_root() {
+    if [[ $EUID -eq 0 ]]; then
+        "$@"
+    elif command -v sudo >/dev/null; then
+        sudo "$@"
+    else
+        die "need root (or sudo) to run: $*"
+    fi
+}
+
+package_installed() {
+    dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'ok installed'
+}
+
+# Installs only what is missing, so a machine that has everything does no apt work at all.
+ensure_packages() {
+    local missing=()
+    command -v cmake >/dev/null || missing+=(cmake)
+    command -v make >/dev/null || missing+=(make)
+    command -v x86_64-w64-mingw32-g++-posix >/dev/null || missing+=(g++-mingw-w64-x86-64-posix)
+    command -v wine >/dev/null || missing+=(wine)
+    # The test programs are 64-bit; "wine" alone may bring only the 32-bit loader.
+    if command -v dpkg-query >/dev/null && ! package_installed wine64; then
+        missing+=(wine64)
+    fi
+    command -v Xvfb >/dev/null || missing+=(xvfb)
+    [[ -f /usr/src/googletest/CMakeLists.txt ]] || missing+=(googletest)
+    [[ ${#missing[@]} -eq 0 ]] && return 0
+
+    command -v apt-get >/dev/null || die "missing ${missing[*]}; install them by hand (no apt-get here)"
+    say "installing ${missing[*]}"
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get update -q
+    as_root env DEBIAN_FRONTEND=noninteractive \
+        apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+# Creates the prefix once (about 8 s) and reuses it afterwards.
+ensure_prefix() {
+    [[ -f $WINEPREFIX/system.reg ]] && return 0
+    say "creating the Wine prefix $WINEPREFIX"
+    mkdir -p "$WINEPREFIX"
+    wineboot --init >/dev/null 2>&1 || die "wineboot --init failed for $WINEPREFIX"
+    # The registry files appear only when the server that wineboot started has shut down.
+    wineserver -w
+    [[ -f $WINEPREFIX/system.reg ]] || die "the Wine prefix $WINEPREFIX was not created"
+    # Xvfb has no window manager: with managed windows Wine waits about 2 s for one at every
+    # hide, minimise and destroy. Unmanaged windows behave the same for the tests.
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 || true
+    wineserver -w
+}
+
+# One server for the whole run, so each test program starts in a fraction of a second.
+# A server someone else already runs for this prefix is used as it is and left alone.
+start_wineserver() {
+    local rc=0
+    wineserver -p || rc=$?
+    case $rc in
+        0) OWN_WINESERVER=1 ;;
+        2)  # already running for this prefix, started by someone else
+            # Its desktop window lives on the display it was started with; windows created on
+            # another X server fail with BadWindow.
+            if [[ -n $XVFB_PID ]]; then
+                say "warning: a Wine server already runs in $WINEPREFIX; if windows fail" \
+                    "with X errors, set DISPLAY to the display it was started on"
+            fi
+            ;;
+        *) die "wineserver -p failed ($rc)" ;;
+    esac
+    # Start Wine's own services (services.exe, rpcss, ...) now, detached from any output. Else
+    # the first test program starts them, they inherit its stdout, and as the server keeps
+    # them alive, ctest waits for that pipe to close until the test times out.
+    wine cmd /c exit </dev/null >/dev/null 2>&1 || die "wine does not start in $WINEPREFIX"
+}
+
+# Starts Xvfb on the first free display number and exports DISPLAY.
+start_virtual_display() {
+    local n i
+    for ((n = 100; n < 200; n++)); do
+        [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
+        Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+        XVFB_PID=$!
+        for ((i = 0; i < 100; i++)); do
+            if [[ -S /tmp/.X11-unix/X$n ]]; then
+                export DISPLAY=:$n
+                return 0
+            fi
+            kill -0 "$XVFB_PID" 2>/dev/null || break
+            sleep 0.1
+        done
+        # Lost a race for this number, or the server hung: try the next one.
+        kill "$XVFB_PID" 2>/dev/null || true
+        wait "$XVFB_PID" 2>/dev/null || true
+        XVFB_PID=
+    done
+    die "could not start Xvfb on any display from :100 to :199"
+}
+
+# Ends only what this script started: the Wine server of our prefix, then the display.
+cleanup() {
+    if [[ -n $OWN_WINESERVER ]]; then
+        wineserver -k 2>/dev/null || true
+        OWN_WINESERVER=
+    fi
+    if [[ -n $XVFB_PID ]]; then
+        kill "$XVFB_PID" 2>/dev/null || true
+        wait "$XVFB_PID" 2>/dev/null || true
+        XVFB_PID=
+    fi
+}
+
+install_cleanup() {
+    trap cleanup EXIT
+    # Ctrl+C or a kill still runs the EXIT trap.
+    trap 'exit 130' INT
+    trap 'exit 143' TERM
+}

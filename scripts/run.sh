@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds Vivorin and starts it under Wine in the project's own prefix (build/wineprefix).
+set -euo pipefail
+# shellcheck source=scripts/common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+bash "$SCRIPTS_DIR/build.sh" --target Vivorin
+
+install_cleanup
+if [[ -z ${DISPLAY:-} ]]; then
+    start_virtual_display
+    say "no display found: Vivorin runs on a virtual one (Xvfb $DISPLAY) where it cannot be seen;" \
+        "press Ctrl+C to end it"
+fi
+ensure_prefix
+start_wineserver
+
+rc=0
+wine "$BUILD_DIR/bin/Vivorin.exe" || rc=$?
+exit "$rc"

@@ -1,0 +1,266 @@
+#!/usr/bin/env python3
+"""Draws Vivorin's icons and writes them as .ico files into src/res.
+
+The generated files are committed, so a build needs no Python; run this again only
+after changing a drawing here:
+
+    python3 tools/make_icons.py [--preview DIR]
+
+--preview also writes enlarged PNG copies to DIR for a look at the result.
+Standard library only. The output is byte-for-byte reproducible.
+"""
+
+import argparse
+import math
+import os
+import struct
+import zlib
+
+RES_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src", "res")
+
+# Each output pixel averages SUPER x SUPER samples: smooth edges without a drawing library.
+SUPER = 8
+
+
+class Image:
+    """Straight (not premultiplied) RGBA pixels, row 0 at the top."""
+
+    def __init__(self, size):
+        self.size = size
+        self.px = [[(0, 0, 0, 0)] * size for _ in range(size)]
+
+    def blend(self, x, y, rgb, alpha):
+        """Paints rgb with the given opacity over pixel (x, y) ("over" compositing)."""
+        if alpha <= 0:
+            return
+        r, g, b, a = self.px[y][x]
+        a0 = a / 255.0
+        a1 = alpha + a0 * (1 - alpha)
+        if a1 <= 0:
+            return
+
+        def mix(c_new, c_old):
+            return (c_new * alpha + c_old * a0 * (1 - alpha)) / a1
+
+        self.px[y][x] = (
+            round(mix(rgb[0], r)),
+            round(mix(rgb[1], g)),
+            round(mix(rgb[2], b)),
+            round(a1 * 255),
+        )
+
+    def fill(self, inside, rgb, opacity=1.0, box=None):
+        """Paints rgb wherever inside(x, y) holds; x, y in pixel units, (0, 0) the top-left corner.
+
+        rgb may also be a function of y (for gradients).
+        """
+        x0, y0, x1, y1 = box or (0, 0, self.size, self.size)
+        x0, y0 = max(0, int(x0)), max(0, int(y0))
+        x1, y1 = min(self.size, int(math.ceil(x1))), min(self.size, int(math.ceil(y1)))
+        step = 1.0 / SUPER
+        for y in range(y0, y1):
+            colour = rgb(y + 0.5) if callable(rgb) else rgb
+            for x in range(x0, x1):
+                hits = 0
+                for sy in range(SUPER):
+                    py = y + (sy + 0.5) * step
+                    for sx in range(SUPER):
+                        if inside(x + (sx + 0.5) * step, py):
+                            hits += 1
+                if hits:
+                    self.blend(x, y, colour, opacity * hits / (SUPER * SUPER))
+
+
+# --- shapes -------------------------------------------------------------------------------
+
+def rounded_rect(x0, y0, x1, y1, radius):
+    def inside(x, y):
+        if x < x0 or x > x1 or y < y0 or y > y1:
+            return False
+        cx = min(max(x, x0 + radius), x1 - radius)
+        cy = min(max(y, y0 + radius), y1 - radius)
+        return (x - cx) ** 2 + (y - cy) ** 2 <= radius * radius
+    return inside
+
+
+def polygon(points):
+    def inside(x, y):
+        result = False
+        j = len(points) - 1
+        for i in range(len(points)):
+            xi, yi = points[i]
+            xj, yj = points[j]
+            if (yi > y) != (yj > y) and x < (xj - xi) * (y - yi) / (yj - yi) + xi:
+                result = not result
+            j = i
+        return result
+    return inside
+
+
+def stroke(points, width):
+    """A polyline with round joins and caps."""
+    half2 = (width / 2.0) ** 2
+    segments = list(zip(points, points[1:]))
+
+    def inside(x, y):
+        for (ax, ay), (bx, by) in segments:
+            dx, dy = bx - ax, by - ay
+            t = ((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy)
+            t = min(1.0, max(0.0, t))
+            ex, ey = ax + t * dx - x, ay + t * dy - y
+            if ex * ex + ey * ey <= half2:
+                return True
+        return False
+    return inside
+
+
+def gradient(top, bottom, y0, y1):
+    def colour(y):
+        t = min(1.0, max(0.0, (y - y0) / (y1 - y0)))
+        return tuple(a + (b - a) * t for a, b in zip(top, bottom))
+    return colour
+
+
+# --- drawings -----------------------------------------------------------------------------
+
+# The pulse: flat, a small bump, the sharp beat up and down, flat again. Unit coordinates.
+PULSE = [(0.10, 0.56), (0.30, 0.56), (0.37, 0.46), (0.43, 0.56), (0.49, 0.56),
+         (0.57, 0.20), (0.66, 0.80), (0.73, 0.56), (0.90, 0.56)]
+
+
+# At 16 px the pulse is laid on the pixel grid instead, or it blurs into a cross.
+PULSE_16 = [(2.5, 9.5), (5, 9.5), (6, 8), (7, 9.5), (7.5, 9.5),
+            (9, 3.5), (10.5, 13), (11.5, 9.5), (13.5, 9.5)]
+
+
+def draw_program_icon(size):
+    img = Image(size)
+    s = float(size)
+    # Smaller sizes get relatively thicker strokes so the line stays readable at 16 px.
+    line = {16: 1.5, 32: 2.6, 48: 3.6}.get(size, size * 0.075)
+    edge = 0.5 if size <= 16 else size / 32.0
+    radius = s * 0.2
+    # A light rim keeps the dark square visible on a dark taskbar.
+    img.fill(rounded_rect(0, 0, s, s, radius), (0x5A, 0x6E, 0x7C))
+    img.fill(rounded_rect(edge, edge, s - edge, s - edge, radius - edge),
+             gradient((0x2A, 0x38, 0x44), (0x12, 0x1A, 0x22), 0, s))
+    pts = PULSE_16 if size == 16 else [(x * s, y * s) for x, y in PULSE]
+    if size >= 32:
+        img.fill(stroke(pts, line * 2.4), (0x3C, 0xE0, 0x6A), opacity=0.22)
+    img.fill(stroke(pts, line), (0x46, 0xE8, 0x74))
+    return img
+
+
+OUTLINE = (0x9A, 0x6B, 0x12)
+BACK = (0xE3, 0xA9, 0x2C)
+FRONT = (0xF9, 0xD2, 0x5E)
+FRONT_LOW = (0xF0, 0xBE, 0x40)
+
+
+def draw_folder_closed():
+    img = Image(16)
+    # Tab and body as one outline, then the fills inset by one pixel.
+    img.fill(polygon([(1, 2), (6, 2), (7, 3), (15, 3), (15, 14), (1, 14)]), OUTLINE)
+    img.fill(polygon([(2, 3), (5.6, 3), (6.6, 4), (14, 4), (14, 13), (2, 13)]), BACK)
+    img.fill(rounded_rect(2, 5, 14, 13, 0.01), gradient(FRONT, FRONT_LOW, 5, 13))
+    img.fill(rounded_rect(2, 5, 14, 6, 0.01), (0xFF, 0xEC, 0xA8))
+    return img
+
+
+def draw_folder_open():
+    img = Image(16)
+    # Back wall with its tab.
+    img.fill(polygon([(1, 2), (6, 2), (7, 3), (14, 3), (14, 14), (1, 14)]), OUTLINE)
+    img.fill(polygon([(2, 3), (5.6, 3), (6.6, 4), (13, 4), (13, 13), (2, 13)]), BACK)
+    # A sheet of paper standing in the folder.
+    img.fill(rounded_rect(4, 5, 12, 9, 0.01), (0x8A, 0x8A, 0x8A))
+    img.fill(rounded_rect(5, 6, 11, 9, 0.01), (0xFF, 0xFF, 0xFF))
+    # The front flap tilted forward.
+    img.fill(polygon([(4, 8), (16, 8), (13, 14), (1, 14)]), OUTLINE)
+    img.fill(polygon([(4.6, 9), (14.4, 9), (12.4, 13), (2.6, 13)]),
+             gradient(FRONT, FRONT_LOW, 9, 13))
+    return img
+
+
+# --- file formats -------------------------------------------------------------------------
+
+def dib_image(img):
+    """One icon image as a 32-bit DIB with its AND mask (what every Windows version reads)."""
+    n = img.size
+    header = struct.pack("<IiiHHIIiiII", 40, n, 2 * n, 1, 32, 0, 0, 0, 0, 0, 0)
+    colour = bytearray()
+    for row in reversed(img.px):  # DIB rows run bottom-up
+        for r, g, b, a in row:
+            colour += bytes((b, g, r, a))
+    mask = bytearray()
+    stride = ((n + 31) // 32) * 4
+    for row in reversed(img.px):
+        bits = bytearray(stride)
+        for x, (_, _, _, a) in enumerate(row):
+            if a == 0:  # transparent where a mask-only renderer looks
+                bits[x // 8] |= 0x80 >> (x % 8)
+        mask += bits
+    return header + bytes(colour) + bytes(mask)
+
+
+def write_ico(path, images):
+    blobs = [dib_image(img) for img in images]
+    out = bytearray(struct.pack("<HHH", 0, 1, len(blobs)))
+    offset = 6 + 16 * len(blobs)
+    for img, blob in zip(images, blobs):
+        dim = img.size if img.size < 256 else 0
+        out += struct.pack("<BBBBHHII", dim, dim, 0, 0, 1, 32, len(blob), offset)
+        offset += len(blob)
+    for blob in blobs:
+        out += blob
+    with open(path, "wb") as f:
+        f.write(out)
+
+
+def write_png(path, img, scale, background):
+    """An enlarged preview on a solid background, so transparency shows as it would."""
+    n = img.size * scale
+    raw = bytearray()
+    for y in range(n):
+        raw.append(0)
+        for x in range(n):
+            r, g, b, a = img.px[y // scale][x // scale]
+            t = a / 255.0
+            raw += bytes(round(c * t + bg * (1 - t)) for c, bg in zip((r, g, b), background))
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+
+    png = b"\x89PNG\r\n\x1a\n"
+    png += chunk(b"IHDR", struct.pack(">IIBBBBB", n, n, 8, 2, 0, 0, 0))
+    png += chunk(b"IDAT", zlib.compress(bytes(raw), 9))
+    png += chunk(b"IEND", b"")
+    with open(path, "wb") as f:
+        f.write(png)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--preview", metavar="DIR", help="also write enlarged PNG previews here")
+    args = parser.parse_args()
+
+    icons = {
+        "Vivorin.ico": [draw_program_icon(n) for n in (16, 32, 48)],
+        "XFolder.ico": [draw_folder_closed()],
+        "XFolderOpen.ico": [draw_folder_open()],
+    }
+    for name, images in icons.items():
+        write_ico(os.path.join(RES_DIR, name), images)
+        print("wrote", os.path.normpath(os.path.join(RES_DIR, name)))
+        if args.preview:
+            os.makedirs(args.preview, exist_ok=True)
+            for img in images:
+                for bg_name, bg in (("light", (0xF0, 0xF0, 0xF0)), ("dark", (0x20, 0x20, 0x20))):
+                    png = os.path.join(args.preview,
+                                       "%s-%d-%s.png" % (name[:-4], img.size, bg_name))
+                    write_png(png, img, max(1, 192 // img.size), bg)
+
+
+if __name__ == "__main__":
+    main()
