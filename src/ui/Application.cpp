@@ -4,6 +4,7 @@
 #include "ui/Exceptions.h"
 #include "ui/Form.h"
 #include "ui/ModalHooks.h"
+#include "ui/UtilityWindow.h"
 
 namespace {
 TApplication theApplication;
@@ -39,20 +40,13 @@ TApplication::~TApplication()
 void TApplication::Initialize()
 {
     if (handle_) return;
-    WNDCLASSEXW wc{sizeof(wc)};
-    wc.lpfnWndProc = &TApplication::AppWndProc;
-    wc.hInstance = ::GetModuleHandleW(nullptr);
-    wc.hIcon = ::LoadIconW(wc.hInstance, L"MAINICON");
-    wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-    wc.lpszClassName = kAppWindowClass;
-    ::RegisterClassExW(&wc);
+    handle_ = CreateUtilityWindow(kAppWindowClass,
+                                  &UtilityWindowProcedure<TApplication, &TApplication::HandleAppMessage>, nullptr,
+                                  WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX, this);
     // A window of no size in the middle of the screen: it carries the taskbar button and the title.
-    handle_ = ::CreateWindowExW(0, kAppWindowClass, title_.c_str(),
-                                WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
-                                ::GetSystemMetrics(SM_CXSCREEN) / 2, ::GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0,
-                                nullptr, nullptr, wc.hInstance, nullptr);
-    if (!handle_) throw Exception(L"Cannot create the application window");
-    ::SetWindowLongPtrW(handle_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    ::SetWindowTextW(handle_, title_.c_str());
+    ::SetWindowPos(handle_, nullptr, ::GetSystemMetrics(SM_CXSCREEN) / 2, ::GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
     ::ShowWindow(handle_, SW_SHOWNOACTIVATE);
 }
 
@@ -197,18 +191,6 @@ void TApplication::AddEvents(TApplicationEvents* events) { events_.push_back(eve
 void TApplication::RemoveEvents(TApplicationEvents* events)
 {
     events_.erase(std::remove(events_.begin(), events_.end(), events), events_.end());
-}
-
-LRESULT CALLBACK TApplication::AppWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    auto* app = reinterpret_cast<TApplication*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (!app) return ::DefWindowProcW(hwnd, msg, wParam, lParam);
-    try {
-        return app->HandleAppMessage(msg, wParam, lParam);
-    } catch (...) {
-        app->HandleException(std::current_exception());
-        return 0;
-    }
 }
 
 LRESULT TApplication::HandleAppMessage(UINT msg, WPARAM wParam, LPARAM lParam)

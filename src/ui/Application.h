@@ -56,11 +56,11 @@ public:
     void AddEvents(TApplicationEvents* events);
     void RemoveEvents(TApplicationEvents* events);
     void FormDestroying(TForm* form);
+    // The messages of the application window.
+    LRESULT HandleAppMessage(UINT msg, WPARAM wParam, LPARAM lParam);
 
 private:
     void AdoptForm(TForm* form);
-    static LRESULT CALLBACK AppWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-    LRESULT HandleAppMessage(UINT msg, WPARAM wParam, LPARAM lParam);
     bool DispatchOne(MSG& msg);
 
     HWND handle_ = nullptr;

@@ -14,5 +14,6 @@ void TButton::CreateParams(TCreateParams& params)
 
 void TButton::CNCommand(WORD code)
 {
-    if (code == BN_CLICKED) Click();
+    // A disabled button can still be sent BM_CLICK; it must not act.
+    if (code == BN_CLICKED && Enabled()) Click();
 }

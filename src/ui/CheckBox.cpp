@@ -33,7 +33,8 @@ void TCheckBox::SetState(TCheckBoxState state)
 
 void TCheckBox::CNCommand(WORD code)
 {
-    if (code != BN_CLICKED) return;
+    // A disabled box can still be sent BM_CLICK; it must not change.
+    if (code != BN_CLICKED || !Enabled()) return;
     switch (state_) {
     case cbUnchecked: SetState(AllowGrayed ? cbGrayed : cbChecked); break;
     case cbGrayed: SetState(cbChecked); break;

@@ -23,7 +23,9 @@ void TComponent::SetName(const std::wstring& name)
 {
     if (name == name_) return;
     if (!name.empty() && owner_) {
-        Assert(owner_->FindComponent(name) == nullptr, L"A component named " + name + L" already exists");
+        // Names compare without case, so a component may still change the case of its own name.
+        const TComponent* holder = owner_->FindComponent(name);
+        Assert(holder == nullptr || holder == this, L"A component named " + name + L" already exists");
     }
     name_ = name;
 }

@@ -381,7 +381,9 @@ HBRUSH TWinControl::CtlColor(HDC dc)
 
 void TWinControl::AlignControls()
 {
-    if (!handle_ || aligning_) return;
+    // A minimised window has no client area: laying out to it would squeeze anchored controls
+    // to nothing, and they would not get their size back on restore.
+    if (!handle_ || aligning_ || ::IsIconic(handle_)) return;
     aligning_ = true;
     const int clientWidth = ClientWidth();
     const int clientHeight = ClientHeight();

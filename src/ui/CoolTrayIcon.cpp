@@ -1,9 +1,9 @@
 #include "ui/CoolTrayIcon.h"
 #include <shellapi.h>
-#include <exception>
 #include "ui/Application.h"
 #include "ui/Exceptions.h"
 #include "ui/Form.h"
+#include "ui/UtilityWindow.h"
 
 namespace {
 const wchar_t kTrayClass[] = L"VivorinTrayIcon";
@@ -12,15 +12,9 @@ constexpr UINT kIconId = 1;
 
 TCoolTrayIcon::TCoolTrayIcon(TComponent* AOwner) : TComponent(AOwner)
 {
-    WNDCLASSEXW wc{sizeof(wc)};
-    wc.lpfnWndProc = &TCoolTrayIcon::TrayWndProc;
-    wc.hInstance = ::GetModuleHandleW(nullptr);
-    wc.lpszClassName = kTrayClass;
-    ::RegisterClassExW(&wc);
     // A hidden top-level window, not message-only: "TaskbarCreated" is broadcast to top-level windows.
-    window_ = ::CreateWindowExW(0, kTrayClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, wc.hInstance, nullptr);
-    if (!window_) throw Exception(L"Cannot create the tray icon window");
-    ::SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    window_ = CreateUtilityWindow(kTrayClass, &UtilityWindowProcedure<TCoolTrayIcon, &TCoolTrayIcon::HandleMessage>,
+                                  nullptr, WS_POPUP, this);
     taskbarCreated_ = ::RegisterWindowMessageW(L"TaskbarCreated");
     icon_ = ::LoadIconW(::GetModuleHandleW(nullptr), L"MAINICON");
 }
@@ -97,18 +91,6 @@ void TCoolTrayIcon::PutIconOnlyInTask()
         main->Show();
     }
     if (app) ::SetForegroundWindow(app);
-}
-
-LRESULT CALLBACK TCoolTrayIcon::TrayWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    auto* tray = reinterpret_cast<TCoolTrayIcon*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (!tray) return ::DefWindowProcW(hwnd, msg, wParam, lParam);
-    try {
-        return tray->HandleMessage(msg, wParam, lParam);
-    } catch (...) {
-        Application->HandleException(std::current_exception());
-        return 0;
-    }
 }
 
 LRESULT TCoolTrayIcon::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam)

@@ -31,11 +31,11 @@ public:
     // The window that receives the icon's mouse messages.
     HWND Handle() const { return window_; }
     static constexpr UINT CallbackMessage = WM_APP + 100;
+    // The messages of its hidden window.
+    LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam);
 
 private:
     NOTIFYICONDATAW IconData() const;
-    static LRESULT CALLBACK TrayWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-    LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam);
 
     HWND window_ = nullptr;
     HICON icon_ = nullptr;

@@ -320,10 +320,6 @@ void TForm::WndProc(TMessage& msg)
             return;
         }
         break;
-    case WM_SIZE:
-        DefaultHandler(msg);
-        AlignControls();
-        return;
     default:
         break;
     }

@@ -36,13 +36,19 @@ TSpinEdit::~TSpinEdit()
 void TSpinEdit::SetMinValue(int v)
 {
     minValue_ = v;
-    if (upDown_) ::SendMessageW(upDown_, UDM_SETRANGE32, minValue_, maxValue_);
+    SendRange();
 }
 
 void TSpinEdit::SetMaxValue(int v)
 {
     maxValue_ = v;
-    if (upDown_) ::SendMessageW(upDown_, UDM_SETRANGE32, minValue_, maxValue_);
+    SendRange();
+}
+
+void TSpinEdit::SendRange()
+{
+    // Equal limits mean no limits; the arrows then count up from the minimum.
+    if (upDown_) ::SendMessageW(upDown_, UDM_SETRANGE32, minValue_, maxValue_ == minValue_ ? INT_MAX : maxValue_);
 }
 
 int TSpinEdit::CheckValue(int v) const
@@ -65,6 +71,17 @@ void TSpinEdit::SetValue(int v)
     SetText(std::to_wstring(CheckValue(v)));
 }
 
+void TSpinEdit::WndProc(TMessage& msg)
+{
+    TEdit::WndProc(msg);
+    // Leaving the field puts a number beyond the limits back inside them; text that is no
+    // number stays for the user to correct.
+    if (msg.Msg == WM_KILLFOCUS) {
+        int typed = 0;
+        if (ParseInt(Text(), typed) && CheckValue(typed) != typed) SetValue(typed);
+    }
+}
+
 void TSpinEdit::CreateHandleDone()
 {
     TEdit::CreateHandleDone();
@@ -76,7 +93,7 @@ void TSpinEdit::CreateHandleDone()
                                 parent_->HandleIfAllocated(), nullptr, ::GetModuleHandleW(nullptr), nullptr);
     if (!upDown_) return;
     ::SendMessageW(upDown_, UDM_SETBUDDY, reinterpret_cast<WPARAM>(handle_), 0);
-    ::SendMessageW(upDown_, UDM_SETRANGE32, minValue_, maxValue_ == minValue_ ? INT_MAX : maxValue_);
+    SendRange();
     PlaceUpDown();
 }
 

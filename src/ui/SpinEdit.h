@@ -21,6 +21,8 @@ public:
 
     HWND UpDownHandle() const { return upDown_; }
 
+    void WndProc(TMessage& msg) override;
+
 protected:
     void CreateHandleDone() override;
     void BoundsChanged() override;
@@ -29,6 +31,7 @@ protected:
 
 private:
     void PlaceUpDown();
+    void SendRange();
     HWND upDown_ = nullptr;
     int minValue_ = 0;
     int maxValue_ = 0;

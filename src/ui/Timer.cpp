@@ -1,7 +1,6 @@
 #include "ui/Timer.h"
-#include <exception>
-#include "ui/Application.h"
 #include "ui/Exceptions.h"
+#include "ui/UtilityWindow.h"
 
 namespace {
 const wchar_t kTimerClass[] = L"VivorinTimer";
@@ -10,15 +9,9 @@ constexpr UINT_PTR kTimerId = 1;
 
 TTimer::TTimer(TComponent* AOwner) : TComponent(AOwner)
 {
-    WNDCLASSEXW wc{sizeof(wc)};
-    wc.lpfnWndProc = &TTimer::TimerWndProc;
-    wc.hInstance = ::GetModuleHandleW(nullptr);
-    wc.lpszClassName = kTimerClass;
-    ::RegisterClassExW(&wc);
     // A message-only window: it receives WM_TIMER and is never shown.
-    window_ = ::CreateWindowExW(0, kTimerClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
-    if (!window_) throw Exception(L"Not enough timers available");
-    ::SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    window_ = CreateUtilityWindow(kTimerClass, &UtilityWindowProcedure<TTimer, &TTimer::HandleMessage>, HWND_MESSAGE,
+                                  0, this);
     Update();
 }
 
@@ -52,18 +45,11 @@ void TTimer::Update()
     }
 }
 
-LRESULT CALLBACK TTimer::TimerWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+LRESULT TTimer::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (msg == WM_TIMER && wParam == kTimerId) {
-        auto* timer = reinterpret_cast<TTimer*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-        if (timer && timer->running_ && timer->OnTimer) {
-            try {
-                timer->OnTimer(timer);
-            } catch (...) {
-                Application->HandleException(std::current_exception());
-            }
-        }
+        if (running_ && OnTimer) OnTimer(this);
         return 0;
     }
-    return ::DefWindowProcW(hwnd, msg, wParam, lParam);
+    return ::DefWindowProcW(window_, msg, wParam, lParam);
 }

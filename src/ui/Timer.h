@@ -21,7 +21,12 @@ public:
 
 private:
     void Update();
-    static LRESULT CALLBACK TimerWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+public:
+    // The messages of its hidden window.
+    LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+
+private:
 
     HWND window_ = nullptr;
     unsigned interval_ = 1000;
