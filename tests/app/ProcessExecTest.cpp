@@ -6,45 +6,13 @@
 #include "app/ProcessExec.h"
 #include "app/ProcessMatch.h"
 #include "support/ModalRecorder.h"
+#include "support/Processes.h"
 #include "ui/Exceptions.h"
 #include "ui/Handles.h"
 
 namespace {
 
-std::wstring ProgramFolder()
-{
-    wchar_t buffer[MAX_PATH];
-    const DWORD length = ::GetModuleFileNameW(nullptr, buffer, MAX_PATH);
-    std::wstring path(buffer, length);
-    return path.substr(0, path.rfind(L'\\') + 1);
-}
-
-std::wstring TargetExe() { return ProgramFolder() + L"vivorin_target.exe"; }
-
-// Ids of the processes whose executable is named `name`, found independently of the code under test.
-std::vector<DWORD> ProcessIdsNamed(const std::wstring& name)
-{
-    std::vector<DWORD> ids;
-    const HANDLE raw = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (raw == INVALID_HANDLE_VALUE) return ids;
-    const UniqueHandle snapshot(raw);
-    PROCESSENTRY32W entry{};
-    entry.dwSize = sizeof(entry);
-    for (BOOL more = ::Process32FirstW(raw, &entry); more; more = ::Process32NextW(raw, &entry))
-        if (::CompareStringOrdinal(entry.szExeFile, -1, name.c_str(), -1, TRUE) == CSTR_EQUAL)
-            ids.push_back(entry.th32ProcessID);
-    return ids;
-}
-
-void KillAllNamed(const std::wstring& name)
-{
-    for (DWORD id : ProcessIdsNamed(name)) {
-        const UniqueHandle process(::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id));
-        if (!process) continue;
-        ::TerminateProcess(process.get(), 1);
-        ::WaitForSingleObject(process.get(), 5000);
-    }
-}
+std::wstring TargetExe() { return BinFolder() + L"vivorin_target.exe"; }
 
 // Polls until a process named `name` appears; the start is asynchronous for the looker.
 bool WaitForProcess(const std::wstring& name, DWORD milliseconds = 5000)

@@ -6,59 +6,35 @@
 #include <string>
 #include "app/ShellExec.h"
 #include "support/ModalRecorder.h"
+#include "support/Processes.h"
 #include "support/Pump.h"
 #include "ui/Handles.h"
 
 namespace {
 
-std::wstring ProgramFolder()
-{
-    wchar_t buffer[MAX_PATH];
-    const DWORD length = ::GetModuleFileNameW(nullptr, buffer, MAX_PATH);
-    std::wstring path(buffer, length);
-    return path.substr(0, path.rfind(L'\\') + 1);
-}
-
-std::set<DWORD> ProcessIdsNamed(const std::wstring& name)
-{
-    std::set<DWORD> ids;
-    const HANDLE raw = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (raw == INVALID_HANDLE_VALUE) return ids;
-    const UniqueHandle snapshot(raw);
-    PROCESSENTRY32W entry{};
-    entry.dwSize = sizeof(entry);
-    for (BOOL more = ::Process32FirstW(raw, &entry); more; more = ::Process32NextW(raw, &entry))
-        if (::CompareStringOrdinal(entry.szExeFile, -1, name.c_str(), -1, TRUE) == CSTR_EQUAL)
-            ids.insert(entry.th32ProcessID);
-    return ids;
-}
-
-void Kill(DWORD id)
-{
-    const UniqueHandle process(::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id));
-    if (!process) return;
-    ::TerminateProcess(process.get(), 1);
-    ::WaitForSingleObject(process.get(), 5000);
-}
-
 // Kills the processes named `name` that were not running when it was made.
 class TNewProcessReaper {
 public:
-    explicit TNewProcessReaper(std::wstring name) : name_(std::move(name)), before_(ProcessIdsNamed(name_)) {}
+    explicit TNewProcessReaper(std::wstring name) : name_(std::move(name)), before_(Ids(name_)) {}
     ~TNewProcessReaper()
     {
-        for (DWORD id : NewIds()) Kill(id);
+        for (DWORD id : NewIds()) KillProcess(id);
     }
     std::set<DWORD> NewIds() const
     {
         std::set<DWORD> fresh;
-        for (DWORD id : ProcessIdsNamed(name_))
+        for (DWORD id : Ids(name_))
             if (!before_.count(id)) fresh.insert(id);
         return fresh;
     }
 
 private:
     std::wstring name_;
+    static std::set<DWORD> Ids(const std::wstring& name)
+    {
+        const std::vector<unsigned long> ids = ProcessIdsNamed(name);
+        return {ids.begin(), ids.end()};
+    }
     std::set<DWORD> before_;
 };
 
@@ -131,7 +107,7 @@ TEST(RunElevated, RealShellStartsTheProgram)
     if (!RunningUnderWine()) GTEST_SKIP() << "needs a user at the elevation prompt";
     const std::wstring folder = ScratchFolder();
     const std::wstring path = folder + L"vivorin elevated target.exe";
-    ASSERT_TRUE(::CopyFileW((ProgramFolder() + L"vivorin_target.exe").c_str(), path.c_str(), FALSE));
+    ASSERT_TRUE(::CopyFileW((BinFolder() + L"vivorin_target.exe").c_str(), path.c_str(), FALSE));
     {
         TNewProcessReaper reaper(L"vivorin elevated target.exe");
         EXPECT_TRUE(RunElevated(path, L"", nullptr));

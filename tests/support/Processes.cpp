@@ -11,9 +11,11 @@ bool SameAsciiName(const wchar_t* a, const std::wstring& b)
     return ::CompareStringOrdinal(a, -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
 }
 
-std::vector<DWORD> ProcessIdsNamed(const std::wstring& fileName)
+}  // namespace
+
+std::vector<unsigned long> ProcessIdsNamed(const std::wstring& fileName)
 {
-    std::vector<DWORD> ids;
+    std::vector<unsigned long> ids;
     UniqueHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
     if (!snapshot || snapshot.get() == INVALID_HANDLE_VALUE) {
         snapshot.release();
@@ -25,7 +27,6 @@ std::vector<DWORD> ProcessIdsNamed(const std::wstring& fileName)
     }
     return ids;
 }
-}  // namespace
 
 std::wstring BinFolder()
 {
@@ -45,14 +46,17 @@ int CountProcessesNamed(const std::wstring& fileName)
     return static_cast<int>(ProcessIdsNamed(fileName).size());
 }
 
+void KillProcess(unsigned long processId)
+{
+    UniqueHandle process(::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, processId));
+    if (!process) return;
+    ::TerminateProcess(process.get(), 1);
+    ::WaitForSingleObject(process.get(), 5000);
+}
+
 void KillAllNamed(const std::wstring& fileName)
 {
-    for (DWORD id : ProcessIdsNamed(fileName)) {
-        UniqueHandle process(::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id));
-        if (!process) continue;
-        ::TerminateProcess(process.get(), 1);
-        ::WaitForSingleObject(process.get(), 5000);
-    }
+    for (unsigned long id : ProcessIdsNamed(fileName)) KillProcess(id);
 }
 
 TScratchFolder::TScratchFolder(const std::wstring& prefix)

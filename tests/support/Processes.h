@@ -2,14 +2,20 @@
 // Real processes and scratch folders for the tests: the fixture program, copied under the
 // name a test needs, found and ended by file name.
 #include <string>
+#include <vector>
 
 // The folder of the running test program, with a trailing backslash (build/bin).
 std::wstring BinFolder();
 // The fixture program that stays running quietly for a while.
 std::wstring TargetExe();
 
-// How many processes run with this executable file name (ASCII case ignored).
+// The ids of the processes with this executable file name (ASCII case ignored), found
+// independently of the code under test.
+std::vector<unsigned long> ProcessIdsNamed(const std::wstring& fileName);
+// How many processes run with this executable file name.
 int CountProcessesNamed(const std::wstring& fileName);
+// Ends one process and waits until it is gone.
+void KillProcess(unsigned long processId);
 // Ends every process with this executable file name and waits until they are gone.
 void KillAllNamed(const std::wstring& fileName);
 
