@@ -114,10 +114,9 @@ bool TApplication::IsMinimized() const
 
 void TApplication::Minimize()
 {
-    if (handle_ && !::IsIconic(handle_)) {
-        // Windows hides the owned forms with their minimised owner.
-        ::ShowWindow(handle_, SW_MINIMIZE);
-    }
+    if (!handle_ || ::IsIconic(handle_)) return;
+    // Windows hides the owned forms with their minimised owner.
+    ::ShowWindow(handle_, SW_MINIMIZE);
     for (TApplicationEvents* events : std::vector<TApplicationEvents*>(events_)) {
         if (events->OnMinimize) events->OnMinimize(events);
     }

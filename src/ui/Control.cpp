@@ -7,6 +7,10 @@
 
 namespace {
 const wchar_t kObjectProp[] = L"Vivorin.Object";
+// The system class's procedure of a subclassed control. It stays with the window after the
+// object lets go, because other subclasses (the common controls') may sit above ours and must
+// see the window's last messages.
+const wchar_t kOldProcProp[] = L"Vivorin.OldProc";
 const wchar_t kWindowClass[] = L"VivorinWindow";
 
 void RegisterOwnClass()
@@ -251,6 +255,7 @@ void TWinControl::CreateWnd()
         ::SetPropW(hwnd, kObjectProp, this);
         oldProc_ = reinterpret_cast<WNDPROC>(
             ::SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TWinControl::WindowProcedure)));
+        ::SetPropW(hwnd, kOldProcProp, reinterpret_cast<HANDLE>(oldProc_));
     }
     ::SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(Font().Handle()), FALSE);
     CreateHandleDone();
@@ -276,7 +281,6 @@ void TWinControl::DestroyHandle()
     }
     if (TForm* form = ParentForm(); form && form != static_cast<TControl*>(this)) form->RemoveHint(this);
     ::RemovePropW(hwnd, kObjectProp);
-    if (oldProc_) ::SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(oldProc_));
     oldProc_ = nullptr;
     handle_ = nullptr;
     ::DestroyWindow(hwnd);
@@ -540,7 +544,13 @@ LRESULT CALLBACK TWinControl::WindowProcedure(HWND hwnd, UINT message, WPARAM wP
     } else {
         control = FromHandle(hwnd);
     }
-    if (!control) return ::DefWindowProcW(hwnd, message, wParam, lParam);
+    if (!control) {
+        // A subclassed control whose object has let go: the system class handles the rest.
+        auto oldProc = reinterpret_cast<WNDPROC>(::GetPropW(hwnd, kOldProcProp));
+        if (message == WM_NCDESTROY) ::RemovePropW(hwnd, kOldProcProp);
+        return oldProc ? ::CallWindowProcW(oldProc, hwnd, message, wParam, lParam)
+                       : ::DefWindowProcW(hwnd, message, wParam, lParam);
+    }
 
     TMessage msg{message, wParam, lParam, 0};
     try {
@@ -550,6 +560,7 @@ LRESULT CALLBACK TWinControl::WindowProcedure(HWND hwnd, UINT message, WPARAM wP
     }
     if (message == WM_NCDESTROY && control->handle_ == hwnd) {
         ::RemovePropW(hwnd, kObjectProp);
+        ::RemovePropW(hwnd, kOldProcProp);
         control->handle_ = nullptr;
         control->oldProc_ = nullptr;
     }
