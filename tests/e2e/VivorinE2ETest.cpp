@@ -202,6 +202,28 @@ TEST(Vivorin, AutostartWritesAndRemovesTheRunValue)
     EXPECT_TRUE(PumpUntil([&] { return !RunValue(data); }, 3000));
 }
 
+TEST(Vivorin, IsOneSmallFileThatSitsIdleBetweenTicks)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    ASSERT_TRUE(::GetFileAttributesExW((BinFolder() + L"Vivorin.exe").c_str(), GetFileExInfoStandard, &data));
+    EXPECT_EQ(data.nFileSizeHigh, 0u);
+    EXPECT_LT(data.nFileSizeLow, 2u * 1024 * 1024);
+
+    VivorinProcess vivorin;
+    ASSERT_NE(vivorin.Main(), nullptr);
+    PumpFor(500);  // past start-up and the late initialisation
+    auto cpuTime = [&] {
+        FILETIME created, exited, kernel, user;
+        ::GetProcessTimes(vivorin.Process(), &created, &exited, &kernel, &user);
+        auto ticks = [](FILETIME t) { return (static_cast<ULONGLONG>(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
+        return ticks(kernel) + ticks(user);
+    };
+    const ULONGLONG before = cpuTime();
+    PumpFor(3000);
+    // Waiting in the message loop costs nothing; 3 s may hold one or two scheduler ticks at most.
+    EXPECT_LE(cpuTime() - before, 2 * 156250ull) << "100-ns units of CPU while idle";
+}
+
 TEST(Vivorin, ClosingTheWindowEndsTheProgram)
 {
     auto vivorin = std::make_unique<VivorinProcess>();
