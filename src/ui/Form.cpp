@@ -243,13 +243,11 @@ void TForm::AddHint(TWinControl* control)
     info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
     info.hwnd = handle_;
     info.uId = reinterpret_cast<UINT_PTR>(control->HandleIfAllocated());
-    std::wstring text = control->Hint();
+    // Replaced whole, so a changed hint never leaves a second tool for the same control.
+    ::SendMessageW(toolTip_, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+    std::wstring text = control->Hint();  // the tool tip keeps its own copy
     info.lpszText = text.data();
-    if (!::SendMessageW(toolTip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&info)) ||
-        !::SendMessageW(toolTip_, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&info))) {
-        info.lpszText = text.data();
-        ::SendMessageW(toolTip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
-    }
+    ::SendMessageW(toolTip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
 }
 
 void TForm::RemoveHint(TWinControl* control)

@@ -60,6 +60,8 @@ public:
     // Tool tips of the controls on this form.
     void AddHint(TWinControl* control);
     void RemoveHint(TWinControl* control);
+    // The tool-tip window of the hints, once a control has one.
+    HWND ToolTipHandle() const { return toolTip_; }
 
 protected:
     void CreateParams(TCreateParams& params) override;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include "UiFixture.h"
+#include <commctrl.h>
 #include "ui/Button.h"
 #include "ui/Screen.h"
 
@@ -175,5 +176,38 @@ TEST_F(Form, OnDestroyRunsWhileItsControlsStillExist)
     other->OnDestroy = [&](TObject*) { seen = WindowText(button->Handle()); };
     delete other;
     EXPECT_EQ(seen, L"Run now");
+}
+TEST_F(Form, HintsShowAsOneToolTipPerControlWhileTheFormShowsHints)
+{
+    auto hintText = [&](TWinControl* control) {
+        wchar_t text[256] = {};
+        TTTOOLINFOW info{sizeof(info)};
+        info.hwnd = form->Handle();
+        info.uId = reinterpret_cast<UINT_PTR>(control->Handle());
+        info.lpszText = text;
+        ::SendMessageW(form->ToolTipHandle(), TTM_GETTEXTW, 256, reinterpret_cast<LPARAM>(&info));
+        return std::wstring(text);
+    };
+    auto toolCount = [&] { return ::SendMessageW(form->ToolTipHandle(), TTM_GETTOOLCOUNT, 0, 0); };
+
+    form->SetShowHint(true);
+    auto* button = new TButton(form.get());
+    button->SetParent(form.get());
+    button->SetHint(L"Start the program now");
+    ASSERT_NE(form->ToolTipHandle(), nullptr);
+    EXPECT_EQ(toolCount(), 1);
+    EXPECT_EQ(hintText(button), L"Start the program now");
+
+    button->SetHint(L"Changed");
+    EXPECT_EQ(toolCount(), 1);
+    EXPECT_EQ(hintText(button), L"Changed");
+
+    // A control that does not show hints has no tool.
+    button->SetShowHint(false);
+    EXPECT_EQ(toolCount(), 0);
+    button->SetShowHint(true);
+    EXPECT_EQ(toolCount(), 1);
+    delete button;
+    EXPECT_EQ(toolCount(), 0);
 }
 }  // namespace
