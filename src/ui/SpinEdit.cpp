@@ -30,7 +30,22 @@ TSpinEdit::TSpinEdit(TComponent* AOwner) : TEdit(AOwner)
 
 TSpinEdit::~TSpinEdit()
 {
-    if (upDown_) ::DestroyWindow(upDown_);
+    // The arrows are a sibling window: gone already when the parent's window went first.
+    if (upDown_ && ::IsWindow(upDown_)) ::DestroyWindow(upDown_);
+}
+
+void TSpinEdit::SetParent(TWinControl* parent)
+{
+    TEdit::SetParent(parent);
+    if (!upDown_) return;
+    if (parent_ && parent_->HandleAllocated()) {
+        // The arrows go along with the edit.
+        ::SetParent(upDown_, parent_->HandleIfAllocated());
+        PlaceUpDown();
+    } else {
+        if (::IsWindow(upDown_)) ::DestroyWindow(upDown_);
+        upDown_ = nullptr;
+    }
 }
 
 void TSpinEdit::SetMinValue(int v)

@@ -20,6 +20,7 @@ public:
     int CheckValue(int v) const;
 
     HWND UpDownHandle() const { return upDown_; }
+    void SetParent(TWinControl* parent) override;
 
     void WndProc(TMessage& msg) override;
 

@@ -8,6 +8,7 @@
 #include "ui/CoolTrayIcon.h"
 #include "ui/Edit.h"
 #include "ui/Exceptions.h"
+#include "ui/Panel.h"
 #include "ui/SpinEdit.h"
 #include "ui/Timer.h"
 
@@ -207,6 +208,18 @@ TEST_F(ControlEvents, SpinEditArrowsStepTheValueWithinTheLimits)
     ::SendMessageW(spin->Handle(), WM_KEYDOWN, VK_UP, 0);
     ::SendMessageW(spin->Handle(), WM_KEYUP, VK_UP, 0);
     EXPECT_EQ(spin->Value(), 13);
+}
+
+TEST_F(ControlEvents, SpinEditArrowsMoveWithTheEdit)
+{
+    auto* panel = Place<TPanel>(100, 100);
+    auto* spin = Place<TSpinEdit>(10, 10);
+    spin->SetParent(panel);
+    EXPECT_EQ(::GetParent(spin->Handle()), panel->Handle());
+    EXPECT_EQ(::GetParent(spin->UpDownHandle()), panel->Handle());
+    // Freed after the panel's window: the arrows went with it and nothing is destroyed twice.
+    delete panel;
+    delete spin;
 }
 
 TEST_F(ControlEvents, SpinEditClampsTheTypedValueWhenItLosesTheFocus)
