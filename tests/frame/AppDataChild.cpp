@@ -32,13 +32,6 @@ std::wstring EnvironmentValue(const wchar_t* name)
     return value;
 }
 
-std::wstring OwnPath()
-{
-    std::wstring path(32768, L'\0');
-    path.resize(::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
-    return path;
-}
-
 // This process's environment without our variables, then ours; a double-NUL-terminated block.
 std::wstring ChildEnvironment(const std::wstring& resultPath, const std::wstring& arg)
 {
@@ -118,7 +111,7 @@ std::wstring TempFile(const std::wstring& suffix)
 
 }  // namespace
 
-TChildRun RunAppDataChild(const std::wstring& testCase, const std::wstring& arg)
+TChildRun RunAppDataChild(const std::wstring& testCase, const std::wstring& arg, const std::wstring& exePath)
 {
     TChildRun run;
     const std::wstring resultPath = TempFile(L".txt");
@@ -134,7 +127,7 @@ TChildRun RunAppDataChild(const std::wstring& testCase, const std::wstring& arg)
     startup.hStdOutput = log.get();
     startup.hStdError = log.get();
 
-    const std::wstring exe = OwnPath();
+    const std::wstring exe = exePath.empty() ? AppDataChildProgram() : exePath;
     std::wstring command = L"\"" + exe + L"\" --gtest_filter=AppDataChild." + testCase;
     std::wstring environment = ChildEnvironment(resultPath, arg);
     PROCESS_INFORMATION info{};
@@ -166,8 +159,35 @@ TChildRun RunAppDataChild(const std::wstring& testCase, const std::wstring& arg)
         run.Values = ParseResult(FileBytes(resultPath));
     }
     fs::remove(resultPath, ignored);
-    fs::remove(logPath, ignored);
+    // Under Wine the child's console host inherited the log too and may hold it a moment longer.
+    PumpUntil(
+        [&] {
+            std::error_code failed;
+            fs::remove(logPath, failed);
+            return !failed;
+        },
+        5000);
     return run;
+}
+
+::testing::AssertionResult TChildRun::Completed() const
+{
+    if (Finished && Reported && ExitCode == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "child finished=" << Finished << " reported=" << Reported
+                                         << " exit=" << ExitCode << "\n" << std::string(Log.begin(), Log.end());
+}
+
+std::wstring TChildRun::Value(const std::wstring& key) const
+{
+    const auto it = Values.find(key);
+    return it == Values.end() ? L"<missing " + key + L">" : it->second;
+}
+
+std::wstring AppDataChildProgram()
+{
+    std::wstring path(32768, L'\0');
+    path.resize(::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
+    return path;
 }
 
 bool InAppDataChild()

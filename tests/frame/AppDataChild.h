@@ -3,6 +3,8 @@
 // only once per process, so cases about its construction each need a process of their own.
 // The parent starts the program again with one test AppDataChild.<Case> selected; that test
 // knows it is the child by an environment variable and writes what it saw to a result file.
+#include <gtest/gtest.h>
+
 #include <map>
 #include <string>
 
@@ -14,10 +16,20 @@ struct TChildRun {
     bool Reported = false;     // the result file was written
     TChildValues Values;
     std::wstring Log;          // the child's console output, for failure messages
+
+    // Whether the child ended in time with exit code 0 and wrote its result; its output if not.
+    ::testing::AssertionResult Completed() const;
+    // The value the child recorded under `key`, or a "<missing key>" text.
+    std::wstring Value(const std::wstring& key) const;
 };
 
 // In the parent: runs AppDataChild.<testCase> in a new process of this program, handing it `arg`.
-TChildRun RunAppDataChild(const std::wstring& testCase, const std::wstring& arg);
+// With `exePath`, the process runs from that copy of this program instead: what the child does
+// to its own executable (restart, deletion) then touches only the copy.
+TChildRun RunAppDataChild(const std::wstring& testCase, const std::wstring& arg, const std::wstring& exePath = L"");
+
+// This test program's full path.
+std::wstring AppDataChildProgram();
 
 // In the child: whether this process was started by RunAppDataChild, and the argument it got.
 bool InAppDataChild();

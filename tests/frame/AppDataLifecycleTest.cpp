@@ -49,20 +49,6 @@ private:
     }
 };
 
-::testing::AssertionResult ChildCompleted(const TChildRun& run)
-{
-    if (run.Finished && run.Reported && run.ExitCode == 0) return ::testing::AssertionSuccess();
-    std::string log(run.Log.begin(), run.Log.end());
-    return ::testing::AssertionFailure() << "child finished=" << run.Finished << " reported=" << run.Reported
-                                         << " exit=" << run.ExitCode << "\n" << log;
-}
-
-std::wstring Value(const TChildRun& run, const std::wstring& key)
-{
-    const auto it = run.Values.find(key);
-    return it == run.Values.end() ? L"<missing " + key + L">" : it->second;
-}
-
 // --- in the child: record how an action ended ---------------------------------------------
 
 // Records under key.kind "assertion", "error" or "none" and under key.text the message.
@@ -131,17 +117,17 @@ TEST_P(AppDataLifecycleFirstRun, FirstTimeExactlyWhenNoIniExisted)
     }
 
     const TChildRun run = RunAppDataChild(L"Construct", c.WindowClassName);
-    ASSERT_TRUE(ChildCompleted(run));
-    ASSERT_EQ(Value(run, L"create.kind"), L"none") << std::string(run.Log.begin(), run.Log.end());
-    EXPECT_EQ(Value(run, L"firstTime"), c.IniBefore ? L"0" : L"1");
+    ASSERT_TRUE(run.Completed());
+    ASSERT_EQ(run.Value(L"create.kind"), L"none") << std::string(run.Log.begin(), run.Log.end());
+    EXPECT_EQ(run.Value(L"firstTime"), c.IniBefore ? L"0" : L"1");
     // The constructor creates the data folder at once, also when nothing was there.
-    EXPECT_EQ(Value(run, L"folderExists"), L"1");
+    EXPECT_EQ(run.Value(L"folderExists"), L"1");
     EXPECT_TRUE(fs::is_directory(folder));
-    EXPECT_TRUE(fs::equivalent(fs::path(Value(run, L"iniFile")).parent_path(), folder));
-    EXPECT_EQ(fs::path(Value(run, L"iniFile")).filename().wstring(), ChildAppName() + L".ini");
-    EXPECT_EQ(Value(run, L"title"), ChildAppName());
-    EXPECT_EQ(Value(run, L"singleInstClassName"), *c.WindowClassName ? std::wstring(c.WindowClassName) : ChildAppName());
-    EXPECT_EQ(Value(run, L"initializing"), L"1") << "no main window yet";
+    EXPECT_TRUE(fs::equivalent(fs::path(run.Value(L"iniFile")).parent_path(), folder));
+    EXPECT_EQ(fs::path(run.Value(L"iniFile")).filename().wstring(), ChildAppName() + L".ini");
+    EXPECT_EQ(run.Value(L"title"), ChildAppName());
+    EXPECT_EQ(run.Value(L"singleInstClassName"), *c.WindowClassName ? std::wstring(c.WindowClassName) : ChildAppName());
+    EXPECT_EQ(run.Value(L"initializing"), L"1") << "no main window yet";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AppDataLifecycleFirstRun,
@@ -183,9 +169,9 @@ TEST_P(AppDataLifecycleRefusedName, ConstructionFailsTheAssertion)
     const TRefusedName& c = RefusedNames[GetParam()];
     TChildFolderCleanup cleanup;
     const TChildRun run = RunAppDataChild(L"RefusedName", std::to_wstring(GetParam()));
-    ASSERT_TRUE(ChildCompleted(run));
-    EXPECT_EQ(Value(run, L"create.kind"), L"assertion");
-    EXPECT_EQ(Value(run, L"create.text"), c.Text);
+    ASSERT_TRUE(run.Completed());
+    EXPECT_EQ(run.Value(L"create.kind"), L"assertion");
+    EXPECT_EQ(run.Value(L"create.text"), c.Text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, AppDataLifecycleRefusedName, ::testing::Range<size_t>(0, std::size(RefusedNames)),
@@ -231,29 +217,29 @@ TEST(AppDataLifecycle, WithoutInitEndSignalInitializingStaysUntilTheProgramEndsI
 {
     TChildFolderCleanup cleanup;
     const TChildRun run = RunAppDataChild(L"WithoutInitEndSignal", L"");
-    ASSERT_TRUE(ChildCompleted(run));
-    EXPECT_EQ(Value(run, L"initializing.afterCreate"), L"1");
+    ASSERT_TRUE(run.Completed());
+    EXPECT_EQ(run.Value(L"initializing.afterCreate"), L"1");
 
-    EXPECT_EQ(Value(run, L"formBeforeMain.kind"), L"assertion");
-    EXPECT_EQ(Value(run, L"formBeforeMain.text"),
+    EXPECT_EQ(run.Value(L"formBeforeMain.kind"), L"assertion");
+    EXPECT_EQ(run.Value(L"formBeforeMain.text"),
               L"Probably you forgot to create the main form with AppData.CreateMainForm!");
-    EXPECT_EQ(Value(run, L"formBeforeMain.created"), L"0");
+    EXPECT_EQ(run.Value(L"formBeforeMain.created"), L"0");
 
-    EXPECT_EQ(Value(run, L"main.isMainForm"), L"1");
-    EXPECT_EQ(Value(run, L"initializing.afterMainForm"), L"1");
-    EXPECT_EQ(Value(run, L"main.visible"), L"0") << "created with aShow false";
-    EXPECT_EQ(Value(run, L"showMainForm"), L"0");
-    EXPECT_EQ(Value(run, L"main.deferredInits"), L"1") << "posted also to a hidden main window";
+    EXPECT_EQ(run.Value(L"main.isMainForm"), L"1");
+    EXPECT_EQ(run.Value(L"initializing.afterMainForm"), L"1");
+    EXPECT_EQ(run.Value(L"main.visible"), L"0") << "created with aShow false";
+    EXPECT_EQ(run.Value(L"showMainForm"), L"0");
+    EXPECT_EQ(run.Value(L"main.deferredInits"), L"1") << "posted also to a hidden main window";
 
-    EXPECT_EQ(Value(run, L"raiseWhileInitializing.kind"), L"error");
-    EXPECT_EQ(Value(run, L"raiseWhileInitializing.text"),
+    EXPECT_EQ(run.Value(L"raiseWhileInitializing.kind"), L"error");
+    EXPECT_EQ(run.Value(L"raiseWhileInitializing.text"),
               L"Application not properly initialized.\r\n\r\nPLEASE REPORT the steps necessary to reproduce this bug "
               L"and restart the application.");
-    EXPECT_EQ(Value(run, L"raiseAfterClear.kind"), L"none");
+    EXPECT_EQ(run.Value(L"raiseAfterClear.kind"), L"none");
 
-    EXPECT_EQ(Value(run, L"mainFormAgain.kind"), L"assertion");
-    EXPECT_EQ(Value(run, L"mainFormAgain.text"), L"AppData.Font already assigned!");
-    EXPECT_EQ(Value(run, L"mainFormAgain.created"), L"0");
+    EXPECT_EQ(run.Value(L"mainFormAgain.kind"), L"assertion");
+    EXPECT_EQ(run.Value(L"mainFormAgain.text"), L"AppData.Font already assigned!");
+    EXPECT_EQ(run.Value(L"mainFormAgain.created"), L"0");
 }
 
 // --- one application object per process ----------------------------------------------------
@@ -280,19 +266,19 @@ TEST(AppDataLifecycle, SecondConstructionIsRefusedAlsoAfterTheFirstWasReleased)
 {
     TChildFolderCleanup cleanup;
     const TChildRun run = RunAppDataChild(L"SecondConstruction", L"");
-    ASSERT_TRUE(ChildCompleted(run));
-    EXPECT_EQ(Value(run, L"whileAlive.kind"), L"error");
-    EXPECT_EQ(Value(run, L"whileAlive.text"), L"Error! AppData aready constructed!");
+    ASSERT_TRUE(run.Completed());
+    EXPECT_EQ(run.Value(L"whileAlive.kind"), L"error");
+    EXPECT_EQ(run.Value(L"whileAlive.text"), L"Error! AppData aready constructed!");
     // The refused object renames nothing.
-    EXPECT_EQ(Value(run, L"appNameAfterRefusal"), ChildAppName());
-    EXPECT_EQ(Value(run, L"titleAfterRefusal"), ChildAppName());
+    EXPECT_EQ(run.Value(L"appNameAfterRefusal"), ChildAppName());
+    EXPECT_EQ(run.Value(L"titleAfterRefusal"), ChildAppName());
     // Nor does it put the running application back into its initialising state.
-    EXPECT_EQ(Value(run, L"initializingAfterRefusal"), L"0");
+    EXPECT_EQ(run.Value(L"initializingAfterRefusal"), L"0");
 
-    EXPECT_EQ(Value(run, L"appNameAfterRelease"), L"");
-    EXPECT_EQ(Value(run, L"afterRelease.kind"), L"error");
-    EXPECT_EQ(Value(run, L"afterRelease.text"), L"Error! AppData aready constructed!");
-    EXPECT_EQ(Value(run, L"appDataAfterRelease"), L"0");
+    EXPECT_EQ(run.Value(L"appNameAfterRelease"), L"");
+    EXPECT_EQ(run.Value(L"afterRelease.kind"), L"error");
+    EXPECT_EQ(run.Value(L"afterRelease.text"), L"Error! AppData aready constructed!");
+    EXPECT_EQ(run.Value(L"appDataAfterRelease"), L"0");
 }
 
 }  // namespace
