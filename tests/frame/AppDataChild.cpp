@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "support/Pump.h"
+#include "ui/Exceptions.h"
 #include "ui/Handles.h"
 
 namespace fs = std::filesystem;
@@ -219,4 +220,23 @@ TChildReport::~TChildReport()
     std::fflush(stdout);
     std::fflush(stderr);
     ::ExitProcess(0);
+}
+
+void Observe(TChildReport& report, const std::wstring& key, const std::function<void()>& action)
+{
+    try {
+        action();
+        report.Set(key + L".kind", L"none");
+    } catch (const EAssertionFailed& e) {
+        report.Set(key + L".kind", L"assertion");
+        report.Set(key + L".text", e.Text());
+    } catch (const EFCreateError& e) {
+        report.Set(key + L".kind", L"EFCreateError");
+        report.Set(key + L".text", e.Message());
+    } catch (const Exception& e) {
+        report.Set(key + L".kind", L"error");
+        report.Set(key + L".text", e.Message());
+    } catch (...) {
+        report.Set(key + L".kind", L"other");
+    }
 }

@@ -5,6 +5,7 @@
 // knows it is the child by an environment variable and writes what it saw to a result file.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -54,3 +55,7 @@ public:
 private:
     TChildValues values_;
 };
+
+// Runs `action` and records under key.kind how it ended ("none", "assertion", "EFCreateError",
+// "error" for any other library error, "other"), and under key.text the exception's text.
+void Observe(TChildReport& report, const std::wstring& key, const std::function<void()>& action);

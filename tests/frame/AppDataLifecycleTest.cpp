@@ -51,22 +51,6 @@ private:
 
 // --- in the child: record how an action ended ---------------------------------------------
 
-// Records under key.kind "assertion", "error" or "none" and under key.text the message.
-void Observe(TChildReport& report, const std::wstring& key, const std::function<void()>& action)
-{
-    try {
-        action();
-        report.Set(key + L".kind", L"none");
-    } catch (const EAssertionFailed& e) {
-        report.Set(key + L".kind", L"assertion");
-        report.Set(key + L".text", e.Text());
-    } catch (const Exception& e) {
-        report.Set(key + L".kind", L"error");
-        report.Set(key + L".text", e.Message());
-    } catch (...) {
-        report.Set(key + L".kind", L"other");
-    }
-}
 
 // The end of the child's program, in the order the entry code keeps; before the report ends it.
 struct TChildShutdown {

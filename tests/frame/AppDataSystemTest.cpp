@@ -85,23 +85,6 @@ std::wstring FileText(const fs::path& path)
 #define SKIP_UNLESS_CHILD() \
     if (!InAppDataChild()) GTEST_SKIP() << "runs only in a process started by an AppDataSystem test"
 
-// Records under key.kind how the action ended ("none", "EFCreateError", "Exception", "other"),
-// and the message of an exception under key.text.
-void Observe(TChildReport& report, const std::wstring& key, const std::function<void()>& action)
-{
-    try {
-        action();
-        report.Set(key + L".kind", L"none");
-    } catch (const EFCreateError& e) {
-        report.Set(key + L".kind", L"EFCreateError");
-        report.Set(key + L".text", e.Message());
-    } catch (const Exception& e) {
-        report.Set(key + L".kind", L"Exception");
-        report.Set(key + L".text", e.Message());
-    } catch (...) {
-        report.Set(key + L".kind", L"other");
-    }
-}
 
 // Whether the program was asked to end: the application's flag, and a WM_QUIT in the queue.
 void RecordTermination(TChildReport& report)
