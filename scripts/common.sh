@@ -58,17 +58,22 @@ ensure_packages() {
 
 # Creates the prefix once (about 8 s) and reuses it afterwards.
 ensure_prefix() {
-    [[ -f $WINEPREFIX/system.reg ]] && return 0
-    say "creating the Wine prefix $WINEPREFIX"
-    mkdir -p "$WINEPREFIX"
-    wineboot --init >/dev/null 2>&1 || die "wineboot --init failed for $WINEPREFIX"
-    # The registry files appear only when the server that wineboot started has shut down.
-    wineserver -w
-    [[ -f $WINEPREFIX/system.reg ]] || die "the Wine prefix $WINEPREFIX was not created"
+    if [[ ! -f $WINEPREFIX/system.reg ]]; then
+        say "creating the Wine prefix $WINEPREFIX"
+        mkdir -p "$WINEPREFIX"
+        wineboot --init >/dev/null 2>&1 || die "wineboot --init failed for $WINEPREFIX"
+        # The registry files appear only when the server that wineboot started has shut down.
+        wineserver -w
+        [[ -f $WINEPREFIX/system.reg ]] || die "the Wine prefix $WINEPREFIX was not created"
+    fi
     # Xvfb has no window manager: with managed windows Wine waits about 2 s for one at every
-    # hide, minimise and destroy. Unmanaged windows behave the same for the tests.
-    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 || true
-    wineserver -w
+    # hide, minimise and destroy. Unmanaged windows behave the same for the tests. Also set on
+    # prefixes made before this setting existed.
+    if ! grep -q '^"Managed"="N"' "$WINEPREFIX/user.reg" 2>/dev/null; then
+        wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 || true
+        # A server kept alive by someone else never ends by itself; it saves the key later.
+        timeout 30 wineserver -w || true
+    fi
 }
 
 # One server for the whole run, so each test program starts in a fraction of a second.
