@@ -3,7 +3,6 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include <iterator>
 #include <string_view>
 #include <vector>
 
@@ -11,22 +10,13 @@
 #include "io/PathText.h"
 #include "io/Registry.h"
 #include "io/SpecialFolders.h"
+#include "io/SystemError.h"
 #include "ui/Exceptions.h"
 #include "ui/Handles.h"
 
 namespace {
 // Largest path Windows hands out, in characters, with its terminator.
 constexpr DWORD MaxWidePath = 32768;
-
-std::wstring SystemErrorText(DWORD code)
-{
-    wchar_t text[512] = {};
-    const DWORD length = ::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                                          code, 0, text, static_cast<DWORD>(std::size(text)), nullptr);
-    std::wstring out(text, length);
-    while (!out.empty() && (out.back() == L'\r' || out.back() == L'\n' || out.back() == L' ')) out.pop_back();
-    return out;
-}
 
 EFCreateError CreateError(const std::wstring& path, DWORD code, const std::wstring& reason)
 {
@@ -129,7 +119,7 @@ void WriteSelfDeleteScript(const std::wstring& exePath, const std::wstring& scri
                                         FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) {
         const DWORD code = ::GetLastError();
-        throw CreateError(scriptPath, code, SystemErrorText(code));
+        throw CreateError(scriptPath, code, SystemErrorMessage(code));
     }
     // From here a failure removes the half-made script, so nothing runs a wrong one later.
     auto discard = [&] {
@@ -152,7 +142,7 @@ void WriteSelfDeleteScript(const std::wstring& exePath, const std::wstring& scri
         written != bytes.size()) {
         const DWORD code = ::GetLastError();
         discard();
-        throw CreateError(scriptPath, code, SystemErrorText(code));
+        throw CreateError(scriptPath, code, SystemErrorMessage(code));
     }
 }
 

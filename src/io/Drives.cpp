@@ -26,11 +26,6 @@ bool CanReadDiskSize(const wchar_t* root)
     ULARGE_INTEGER total;
     return ::GetDiskFreeSpaceExW(root, nullptr, &total, nullptr) != FALSE;
 }
-
-bool IsDriveLetter(wchar_t c)
-{
-    return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z');
-}
 }  // namespace
 
 int DriveTypeOf(const std::wstring& root)

@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <climits>
 #include <string_view>
+#include "io/FileAttributes.h"
 #include "io/Folders.h"
 #include "io/PathText.h"
+#include "io/SystemError.h"
 #include "log/MessageBoxes.h"
 #include "ui/Application.h"
 #include "ui/Exceptions.h"
@@ -13,45 +15,15 @@
 #include "ui/Handles.h"
 
 namespace {
-std::wstring SystemMessage(DWORD code)
-{
-    wchar_t* buffer = nullptr;
-    const DWORD length = ::FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
-        reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    std::wstring text = length ? std::wstring(buffer, length) : L"System error " + std::to_wstring(code);
-    ::LocalFree(buffer);
-    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ')) text.pop_back();
-    return text;
-}
-
-// UTF-8 of `text`; a lone surrogate, which UTF-8 cannot hold, becomes U+FFFD as Windows does.
+// UTF-8 of `text`; a lone surrogate, which UTF-8 cannot hold, becomes U+FFFD.
 std::string ToUtf8(const std::wstring& text)
 {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-        else if (c >= 0xD800 && c <= 0xDFFF)
-            c = 0xFFFD;
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
+    if (text.empty()) return {};
+    if (text.size() > INT_MAX) throw EConvertError(L"The text is too long to be written.");
+    const int count = static_cast<int>(text.size());
+    const int size = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), count, nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<size_t>(size), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), count, out.data(), size, nullptr, nullptr);
     return out;
 }
 
@@ -94,7 +66,7 @@ std::string ReadAllBytes(const std::wstring& fileName)
                                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) {
         const DWORD error = ::GetLastError();
-        throw EInOutError(L"Cannot open file \"" + fileName + L"\". " + SystemMessage(error), error);
+        throw EInOutError(L"Cannot open file \"" + fileName + L"\". " + SystemErrorMessage(error), error);
     }
     std::string bytes;
     char chunk[64 * 1024];
@@ -102,7 +74,7 @@ std::string ReadAllBytes(const std::wstring& fileName)
         DWORD read = 0;
         if (!::ReadFile(file.get(), chunk, sizeof chunk, &read, nullptr)) {
             const DWORD error = ::GetLastError();
-            throw EInOutError(L"Cannot read file \"" + fileName + L"\". " + SystemMessage(error), error);
+            throw EInOutError(L"Cannot read file \"" + fileName + L"\". " + SystemErrorMessage(error), error);
         }
         if (read == 0) return bytes;
         if (bytes.size() + read > INT_MAX)
@@ -120,7 +92,7 @@ void WriteAll(HANDLE file, const std::string& bytes, const std::wstring& fileNam
         const BOOL ok = ::WriteFile(file, bytes.data() + done, part, &written, nullptr);
         if (!ok || written == 0) {
             const DWORD error = ok ? ERROR_WRITE_FAULT : ::GetLastError();
-            throw EInOutError(L"Cannot write file \"" + fileName + L"\". " + SystemMessage(error), error);
+            throw EInOutError(L"Cannot write file \"" + fileName + L"\". " + SystemErrorMessage(error), error);
         }
         done += written;
     }
@@ -129,17 +101,8 @@ void WriteAll(HANDLE file, const std::string& bytes, const std::wstring& fileNam
 
 bool FileExists(const std::wstring& fileName, bool followLink)
 {
-    if (fileName.empty()) return false;
-    const DWORD attributes = ::GetFileAttributesW(fileName.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
-    if (!followLink || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return true;
-    // The attributes describe the link itself; opening it resolves the target.
-    const UniqueFileHandle target(::CreateFileW(fileName.c_str(), FILE_READ_ATTRIBUTES,
-                                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    BY_HANDLE_FILE_INFORMATION info;
-    return target && ::GetFileInformationByHandle(target.get(), &info) &&
-           !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+    const DWORD attributes = PathAttributes(fileName, followLink);
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 bool FileExistsMsg(const std::wstring& fileName)
@@ -160,12 +123,12 @@ void StringToFile(const std::wstring& fileName, const std::wstring& text, bool o
                                               overwrite ? CREATE_ALWAYS : OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) {
         const DWORD error = ::GetLastError();
-        throw EFCreateError(L"Cannot create file \"" + fileName + L"\". " + SystemMessage(error), error);
+        throw EFCreateError(L"Cannot create file \"" + fileName + L"\". " + SystemErrorMessage(error), error);
     }
     const bool created = overwrite || ::GetLastError() != ERROR_ALREADY_EXISTS;
     if (!created && !::SetFilePointerEx(file.get(), LARGE_INTEGER{}, nullptr, FILE_END)) {
         const DWORD error = ::GetLastError();
-        throw EInOutError(L"Cannot write file \"" + fileName + L"\". " + SystemMessage(error), error);
+        throw EInOutError(L"Cannot write file \"" + fileName + L"\". " + SystemErrorMessage(error), error);
     }
     WriteAll(file.get(), created && writeBom ? std::string(Utf8Bom) + bytes : bytes, fileName);
 }

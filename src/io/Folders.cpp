@@ -1,11 +1,11 @@
 #include "io/Folders.h"
 #include <windows.h>
 #include <vector>
+#include "io/FileAttributes.h"
 #include "io/PathText.h"
 #include "log/MessageBoxes.h"
 #include "log/TextHelpers.h"
 #include "ui/Exceptions.h"
-#include "ui/Handles.h"
 
 namespace {
 // The limit of CreateDirectory for a path without a long-path prefix (MAX_PATH minus room
@@ -28,8 +28,7 @@ std::wstring DriveRootOf(const std::wstring& full)
 {
     const size_t start = PosAfterLongPathPrefix(full) == 5 ? 4 : 0;
     if (full.size() < start + 2 || full[start + 1] != L':') return {};
-    const wchar_t letter = full[start];
-    if (!((letter >= L'A' && letter <= L'Z') || (letter >= L'a' && letter <= L'z'))) return {};
+    if (!IsDriveLetter(full[start])) return {};
     return full.substr(0, start + 2) + L'\\';
 }
 
@@ -45,17 +44,10 @@ void CheckFolderPath(const std::wstring& path)
 
 bool FolderExists(const std::wstring& path, bool followLink)
 {
+    // A trailing blank is refused although Windows itself would find the folder.
     if (path.empty() || LastChar(path) == L" ") return false;
-    const DWORD attributes = ::GetFileAttributesW(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
-    if (!followLink || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return true;
-    // The attributes describe the link itself; opening it resolves the target.
-    const UniqueFileHandle target(::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
-                                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    BY_HANDLE_FILE_INFORMATION info;
-    return target && ::GetFileInformationByHandle(target.get(), &info) &&
-           (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+    const DWORD attributes = PathAttributes(path, followLink);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 bool DirectoryExistMsg(const std::wstring& path)

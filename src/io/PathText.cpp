@@ -6,11 +6,6 @@
 namespace {
 constexpr size_t MaxPathLength = 260;  // MAX_PATH, the limit without a long-path prefix
 
-bool IsDriveLetter(wchar_t c)
-{
-    return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z');
-}
-
 bool HasControlChar(const std::wstring& path)
 {
     return std::any_of(path.begin(), path.end(), [](wchar_t c) { return c < 32; });
@@ -26,6 +21,11 @@ size_t UncRootEnd(const std::wstring& path, size_t at)
     return slash == std::wstring::npos ? path.size() : slash + 1;
 }
 }  // namespace
+
+bool IsDriveLetter(wchar_t c)
+{
+    return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z');
+}
 
 std::wstring AppendPathDelimiter(const std::wstring& path)
 {

@@ -6,6 +6,9 @@
 inline constexpr wchar_t LongPathPrefix[] = L"\\\\?\\";         // \\?\ (4 characters)
 inline constexpr wchar_t LongUncPathPrefix[] = L"\\\\?\\UNC\\";  // \\?\UNC\ (8 characters)
 
+// A letter A-Z in either case, as a drive is named.
+bool IsDriveLetter(wchar_t c);
+
 // `path` with a backslash appended unless it already ends with one.
 std::wstring AppendPathDelimiter(const std::wstring& path);
 
