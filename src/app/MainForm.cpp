@@ -62,20 +62,18 @@ TfrmTester::TfrmTester(TComponent* AOwner) : TForm(AOwner)
                               L"The Delay specifies how often we check for that program.");
     chkRestart->OnClick = [this](TObject* s) { StartTimer(s); };
 
-    btnRunNow = new TButton(this);
-    btnRunNow->SetName(L"btnRunNow");
-    btnRunNow->SetParent(this);
-    btnRunNow->SetBounds(12, 163, 92, 28);
-    btnRunNow->SetCaption(L"Run now");
-    btnRunNow->SetHint(L"Start the program now, it if is not running already");
+    auto makeButton = [this](const wchar_t* name, int left, const wchar_t* caption, const wchar_t* hint) {
+        auto* button = new TButton(this);
+        button->SetName(name);
+        button->SetParent(this);
+        button->SetBounds(left, 163, 92, 28);
+        button->SetCaption(caption);
+        button->SetHint(hint);
+        return button;
+    };
+    btnRunNow = makeButton(L"btnRunNow", 12, L"Run now", L"Start the program now, it if is not running already");
     btnRunNow->OnClick = [this](TObject* s) { btnRunNowClick(s); };
-
-    Button1 = new TButton(this);
-    Button1->SetName(L"Button1");
-    Button1->SetParent(this);
-    Button1->SetBounds(110, 163, 92, 28);
-    Button1->SetCaption(L"Kill program");
-    Button1->SetHint(L"Kill program");
+    Button1 = makeButton(L"Button1", 110, L"Kill program", L"Kill program");
     Button1->SetEnabled(false);
     Button1->OnClick = [this](TObject* s) { Button1Click(s); };
 

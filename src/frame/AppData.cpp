@@ -134,10 +134,7 @@ std::wstring TAppData::AppShortName()
 std::wstring TAppData::AppDataFolder(bool ForceDir)
 {
     CheckAppNameForFiles();
-    wchar_t buffer[MAX_PATH] = {};
-    std::wstring root;
-    if (SUCCEEDED(::SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, buffer))) root = buffer;
-    const std::wstring folder = AppendPathDelimiter(root) + AppName + L"\\";
+    const std::wstring folder = GetSpecialFolder(CSIDL_APPDATA, false) + AppName + L"\\";
     if (ForceDir) ForceDirectories(folder);
     return folder;
 }
@@ -157,10 +154,7 @@ std::wstring TAppData::IniFile()
 
 bool TAppData::RunningHome()
 {
-    const std::wstring exe = ExecutablePath();
-    const size_t dot = exe.find_last_of(L".\\");
-    const std::wstring stem = (dot != std::wstring::npos && exe[dot] == L'.') ? exe.substr(0, dot) : exe;
-    return FileExists(stem + L".dpr");
+    return FileExists(CurFolder() + AppShortName() + L".dpr");
 }
 
 void TAppData::RaiseIfStillInitializing()

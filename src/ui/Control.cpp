@@ -52,11 +52,7 @@ void TControl::SetParent(TWinControl* parent)
     parent_ = parent;
     if (parent_) {
         parent_->InsertControl(this);
-        if (parentFont_) {
-            takingParentFont_ = true;
-            font_ = parent_->Font();
-            takingParentFont_ = false;
-        }
+        if (parentFont_) TakeParentFont();
     }
 }
 
@@ -146,11 +142,15 @@ bool TControl::HintsShown() const
 void TControl::SetParentFont(bool parentFont)
 {
     parentFont_ = parentFont;
-    if (parentFont_ && parent_) {
-        takingParentFont_ = true;
-        font_ = parent_->Font();
-        takingParentFont_ = false;
-    }
+    if (parentFont_ && parent_) TakeParentFont();
+}
+
+void TControl::TakeParentFont()
+{
+    // A copy of the parent's font; it keeps ParentFont on, unlike a change made to the font itself.
+    takingParentFont_ = true;
+    font_ = parent_->Font();
+    takingParentFont_ = false;
 }
 
 void TControl::SetColor(TColor color)
@@ -289,6 +289,9 @@ void TWinControl::DestroyHandle()
 void TWinControl::RecreateStyles(DWORD style, DWORD exStyle)
 {
     if (!handle_) return;
+    // The bits that say what state the window is in stay as they are.
+    constexpr DWORD kStateBits = WS_VISIBLE | WS_MINIMIZE | WS_MAXIMIZE | WS_DISABLED;
+    style = (style & ~kStateBits) | (static_cast<DWORD>(::GetWindowLongW(handle_, GWL_STYLE)) & kStateBits);
     ::SetWindowLongW(handle_, GWL_STYLE, static_cast<LONG>(style));
     ::SetWindowLongW(handle_, GWL_EXSTYLE, static_cast<LONG>(exStyle));
     ::SetWindowPos(handle_, nullptr, 0, 0, 0, 0,

@@ -97,6 +97,7 @@ protected:
     virtual void HintChanged() {}
     // Keeps the fields in line with the window after Windows moved or sized it.
     void UpdateBoundsFromWindow(int left, int top, int width, int height);
+    void TakeParentFont();
     void RequestParentRealign();
 
     std::wstring caption_;
@@ -164,6 +165,8 @@ protected:
     virtual void CreateWnd();
     // After the window exists: fonts, texts and children are put on it.
     virtual void CreateHandleDone() {}
+    // New style bits for an existing window; its visible, minimised, maximised and disabled
+    // state is kept.
     void RecreateStyles(DWORD style, DWORD exStyle);
 
     // Notifications the parent hands back to the control that sent them.

@@ -74,19 +74,19 @@ void TForm::CreateParams(TCreateParams& params)
 void TForm::SetBorderStyle(TFormBorderStyle style)
 {
     borderStyle_ = style;
-    if (handle_) RecreateStyles(StyleBits() | (::IsWindowVisible(handle_) ? WS_VISIBLE : 0), ExStyleBits());
+    RecreateStyles(StyleBits(), ExStyleBits());
 }
 
 void TForm::SetBorderIcons(TBorderIcons icons)
 {
     borderIcons_ = icons;
-    if (handle_) RecreateStyles(StyleBits() | (::IsWindowVisible(handle_) ? WS_VISIBLE : 0), ExStyleBits());
+    RecreateStyles(StyleBits(), ExStyleBits());
 }
 
 void TForm::SetDoubleBuffered(bool on)
 {
     doubleBuffered_ = on;
-    if (handle_) RecreateStyles(StyleBits() | (::IsWindowVisible(handle_) ? WS_VISIBLE : 0), ExStyleBits());
+    RecreateStyles(StyleBits(), ExStyleBits());
 }
 
 void TForm::SetClientSize(int width, int height)
@@ -144,19 +144,15 @@ TWindowState TForm::WindowState() const
 void TForm::SetWindowState(TWindowState state)
 {
     if (!handle_ || state == WindowState()) return;
-    const bool visible = ::IsWindowVisible(handle_) != FALSE;
-    switch (state) {
-    case wsNormal: ::ShowWindow(handle_, visible ? SW_RESTORE : SW_HIDE); break;
-    case wsMinimized: ::ShowWindow(handle_, visible ? SW_MINIMIZE : SW_HIDE); break;
-    case wsMaximized: ::ShowWindow(handle_, visible ? SW_MAXIMIZE : SW_HIDE); break;
-    }
-    if (!visible) {
-        WINDOWPLACEMENT wp{sizeof(wp)};
-        ::GetWindowPlacement(handle_, &wp);
-        wp.showCmd = state == wsMinimized ? SW_SHOWMINIMIZED : state == wsMaximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
-        wp.showCmd = state == wsNormal ? SW_HIDE : wp.showCmd;
-        ::SetWindowPlacement(handle_, &wp);
-        if (state != wsNormal) ::ShowWindow(handle_, SW_HIDE);
+    static constexpr int kShown[] = {SW_RESTORE, SW_MINIMIZE, SW_MAXIMIZE};
+    // Windows changes the state of a hidden window only by showing it: a hidden form is shown
+    // without activation and put out of sight again at once.
+    static constexpr int kHidden[] = {SW_SHOWNOACTIVATE, SW_SHOWMINNOACTIVE, SW_SHOWMAXIMIZED};
+    if (::IsWindowVisible(handle_)) {
+        ::ShowWindow(handle_, kShown[state]);
+    } else {
+        ::ShowWindow(handle_, kHidden[state]);
+        ::ShowWindow(handle_, SW_HIDE);
     }
 }
 
