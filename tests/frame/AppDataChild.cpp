@@ -10,6 +10,7 @@
 #include "support/Pump.h"
 #include "ui/Exceptions.h"
 #include "ui/Handles.h"
+#include "frame/WindowsIntegration.h"
 
 namespace fs = std::filesystem;
 
@@ -186,9 +187,7 @@ std::wstring TChildRun::Value(const std::wstring& key) const
 
 std::wstring AppDataChildProgram()
 {
-    std::wstring path(32768, L'\0');
-    path.resize(::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
-    return path;
+    return ExecutablePath();
 }
 
 bool InAppDataChild()

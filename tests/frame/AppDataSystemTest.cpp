@@ -22,6 +22,7 @@
 #include "ui/Application.h"
 #include "ui/Exceptions.h"
 #include "ui/Handles.h"
+#include "frame/WindowsIntegration.h"
 
 namespace fs = std::filesystem;
 
@@ -38,8 +39,7 @@ const wchar_t RestartedVar[] = L"VIVORIN_APPDATA_RESTARTED";
     const DWORD length = ::GetEnvironmentVariableW(RestartedVar, marker, MAX_PATH);
     if (length == 0) return false;
     if (length < MAX_PATH) {
-        std::wstring text(32768, L'\0');
-        text.resize(::GetModuleFileNameW(nullptr, text.data(), static_cast<DWORD>(text.size())));
+        std::wstring text = ExecutablePath();
         text.append(L"\n").append(::GetCommandLineW());
         // Written beside it and then renamed: the parent never reads half a report.
         const std::wstring part = std::wstring(marker) + L".part";

@@ -19,6 +19,7 @@
 #include "ui/Application.h"
 #include "ui/Exceptions.h"
 #include "ui/Screen.h"
+#include "support/Processes.h"
 
 namespace fs = std::filesystem;
 
@@ -33,13 +34,6 @@ std::wstring ShellFolder(int csidl)
     wchar_t path[MAX_PATH] = {};
     if (FAILED(::SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path))) return L"";
     return path;
-}
-
-std::wstring OwnFolder()
-{
-    std::wstring path(32768, L'\0');
-    path.resize(::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
-    return path.substr(0, path.rfind(L'\\') + 1);
 }
 
 // The text of the assertion `action` fails, or a marker when it fails none.
@@ -233,7 +227,7 @@ TEST_F(AppDataTest, LastUsedFolderIsTheDocumentsFolderUntilOneIsStored)
 
 TEST_F(AppDataTest, ExecutableFolderAndName)
 {
-    const std::wstring own = OwnFolder();
+    const std::wstring own = BinFolder();
     EXPECT_EQ(TAppData::CurFolder(), own);
     EXPECT_EQ(TAppData::CurFolder().back(), L'\\');
     EXPECT_EQ(TAppData::SysDir(), own + L"system\\");
@@ -262,7 +256,7 @@ TEST_F(AppDataTest, CheckSysDirComplainsOnlyWhenTheSystemFolderIsMissing)
 
 TEST_F(AppDataTest, RunningHomeWhenTheProjectFileLiesBesideTheExecutable)
 {
-    const fs::path project = OwnFolder() + L"test_frame.dpr";
+    const fs::path project = BinFolder() + L"test_frame.dpr";
     ASSERT_FALSE(fs::exists(project));
     EXPECT_FALSE(TAppData::RunningHome());
 

@@ -4,6 +4,8 @@
 #include <shellapi.h>
 #include <vector>
 #include "ui/Handles.h"
+#include "frame/WindowsIntegration.h"
+#include "io/PathText.h"
 
 namespace {
 bool SameAsciiName(const wchar_t* a, const std::wstring& b)
@@ -30,10 +32,7 @@ std::vector<unsigned long> ProcessIdsNamed(const std::wstring& fileName)
 
 std::wstring BinFolder()
 {
-    std::wstring path(MAX_PATH, L'\0');
-    const DWORD n = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    path.resize(n);
-    return path.substr(0, path.find_last_of(L'\\') + 1);
+    return ExtractFolderPath(ExecutablePath(), true);
 }
 
 std::wstring TargetExe()
