@@ -61,17 +61,17 @@ void ReleaseAppData()
     AppName.clear();
 }
 
-void TAppData::BeforeMainForm()
+void TAppData::BeforeMainForm(bool aShow)
 {
     Assert(Application->MainForm() == nullptr, L"MainForm already exists!");
     Assert(FFont == nullptr, L"AppData.Font already assigned!");
     // Always off: the application window carries the taskbar button, which the tray relies on.
     Application->MainFormOnTaskbar = false;
+    Application->ShowMainForm = aShow;
 }
 
 void TAppData::MainFormCreated(TForm* form, bool aShow)
 {
-    Application->ShowMainForm = aShow;
     if (aShow) form->Show();
     SetFont(&form->Font());
     form->SnapBuffer = IsVersion6Build2OrNewer() ? 4 : 10;

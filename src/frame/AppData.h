@@ -83,7 +83,7 @@ public:
     std::wstring GetVersionInfo_();
 
 private:
-    void BeforeMainForm();
+    void BeforeMainForm(bool aShow);
     void MainFormCreated(TForm* form, bool aShow);
     void BeforeForm();
     void FormCreated(TForm* form, bool aShow);
@@ -101,7 +101,7 @@ void ReleaseAppData();
 template <class TFormClass>
 void TAppData::CreateMainForm(TFormClass*& Reference, bool aShow)
 {
-    BeforeMainForm();
+    BeforeMainForm(aShow);
     Application->CreateForm(Reference);
     MainFormCreated(Reference, aShow);
 }

@@ -100,7 +100,7 @@ void TForm::SetClientSize(int width, int height)
 
 void TForm::BoundsChanged()
 {
-    if (handle_ && !syncingBounds_) {
+    if (handle_) {
         WINDOWPLACEMENT wp{sizeof(wp)};
         ::GetWindowPlacement(handle_, &wp);
         if (wp.showCmd == SW_SHOWMINIMIZED || wp.showCmd == SW_SHOWMAXIMIZED || ::IsIconic(handle_)) {
@@ -160,7 +160,7 @@ void TForm::Show()
 {
     SetVisible(true);
     if (handle_) {
-        ::ShowWindow(handle_, ::IsIconic(handle_) ? SW_RESTORE : SW_SHOW);
+        if (::IsIconic(handle_)) ::ShowWindow(handle_, SW_RESTORE);
         ::SetForegroundWindow(handle_);
     }
 }

@@ -77,7 +77,6 @@ private:
     TFormBorderStyle borderStyle_ = bsSizeable;
     TBorderIcons borderIcons_ = biSystemMenu | biMinimize | biMaximize;
     bool doubleBuffered_ = false;
-    bool syncingBounds_ = false;
     HWND toolTip_ = nullptr;
     int modalResult_ = 0;
     bool inModal_ = false;

@@ -8,14 +8,10 @@ inline void CloseKernel(HANDLE h) { ::CloseHandle(h); }
 inline void CloseKey(HKEY k) { ::RegCloseKey(k); }
 inline void DeleteGdi(HGDIOBJ o) { ::DeleteObject(o); }
 inline void DeleteFontHandle(HFONT f) { ::DeleteObject(f); }
-inline void DestroyIconHandle(HICON i) { ::DestroyIcon(i); }
-inline void FindCloseHandle(HANDLE h) { ::FindClose(h); }
 }
 
 using UniqueHandle = Unique<HANDLE, &handles_detail::CloseKernel>;  // processes, threads, snapshots
-using UniqueFileHandle = Unique<HANDLE, &handles_detail::CloseKernel, -1>;
+using UniqueFileHandle = Unique<HANDLE, &handles_detail::CloseKernel, -1>;  // CreateFileW: -1 is "none"
 using UniqueHKey = Unique<HKEY, &handles_detail::CloseKey>;
 using UniqueGdiObject = Unique<HGDIOBJ, &handles_detail::DeleteGdi>;
 using UniqueFont = Unique<HFONT, &handles_detail::DeleteFontHandle>;
-using UniqueIcon = Unique<HICON, &handles_detail::DestroyIconHandle>;
-using UniqueFind = Unique<HANDLE, &handles_detail::FindCloseHandle, -1>;

@@ -18,11 +18,9 @@ bool SameAsciiName(const wchar_t* a, const std::wstring& b)
 std::vector<unsigned long> ProcessIdsNamed(const std::wstring& fileName)
 {
     std::vector<unsigned long> ids;
-    UniqueHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
-    if (!snapshot || snapshot.get() == INVALID_HANDLE_VALUE) {
-        snapshot.release();
-        return ids;
-    }
+    const HANDLE raw = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (raw == INVALID_HANDLE_VALUE) return ids;  // a failed snapshot is no handle to close
+    const UniqueHandle snapshot(raw);
     PROCESSENTRY32W entry{sizeof(entry)};
     for (BOOL ok = ::Process32FirstW(snapshot.get(), &entry); ok; ok = ::Process32NextW(snapshot.get(), &entry)) {
         if (SameAsciiName(entry.szExeFile, fileName)) ids.push_back(entry.th32ProcessID);
