@@ -16,18 +16,20 @@ void TCheckBox::CreateParams(TCreateParams& params)
 
 void TCheckBox::CreateHandleDone()
 {
-    ::SendMessageW(handle_, BM_SETCHECK, state_ == cbChecked ? BST_CHECKED : state_ == cbGrayed ? BST_INDETERMINATE : BST_UNCHECKED, 0);
-    AdjustSize();
+    ShowState();
+}
+
+void TCheckBox::ShowState()
+{
+    ::SendMessageW(handle_, BM_SETCHECK,
+                   state_ == cbChecked ? BST_CHECKED : state_ == cbGrayed ? BST_INDETERMINATE : BST_UNCHECKED, 0);
 }
 
 void TCheckBox::SetState(TCheckBoxState state)
 {
     if (state == state_) return;
     state_ = state;
-    if (handle_) {
-        ::SendMessageW(handle_, BM_SETCHECK,
-                       state_ == cbChecked ? BST_CHECKED : state_ == cbGrayed ? BST_INDETERMINATE : BST_UNCHECKED, 0);
-    }
+    if (handle_) ShowState();
     Click();
 }
 
@@ -42,27 +44,9 @@ void TCheckBox::CNCommand(WORD code)
     }
 }
 
-void TCheckBox::SetAutoSize(bool on)
-{
-    autoSize_ = on;
-    AdjustSize();
-}
-
-void TCheckBox::CaptionChanged()
-{
-    TWinControl::CaptionChanged();
-    AdjustSize();
-}
-
-void TCheckBox::FontChanged()
-{
-    TWinControl::FontChanged();
-    AdjustSize();
-}
-
 void TCheckBox::AdjustSize()
 {
-    if (!autoSize_) return;
+    if (!AutoSize()) return;
     const SIZE text = TCanvas(Font()).TextExtent(Caption().empty() ? L"W" : Caption());
     // The box itself, the gap Windows leaves after it, and the text.
     const int box = ::GetSystemMetrics(SM_CXMENUCHECK);

@@ -15,20 +15,14 @@ public:
     // Whether the user can put it in the greyed state.
     bool AllowGrayed = false;
 
-    // Sizes the box to its caption.
-    bool AutoSize() const { return autoSize_; }
-    void SetAutoSize(bool on);
-
 protected:
     void CreateParams(TCreateParams& params) override;
     void CreateHandleDone() override;
     void CNCommand(WORD code) override;
-    void CaptionChanged() override;
-    void FontChanged() override;
+    void AdjustSize() override;
 
 private:
-    void AdjustSize();
+    void ShowState();  // puts state_ on the window
 
     TCheckBoxState state_ = cbUnchecked;
-    bool autoSize_ = false;
 };

@@ -36,6 +36,7 @@ TControl::TControl(TComponent* AOwner) : TComponent(AOwner)
     font_.OnChange = [this] {
         if (!takingParentFont_) parentFont_ = false;
         FontChanged();
+        AdjustSize();
     };
 }
 
@@ -117,6 +118,13 @@ void TControl::SetCaption(const std::wstring& caption)
     if (caption == caption_) return;
     caption_ = caption;
     CaptionChanged();
+    AdjustSize();
+}
+
+void TControl::SetAutoSize(bool on)
+{
+    autoSize_ = on;
+    AdjustSize();
 }
 
 void TControl::SetHint(const std::wstring& hint)
@@ -259,6 +267,7 @@ void TWinControl::CreateWnd()
     }
     ::SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(Font().Handle()), FALSE);
     CreateHandleDone();
+    AdjustSize();
     HintChanged();
     CreateChildHandles();
     AlignControls();

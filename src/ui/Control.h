@@ -83,6 +83,10 @@ public:
     // A system cursor identifier (IDC_HAND...); nullptr for the class's own.
     LPCWSTR Cursor = nullptr;
 
+    // Sizes the control to its content (caption, font) while on.
+    bool AutoSize() const { return autoSize_; }
+    void SetAutoSize(bool on);
+
     TNotifyEvent OnClick;
     virtual void Click();
 
@@ -95,6 +99,8 @@ protected:
     virtual void FontChanged();
     virtual void ColorChanged() {}
     virtual void HintChanged() {}
+    // Sizes the control to its content; controls that can do so override it and check AutoSize.
+    virtual void AdjustSize() {}
     // Keeps the fields in line with the window after Windows moved or sized it.
     void UpdateBoundsFromWindow(int left, int top, int width, int height);
     void TakeParentFont();
@@ -114,6 +120,7 @@ private:
     bool parentFont_ = true;
     bool takingParentFont_ = false;
     TColor color_ = clDefault;
+    bool autoSize_ = false;
 
     friend class TWinControl;
 };

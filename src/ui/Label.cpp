@@ -3,6 +3,7 @@
 TLabel::TLabel(TComponent* AOwner) : TWinControl(AOwner)
 {
     SetBounds(0, 0, 65, 17);
+    SetAutoSize(true);
 }
 
 void TLabel::CreateParams(TCreateParams& params)
@@ -11,26 +12,6 @@ void TLabel::CreateParams(TCreateParams& params)
     params.ClassName = L"STATIC";
     // SS_NOTIFY: clicks reach OnClick.
     params.Style |= SS_LEFT | SS_NOTIFY | SS_NOPREFIX;
-}
-
-void TLabel::CreateHandleDone() { AdjustSize(); }
-
-void TLabel::SetAutoSize(bool on)
-{
-    autoSize_ = on;
-    AdjustSize();
-}
-
-void TLabel::CaptionChanged()
-{
-    TWinControl::CaptionChanged();
-    AdjustSize();
-}
-
-void TLabel::FontChanged()
-{
-    TWinControl::FontChanged();
-    AdjustSize();
 }
 
 void TLabel::CNCommand(WORD code)
@@ -50,7 +31,7 @@ HBRUSH TLabel::CtlColor(HDC dc)
 
 void TLabel::AdjustSize()
 {
-    if (!autoSize_ || Align() == alTop || Align() == alBottom || Align() == alClient) return;
+    if (!AutoSize() || Align() == alTop || Align() == alBottom || Align() == alClient) return;
     const SIZE text = TCanvas(Font()).TextExtent(Caption().empty() ? L" " : Caption());
     SetBounds(Left(), Top(), text.cx, text.cy);
 }
