@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 #include "support/Processes.h"
+#include "support/ScratchFolder.h"
 #include "support/Pump.h"
 #include "ui/Handles.h"
 

@@ -14,7 +14,7 @@ const std::string Bom = "\xEF\xBB\xBF";
 class FilesTest : public ::testing::Test {
 protected:
     void SetUp() override { Application->SetTitle(L"File Tester"); }
-    TTempFolder temp;
+    TScratchFolder temp{L"vivorin-io"};
 };
 
 TEST_F(FilesTest, StringToFileWritesMarkOnlyIntoNewFiles)

@@ -22,7 +22,7 @@ std::wstring UnusedDriveRoot()
 class FoldersTest : public ::testing::Test {
 protected:
     void SetUp() override { Application->SetTitle(L"Folder Tester"); }
-    TTempFolder temp;
+    TScratchFolder temp{L"vivorin-io"};
 };
 
 TEST_F(FoldersTest, FolderExists)

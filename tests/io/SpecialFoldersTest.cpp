@@ -69,7 +69,7 @@ TEST(SpecialFolders, TempFolderInLongForm)
     EXPECT_EQ(temp.back(), L'\\');
     EXPECT_TRUE(IsFolder(temp));
 
-    TTempFolder folder;
+    TScratchFolder folder{L"vivorin-io"};
     const std::wstring longName = folder / L"A Long Folder Name";
     ::CreateDirectoryW(longName.c_str(), nullptr);
     wchar_t shortName[MAX_PATH] = {};

@@ -1,38 +1,12 @@
 #pragma once
-// A fresh folder under the prefix's temporary folder for one test, removed with all it holds
-// at the end. Built on std::filesystem, not on the functions under test.
+// Scratch folders and small file helpers for the io tests, built on std::filesystem and
+// Windows, not on the functions under test.
 #include <windows.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-
-class TTempFolder {
-public:
-    TTempFolder()
-    {
-        const auto base = std::filesystem::temp_directory_path() /
-                          (L"vivorin-io-" + std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(++counter_));
-        std::filesystem::remove_all(base);
-        std::filesystem::create_directories(base);
-        path_ = base.wstring() + L"\\";
-    }
-    ~TTempFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TTempFolder(const TTempFolder&) = delete;
-    TTempFolder& operator=(const TTempFolder&) = delete;
-
-    // The folder with a trailing backslash.
-    const std::wstring& Path() const { return path_; }
-    std::wstring operator/(const std::wstring& name) const { return path_ + name; }
-
-private:
-    std::wstring path_;
-    static inline int counter_ = 0;
-};
+#include "support/ScratchFolder.h"
 
 inline bool IsFolder(const std::wstring& path)
 {

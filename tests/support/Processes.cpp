@@ -1,7 +1,6 @@
 #include "support/Processes.h"
 #include <windows.h>
 #include <tlhelp32.h>
-#include <shellapi.h>
 #include <vector>
 #include "ui/Handles.h"
 #include "frame/WindowsIntegration.h"
@@ -54,31 +53,4 @@ void KillProcess(unsigned long processId)
 void KillAllNamed(const std::wstring& fileName)
 {
     for (unsigned long id : ProcessIdsNamed(fileName)) KillProcess(id);
-}
-
-TScratchFolder::TScratchFolder(const std::wstring& prefix)
-{
-    wchar_t temp[MAX_PATH + 1] = {};
-    ::GetTempPathW(MAX_PATH + 1, temp);
-    path_ = std::wstring(temp) + prefix + L"_" + std::to_wstring(::GetCurrentProcessId()) + L"_" +
-            std::to_wstring(::GetTickCount64()) + L"\\";
-    ::CreateDirectoryW(path_.c_str(), nullptr);
-}
-
-TScratchFolder::~TScratchFolder()
-{
-    std::wstring from = path_.substr(0, path_.size() - 1);
-    from.push_back(L'\0');  // a double-NUL-terminated list of one item
-    SHFILEOPSTRUCTW op{};
-    op.wFunc = FO_DELETE;
-    op.pFrom = from.c_str();
-    op.fFlags = FOF_SILENT | FOF_NOCONFIRMATION | FOF_NOERRORUI;
-    ::SHFileOperationW(&op);
-}
-
-std::wstring TScratchFolder::CopyTarget(const std::wstring& fileName) const
-{
-    const std::wstring path = path_ + fileName;
-    ::CopyFileW(TargetExe().c_str(), path.c_str(), FALSE);
-    return path;
 }

@@ -1,6 +1,5 @@
 #pragma once
-// Real processes and scratch folders for the tests: the fixture program, copied under the
-// name a test needs, found and ended by file name.
+// Real processes for the tests: the fixture program, found and ended by file name.
 #include <string>
 #include <vector>
 
@@ -18,19 +17,3 @@ int CountProcessesNamed(const std::wstring& fileName);
 void KillProcess(unsigned long processId);
 // Ends every process with this executable file name and waits until they are gone.
 void KillAllNamed(const std::wstring& fileName);
-
-// A new empty folder under the temporary folder, removed with everything in it at the end.
-class TScratchFolder {
-public:
-    explicit TScratchFolder(const std::wstring& prefix);
-    ~TScratchFolder();
-    TScratchFolder(const TScratchFolder&) = delete;
-    TScratchFolder& operator=(const TScratchFolder&) = delete;
-
-    const std::wstring& Path() const { return path_; }  // ends with a backslash
-    // Copies the fixture program into this folder under `fileName`; returns its full path.
-    std::wstring CopyTarget(const std::wstring& fileName) const;
-
-private:
-    std::wstring path_;
-};

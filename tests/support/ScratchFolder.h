@@ -1,0 +1,21 @@
+#pragma once
+// A new empty folder under the temporary folder for one test, removed with everything in it
+// at the end. Built on std::filesystem, not on the functions under test.
+#include <string>
+
+class TScratchFolder {
+public:
+    explicit TScratchFolder(const std::wstring& prefix = L"vivorin");
+    ~TScratchFolder();
+    TScratchFolder(const TScratchFolder&) = delete;
+    TScratchFolder& operator=(const TScratchFolder&) = delete;
+
+    // The folder with a trailing backslash.
+    const std::wstring& Path() const { return path_; }
+    std::wstring operator/(const std::wstring& name) const { return path_ + name; }
+    // Copies the fixture program into this folder under `fileName`; returns its full path.
+    std::wstring CopyTarget(const std::wstring& fileName) const;
+
+private:
+    std::wstring path_;
+};
