@@ -9,7 +9,7 @@
 #include "frame/AppData.h"
 #include "support/ModalRecorder.h"
 #include "support/Processes.h"
-#include "support/ScratchFolder.h"
+#include "support/TestFiles.h"
 #include "support/Pump.h"
 
 namespace {

@@ -9,10 +9,9 @@
 #include "support/Processes.h"
 #include "ui/Exceptions.h"
 #include "ui/Handles.h"
+#include "support/TestFiles.h"
 
 namespace {
-
-std::wstring TargetExe() { return BinFolder() + L"vivorin_target.exe"; }
 
 // Polls until a process named `name` appears; the start is asynchronous for the looker.
 bool WaitForProcess(const std::wstring& name, DWORD milliseconds = 5000)
@@ -73,44 +72,30 @@ std::wstring ImagePathOf(DWORD id)
     return std::wstring(buffer, size);
 }
 
-// A scratch folder in %TEMP% holding copies of the fixture under the names a test needs;
-// kills every copy it made and removes the folder at the end.
+// A scratch folder holding copies of the fixture under the names a test needs; every copy
+// still running is ended before the folder goes.
 class TScratch {
 public:
-    TScratch()
-    {
-        wchar_t temp[MAX_PATH];
-        ::GetTempPathW(MAX_PATH, temp);
-        root_ = std::wstring(temp) + L"vivorin-procexec-" + std::to_wstring(::GetCurrentProcessId()) + L"\\";
-        ::CreateDirectoryW(root_.c_str(), nullptr);
-    }
     ~TScratch()
     {
-        for (const auto& [folder, name] : copies_) KillAllNamed(name);
-        for (const auto& [folder, name] : copies_) ::DeleteFileW((folder + name).c_str());
-        for (auto it = folders_.rbegin(); it != folders_.rend(); ++it) ::RemoveDirectoryW(it->c_str());
-        ::RemoveDirectoryW(root_.c_str());
+        for (const std::wstring& name : names_) KillAllNamed(name);
     }
-    const std::wstring& Root() const { return root_; }
+    const std::wstring& Root() const { return folder_.Path(); }
 
     // Copies the fixture to Root()\subFolder\name and returns the full path.
     std::wstring Copy(const std::wstring& subFolder, const std::wstring& name)
     {
-        std::wstring folder = root_;
-        if (!subFolder.empty()) {
-            folder += subFolder + L"\\";
-            if (::CreateDirectoryW(folder.c_str(), nullptr)) folders_.push_back(folder);
-        }
+        const std::wstring folder = subFolder.empty() ? Root() : Root() + subFolder + L"\\";
+        ::CreateDirectoryW(folder.c_str(), nullptr);
         const std::wstring path = folder + name;
         EXPECT_TRUE(::CopyFileW(TargetExe().c_str(), path.c_str(), FALSE)) << "copy to " << ::testing::PrintToString(path);
-        copies_.emplace_back(folder, name);
+        names_.push_back(name);
         return path;
     }
 
 private:
-    std::wstring root_;
-    std::vector<std::wstring> folders_;
-    std::vector<std::pair<std::wstring, std::wstring>> copies_;
+    TScratchFolder folder_{L"vivorin-procexec"};
+    std::vector<std::wstring> names_;
 };
 
 // Starts `path` directly, without the code under test.

@@ -9,6 +9,7 @@
 #include "support/Processes.h"
 #include "support/Pump.h"
 #include "ui/Handles.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -37,20 +38,6 @@ private:
     }
     std::set<DWORD> before_;
 };
-
-bool RunningUnderWine()
-{
-    return ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
-}
-
-std::wstring ScratchFolder()
-{
-    wchar_t temp[MAX_PATH];
-    ::GetTempPathW(MAX_PATH, temp);
-    const std::wstring folder = std::wstring(temp) + L"vivorin-shellexec-" + std::to_wstring(::GetCurrentProcessId()) + L"\\";
-    ::CreateDirectoryW(folder.c_str(), nullptr);
-    return folder;
-}
 
 // ---- RunElevated ----
 
@@ -105,17 +92,16 @@ TEST(RunElevated, RealShellStartsTheProgram)
 {
     // On Windows this would put up the elevation prompt; Wine starts the program without one.
     if (!RunningUnderWine()) GTEST_SKIP() << "needs a user at the elevation prompt";
-    const std::wstring folder = ScratchFolder();
-    const std::wstring path = folder + L"vivorin elevated target.exe";
-    ASSERT_TRUE(::CopyFileW((BinFolder() + L"vivorin_target.exe").c_str(), path.c_str(), FALSE));
+    const TScratchFolder scratch(L"vivorin-shellexec");
+    const std::wstring folder = scratch.Path();
+    const std::wstring path = scratch.CopyTarget(L"vivorin elevated target.exe");
+    ASSERT_TRUE(IsFile(path));
     {
         TNewProcessReaper reaper(L"vivorin elevated target.exe");
         EXPECT_TRUE(RunElevated(path, L"", nullptr));
         EXPECT_TRUE(PumpUntil([&] { return !reaper.NewIds().empty(); }, 5000));
         EXPECT_FALSE(RunElevated(folder + L"missing.exe", L"", nullptr));
     }
-    ::DeleteFileW(path.c_str());
-    ::RemoveDirectoryW(folder.c_str());
 }
 
 // ---- Explorer helpers ----
@@ -133,7 +119,8 @@ TEST(ExploreFolder, MissingFolderShowsTheErrorAndOpensNothing)
 TEST(ExploreFolder, ExistingFolderIsOpenedWithTheExploreVerb)
 {
     TModalRecorder recorder;
-    const std::wstring folder = ScratchFolder();
+    const TScratchFolder scratch(L"vivorin-shellexec");
+    const std::wstring folder = scratch.Path();
     ExploreFolder(folder);
     EXPECT_TRUE(recorder.Boxes.empty());
     ASSERT_EQ(recorder.ShellCalls.size(), 1u);
@@ -142,7 +129,6 @@ TEST(ExploreFolder, ExistingFolderIsOpenedWithTheExploreVerb)
     EXPECT_EQ(recorder.ShellCalls[0].Parameters, L"");
     EXPECT_EQ(recorder.ShellCalls[0].Show, SW_SHOW);
     EXPECT_EQ(recorder.ShellCalls[0].Owner, nullptr);
-    ::RemoveDirectoryW(folder.c_str());
 }
 
 TEST(SelectInExplorer, MissingPathReturnsFalseAndOpensNothing)
@@ -156,8 +142,8 @@ TEST(SelectInExplorer, MissingPathReturnsFalseAndOpensNothing)
 
 TEST(SelectInExplorer, ExistingFileOpensItsFolder)
 {
-    const std::wstring folder = ScratchFolder();
-    const std::wstring file = folder + L"selected file.txt";
+    const TScratchFolder scratch(L"vivorin-shellexec");
+    const std::wstring file = scratch / L"selected file.txt";
     ::CloseHandle(::CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
     {
         TNewProcessReaper explorers(L"explorer.exe");
@@ -170,8 +156,6 @@ TEST(SelectInExplorer, ExistingFileOpensItsFolder)
             EXPECT_TRUE(asked);
         }
     }
-    ::DeleteFileW(file.c_str());
-    ::RemoveDirectoryW(folder.c_str());
 }
 
 }  // namespace

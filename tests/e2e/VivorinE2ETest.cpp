@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 #include "support/Processes.h"
-#include "support/ScratchFolder.h"
+#include "support/TestFiles.h"
 #include "support/Pump.h"
 #include "ui/Handles.h"
 

@@ -11,6 +11,7 @@
 #include "ui/Exceptions.h"
 #include "ui/Handles.h"
 #include "frame/WindowsIntegration.h"
+#include "support/TestFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -78,12 +79,6 @@ std::wstring Unescape(const std::wstring& text)
         out.push_back(next == L'r' ? L'\r' : next == L'n' ? L'\n' : next);
     }
     return out;
-}
-
-std::string FileBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 TChildValues ParseResult(const std::string& bytes)
@@ -154,11 +149,11 @@ TChildRun RunAppDataChild(const std::wstring& testCase, const std::wstring& arg,
     ::GetExitCodeProcess(process.get(), &code);
     run.ExitCode = code;
 
-    const std::string logBytes = FileBytes(logPath);
+    const std::string logBytes = ReadBytes(logPath);
     run.Log.assign(logBytes.begin(), logBytes.end());
     if (fs::exists(resultPath, ignored)) {
         run.Reported = true;
-        run.Values = ParseResult(FileBytes(resultPath));
+        run.Values = ParseResult(ReadBytes(resultPath));
     }
     fs::remove(resultPath, ignored);
     // Under Wine the child's console host inherited the log too and may hold it a moment longer.

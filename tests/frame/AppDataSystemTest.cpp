@@ -18,7 +18,7 @@
 #include "AppDataTestForms.h"
 #include "frame/AppData.h"
 #include "support/Processes.h"
-#include "support/ScratchFolder.h"
+#include "support/TestFiles.h"
 #include "support/Pump.h"
 #include "ui/Application.h"
 #include "ui/Exceptions.h"

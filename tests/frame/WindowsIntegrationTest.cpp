@@ -15,6 +15,7 @@
 #include "io/SpecialFolders.h"
 #include "ui/Exceptions.h"
 #include "ui/Handles.h"
+#include "support/TestFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -32,12 +33,6 @@ std::optional<std::wstring> RegText(const std::wstring& key, const std::wstring&
     ::RegGetValueW(HKEY_CURRENT_USER, key.c_str(), name.c_str(), RRF_RT_REG_SZ, nullptr, text.data(), &bytes);
     text.resize(bytes / sizeof(wchar_t) - 1);
     return text;
-}
-
-std::string FileBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 void Touch(const fs::path& path, const char* content = "x")
@@ -218,7 +213,7 @@ TEST_F(SelfDeleteTest, WritesTheFourLinesInAnsiReplacingAnOlderScript)
 
     WriteSelfDeleteScript(exe.wstring(), script.wstring());
     const std::string e = exe.string();
-    EXPECT_EQ(FileBytes(script), ":delete_exe\r\n"
+    EXPECT_EQ(ReadBytes(script), ":delete_exe\r\n"
                                  "del \"" + e + "\"\r\n"
                                  "if exist \"" + e + "\" goto delete_exe\r\n"
                                  "del \"" + script.string() + "\"\r\n");
@@ -230,7 +225,7 @@ TEST_F(SelfDeleteTest, PercentSignsInPathsAreDoubled)
     Touch(folder / L"x.exe");
     WriteSelfDeleteScript((folder / L"x.exe").wstring(), (folder / L"x.BAT").wstring());
     const std::string f = (root_ / L"a&b %%PATH%% 100%%").string();
-    EXPECT_EQ(FileBytes(folder / L"x.BAT"), ":delete_exe\r\n"
+    EXPECT_EQ(ReadBytes(folder / L"x.BAT"), ":delete_exe\r\n"
                                             "del \"" + f + "\\x.exe\"\r\n"
                                             "if exist \"" + f + "\\x.exe\" goto delete_exe\r\n"
                                             "del \"" + f + "\\x.BAT\"\r\n");
@@ -280,7 +275,7 @@ TEST_F(SelfDeleteTest, NonAsciiPathsAreWrittenInTheirShortForm)
     wchar_t shortScript[MAX_PATH] = {};
     ASSERT_NE(::GetShortPathNameW(script.c_str(), shortScript, MAX_PATH), 0u);
     const std::string e = fs::path(shortExe).string();
-    EXPECT_EQ(FileBytes(script), ":delete_exe\r\n"
+    EXPECT_EQ(ReadBytes(script), ":delete_exe\r\n"
                                  "del \"" + e + "\"\r\n"
                                  "if exist \"" + e + "\" goto delete_exe\r\n"
                                  "del \"" + fs::path(shortScript).string() + "\"\r\n");

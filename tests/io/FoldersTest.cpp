@@ -1,6 +1,6 @@
 #include <windows.h>
 #include <gtest/gtest.h>
-#include "TempFolder.h"
+#include "support/TestFiles.h"
 #include "io/Folders.h"
 #include "io/PathText.h"
 #include "support/ModalRecorder.h"

@@ -1,7 +1,7 @@
 #include <windows.h>
 #include <shlobj.h>
 #include <gtest/gtest.h>
-#include "TempFolder.h"
+#include "support/TestFiles.h"
 #include "io/SpecialFolders.h"
 
 namespace {

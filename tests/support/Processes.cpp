@@ -54,3 +54,8 @@ void KillAllNamed(const std::wstring& fileName)
 {
     for (unsigned long id : ProcessIdsNamed(fileName)) KillProcess(id);
 }
+
+bool RunningUnderWine()
+{
+    return ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+}

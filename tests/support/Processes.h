@@ -17,3 +17,6 @@ int CountProcessesNamed(const std::wstring& fileName);
 void KillProcess(unsigned long processId);
 // Ends every process with this executable file name and waits until they are gone.
 void KillAllNamed(const std::wstring& fileName);
+
+// True under Wine, where some Windows behaviour differs (noted where a test depends on it).
+bool RunningUnderWine();

@@ -2,13 +2,9 @@
 #include "UiFixture.h"
 #include "ui/ApplicationEvents.h"
 #include "ui/CoolTrayIcon.h"
+#include "support/Processes.h"
 
 namespace {
-bool RunningUnderWine()
-{
-    return ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
-}
-
 class ApplicationWindow : public ShownForm {
 protected:
     void TearDown() override

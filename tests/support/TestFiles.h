@@ -1,8 +1,11 @@
 #pragma once
-// A new empty folder under the temporary folder for one test, removed with everything in it
-// at the end. Built on std::filesystem, not on the functions under test.
+// Scratch folders and file helpers for the tests, built on std::filesystem and Windows, not on
+// the functions under test.
+#include <filesystem>
 #include <string>
 
+// A new empty folder under the temporary folder for one test, removed with everything in it
+// at the end.
 class TScratchFolder {
 public:
     explicit TScratchFolder(const std::wstring& prefix = L"vivorin");
@@ -19,3 +22,9 @@ public:
 private:
     std::wstring path_;
 };
+
+bool IsFolder(const std::wstring& path);
+bool IsFile(const std::wstring& path);
+void WriteBytes(const std::filesystem::path& path, const std::string& bytes);
+// The whole file; empty when it cannot be read.
+std::string ReadBytes(const std::filesystem::path& path);
