@@ -219,7 +219,10 @@ LRESULT TApplication::HandleAppMessage(UINT msg, WPARAM wParam, LPARAM lParam)
         break;
     case WM_ENDSESSION:
         // Windows ends the process after this message: free the forms now so they save their state.
-        if (wParam) DestroyComponents();
+        if (wParam) {
+            if (OnEndSession) OnEndSession();
+            else DestroyComponents();
+        }
         return 0;
     default:
         break;

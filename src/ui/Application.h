@@ -51,6 +51,9 @@ public:
     // Replaces what HandleException does (the default shows a box).
     std::function<void(std::exception_ptr)> OnException;
     static std::wstring ExceptionMessage(std::exception_ptr error);
+    // The program's whole shutdown, run when Windows ends the session (the process is ended
+    // right after WM_ENDSESSION returns); unset, the forms are freed.
+    std::function<void()> OnEndSession;
 
     // Bookkeeping used by the forms and application-event components.
     void AddEvents(TApplicationEvents* events);
