@@ -81,8 +81,8 @@ TfrmTester::TfrmTester(TComponent* AOwner) : TForm(AOwner)
     Path->SetName(L"Path");
     Path->SetParent(this);
     Path->SetHeight(48);
-    Path->Margins = TMargins{6, 6, 6, 6};
-    Path->AlignWithMargins = true;
+    Path->SetMargins(TMargins{6, 6, 6, 6});
+    Path->SetAlignWithMargins(true);
     Path->SetAlign(alTop);
     Path->SetCaption(L"Program path");
     Path->SetPath(L"c:\\windows\\NOTEPAD.EXE");
@@ -94,7 +94,7 @@ TfrmTester::TfrmTester(TComponent* AOwner) : TForm(AOwner)
     ZelmoGroupBox1->SetName(L"ZelmoGroupBox1");
     ZelmoGroupBox1->SetParent(this);
     ZelmoGroupBox1->SetBounds(239, 69, 247, 128);
-    ZelmoGroupBox1->Anchors = akTop | akRight;
+    ZelmoGroupBox1->SetAnchors(akTop | akRight);
     ZelmoGroupBox1->SetCaption(L"Settings");
 
     // "Check every" [spin] "sec" in one row at 34, 38 of the box.
@@ -137,6 +137,7 @@ TfrmTester::TfrmTester(TComponent* AOwner) : TForm(AOwner)
     AppEvents = new TApplicationEvents(this);
     AppEvents->SetName(L"AppEvents");
     AppEvents->OnMinimize = [this](TObject* s) { AppEventsMinimize(s); };
+    loading.End();
 }
 
 void TfrmTester::FormCreate(TObject*) {}

@@ -25,9 +25,9 @@ void TZelmoPathEdit::BoundsChanged()
     PlaceEdit();
 }
 
-void TZelmoPathEdit::CreateHandleDone()
+void TZelmoPathEdit::CreateWnd()
 {
-    TGroupBox::CreateHandleDone();
+    TGroupBox::CreateWnd();
     PlaceEdit();
 }
 

@@ -22,7 +22,7 @@ public:
 
 protected:
     void BoundsChanged() override;
-    void CreateHandleDone() override;
+    void CreateWnd() override;
 
 private:
     void PlaceEdit();

@@ -1,14 +1,25 @@
 #include "ui/Application.h"
 #include <algorithm>
-#include "ui/ApplicationEvents.h"
 #include "ui/Exceptions.h"
 #include "ui/Form.h"
 #include "ui/ModalHooks.h"
-#include "ui/UtilityWindow.h"
+#include "ui/Screen.h"
 
 namespace {
-TApplication theApplication;
 const wchar_t kAppWindowClass[] = L"VivorinApplication";
+
+// Both objects in one place, so their order is fixed: members are destroyed in reverse order,
+// the application (and every form it still owns) before the screen that the forms use.
+struct TProcessObjects {
+    TScreen screen;
+    TApplication application;
+};
+TProcessObjects processObjects;
+
+void ApplicationExceptionSink(std::exception_ptr error)
+{
+    processObjects.application.HandleException(error);
+}
 
 std::wstring Widen(const char* text)
 {
@@ -26,34 +37,42 @@ std::wstring Widen(const char* text)
 }
 }  // namespace
 
-TApplication* const Application = &theApplication;
+TApplication* const Application = &processObjects.application;
+TScreen* const Screen = &processObjects.screen;
 
-TApplication::TApplication() : TComponent(nullptr) {}
+TApplication::TApplication() : TComponent(nullptr)
+{
+    // The hooks are made now, inside this constructor, so they outlive this object: forms
+    // freed by its destructor still hide tray icons and show boxes through them.
+    ModalHooks();
+    TForm::SetHost(this);
+    SetCallbackExceptionSink(&ApplicationExceptionSink);
+}
 
 TApplication::~TApplication()
 {
     DestroyComponents();
-    if (handle_) ::DestroyWindow(handle_);
-    handle_ = nullptr;
+    SetCallbackExceptionSink(nullptr);
+    TForm::SetHost(nullptr);
 }
 
 void TApplication::Initialize()
 {
-    if (handle_) return;
-    handle_ = CreateUtilityWindow(kAppWindowClass,
-                                  &UtilityWindowProcedure<TApplication, &TApplication::HandleAppMessage>, nullptr,
-                                  WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX, this);
+    if (window_ && window_->Handle()) return;
+    window_ = std::make_unique<TOwnedWindow>(TOwnedWindow::OwnClass, kAppWindowClass,
+                                             WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX, 0,
+                                             nullptr, [this](TMessage& msg) { return HandleAppMessage(msg); });
     // A window of no size in the middle of the screen: it carries the taskbar button and the title.
-    ::SetWindowTextW(handle_, title_.c_str());
-    ::SetWindowPos(handle_, nullptr, ::GetSystemMetrics(SM_CXSCREEN) / 2, ::GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0,
+    ::SetWindowTextW(Handle(), title_.c_str());
+    ::SetWindowPos(Handle(), nullptr, ::GetSystemMetrics(SM_CXSCREEN) / 2, ::GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0,
                    SWP_NOZORDER | SWP_NOACTIVATE);
-    ::ShowWindow(handle_, SW_SHOWNOACTIVATE);
+    ::ShowWindow(Handle(), SW_SHOWNOACTIVATE);
 }
 
 void TApplication::SetTitle(const std::wstring& title)
 {
     title_ = title;
-    if (handle_) ::SetWindowTextW(handle_, title_.c_str());
+    if (Handle()) ::SetWindowTextW(Handle(), title_.c_str());
 }
 
 void TApplication::AdoptForm(TForm* form)
@@ -67,14 +86,21 @@ void TApplication::FormDestroying(TForm* form)
     if (form == mainForm_) mainForm_ = nullptr;
 }
 
-bool TApplication::DispatchOne(MSG& msg)
+bool TApplication::MinimizeForm(TForm* form)
+{
+    // With the main form off the taskbar, minimising it minimises the whole application.
+    if (form != mainForm_ || MainFormOnTaskbar) return false;
+    Minimize();
+    return true;
+}
+
+void TApplication::DispatchOne(MSG& msg)
 {
     // Tab and arrow navigation between the controls of the active form.
     HWND active = ::GetActiveWindow();
-    if (active && TWinControl::FromHandle(active) && ::IsDialogMessageW(active, &msg)) return true;
+    if (active && TWinControl::FromHandle(active) && ::IsDialogMessageW(active, &msg)) return;
     ::TranslateMessage(&msg);
     ::DispatchMessageW(&msg);
-    return true;
 }
 
 void TApplication::Run()
@@ -109,38 +135,40 @@ void TApplication::Terminate()
 
 bool TApplication::IsMinimized() const
 {
-    return handle_ && ::IsIconic(handle_);
+    return Handle() && ::IsIconic(Handle());
+}
+
+void TApplication::NotifyObservers(void (TApplicationObserver::*event)())
+{
+    // Copied: an observer may go away in its handler.
+    for (TApplicationObserver* observer : std::vector<TApplicationObserver*>(observers_)) (observer->*event)();
 }
 
 void TApplication::Minimize()
 {
-    if (!handle_ || ::IsIconic(handle_)) return;
+    HWND handle = Handle();
+    if (!handle || ::IsIconic(handle)) return;
     // Windows hides the owned forms with their minimised owner.
-    ::ShowWindow(handle_, SW_MINIMIZE);
-    for (TApplicationEvents* events : std::vector<TApplicationEvents*>(events_)) {
-        if (events->OnMinimize) events->OnMinimize(events);
-    }
+    ::ShowWindow(handle, SW_MINIMIZE);
+    NotifyObservers(&TApplicationObserver::ApplicationMinimized);
 }
 
 void TApplication::Restore()
 {
-    if (!handle_) return;
-    if (::IsIconic(handle_)) {
-        // A hidden application window (its button taken off the taskbar) stays hidden.
-        const bool hidden = !::IsWindowVisible(handle_);
-        ::ShowWindow(handle_, SW_RESTORE);
-        if (hidden) ::ShowWindow(handle_, SW_HIDE);
-        ::ShowOwnedPopups(handle_, TRUE);
-        for (TApplicationEvents* events : std::vector<TApplicationEvents*>(events_)) {
-            if (events->OnRestore) events->OnRestore(events);
-        }
-    }
+    HWND handle = Handle();
+    if (!handle || !::IsIconic(handle)) return;
+    // A hidden application window (its button taken off the taskbar) stays hidden.
+    const bool hidden = !::IsWindowVisible(handle);
+    ::ShowWindow(handle, SW_RESTORE);
+    if (hidden) ::ShowWindow(handle, SW_HIDE);
+    ::ShowOwnedPopups(handle, TRUE);
+    NotifyObservers(&TApplicationObserver::ApplicationRestored);
 }
 
 void TApplication::BringToFront()
 {
-    if (!handle_) return;
-    HWND top = ::GetLastActivePopup(handle_);
+    if (!Handle()) return;
+    HWND top = ::GetLastActivePopup(Handle());
     if (top && ::IsWindowVisible(top) && ::IsWindowEnabled(top)) ::SetForegroundWindow(top);
 }
 
@@ -185,47 +213,47 @@ void TApplication::HandleException(std::exception_ptr error)
     handlingException_ = false;
 }
 
-void TApplication::AddEvents(TApplicationEvents* events) { events_.push_back(events); }
+void TApplication::AddObserver(TApplicationObserver* observer) { observers_.push_back(observer); }
 
-void TApplication::RemoveEvents(TApplicationEvents* events)
+void TApplication::RemoveObserver(TApplicationObserver* observer)
 {
-    events_.erase(std::remove(events_.begin(), events_.end(), events), events_.end());
+    observers_.erase(std::remove(observers_.begin(), observers_.end(), observer), observers_.end());
 }
 
-LRESULT TApplication::HandleAppMessage(UINT msg, WPARAM wParam, LPARAM lParam)
+bool TApplication::HandleAppMessage(TMessage& msg)
 {
-    switch (msg) {
+    msg.Result = 0;
+    switch (msg.Msg) {
     case WM_SYSCOMMAND:
-        switch (wParam & 0xFFF0) {
-        case SC_MINIMIZE: Minimize(); return 0;
-        case SC_RESTORE: Restore(); return 0;
+        switch (msg.WParam & 0xFFF0) {
+        case SC_MINIMIZE: Minimize(); return true;
+        case SC_RESTORE: Restore(); return true;
         case SC_CLOSE:
             if (mainForm_) mainForm_->Close();
-            return 0;
-        default: break;
+            return true;
+        default: return false;
         }
-        break;
     case WM_CLOSE:
         if (mainForm_) mainForm_->Close();
-        return 0;
+        return true;
     case WM_SETFOCUS:
     case WM_ACTIVATE:
         // The application window only carries the button; the focus belongs on the main form.
-        if ((msg == WM_SETFOCUS || LOWORD(wParam) != WA_INACTIVE) && mainForm_ && mainForm_->Showing() &&
+        if ((msg.Msg == WM_SETFOCUS || LOWORD(msg.WParam) != WA_INACTIVE) && mainForm_ && mainForm_->Showing() &&
             ::IsWindowEnabled(mainForm_->Handle())) {
             ::SetFocus(mainForm_->Handle());
-            return 0;
+            return true;
         }
-        break;
+        return false;
     case WM_ENDSESSION:
-        // Windows ends the process after this message: free the forms now so they save their state.
-        if (wParam) {
+        // Windows ends the process after this message: the program shuts down now, so every
+        // window and the application object save their state.
+        if (msg.WParam) {
             if (OnEndSession) OnEndSession();
             else DestroyComponents();
         }
-        return 0;
+        return true;
     default:
-        break;
+        return false;
     }
-    return ::DefWindowProcW(handle_, msg, wParam, lParam);
 }

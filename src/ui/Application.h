@@ -4,32 +4,44 @@
 #include <windows.h>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 #include "ui/Component.h"
+#include "ui/FormHost.h"
+#include "ui/OwnedWindow.h"
 
 class TForm;
-class TApplicationEvents;
 
-class TApplication : public TComponent {
+// Told when the application as a whole is minimised or restored (TApplicationEvents).
+class TApplicationObserver {
+public:
+    virtual void ApplicationMinimized() = 0;
+    virtual void ApplicationRestored() = 0;
+
+protected:
+    ~TApplicationObserver() = default;
+};
+
+class TApplication : public TComponent, public TFormHost {
 public:
     TApplication();
     ~TApplication() override;
 
     // Creates the hidden application window; called once by the program before any form.
     void Initialize();
-    HWND Handle() const { return handle_; }
+    HWND Handle() const { return window_ ? window_->Handle() : nullptr; }
 
     const std::wstring& Title() const { return title_; }
     void SetTitle(const std::wstring& title);
 
-    TForm* MainForm() const { return mainForm_; }
+    TForm* MainForm() const override { return mainForm_; }
     bool ShowMainForm = true;
     // Off: the taskbar button belongs to the application window, not to the main form.
     bool MainFormOnTaskbar = false;
-    bool Terminated() const { return terminated_; }
+    bool Terminated() const override { return terminated_; }
 
-    // Creates a form owned by the application; the first one becomes the main form.
+    // Creates a form owned by the application and its window; the first one becomes the main form.
     template <class TFormClass>
     void CreateForm(TFormClass*& reference);
 
@@ -37,7 +49,7 @@ public:
     void Run();
     // Dispatches the messages waiting in the queue and returns.
     void ProcessMessages();
-    void Terminate();
+    void Terminate() override;
     void Minimize();
     void Restore();
     void BringToFront();
@@ -55,31 +67,37 @@ public:
     // right after WM_ENDSESSION returns); unset, the forms are freed.
     std::function<void()> OnEndSession;
 
-    // Bookkeeping used by the forms and application-event components.
-    void AddEvents(TApplicationEvents* events);
-    void RemoveEvents(TApplicationEvents* events);
-    void FormDestroying(TForm* form);
-    // The messages of the application window.
-    LRESULT HandleAppMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    void AddObserver(TApplicationObserver* observer);
+    void RemoveObserver(TApplicationObserver* observer);
+
+    // What the forms ask of their host.
+    HWND OwnerWindow() const override { return Handle(); }
+    bool MinimizeForm(TForm* form) override;
+    void FormDestroying(TForm* form) override;
 
 private:
     void AdoptForm(TForm* form);
-    bool DispatchOne(MSG& msg);
+    void DispatchOne(MSG& msg);
+    bool HandleAppMessage(TMessage& msg);
+    void NotifyObservers(void (TApplicationObserver::*event)());
 
-    HWND handle_ = nullptr;
+    std::unique_ptr<TOwnedWindow> window_;
     std::wstring title_;
     TForm* mainForm_ = nullptr;
     bool terminated_ = false;
     bool handlingException_ = false;
-    std::vector<TApplicationEvents*> events_;
+    std::vector<TApplicationObserver*> observers_;
 };
 
-// The one application object of the process.
+// The one application object of the process. It and the screen object live as long as the
+// process: made before main, destroyed after it, the application first (its forms still use
+// the screen while they go).
 extern TApplication* const Application;
 
 template <class TFormClass>
 void TApplication::CreateForm(TFormClass*& reference)
 {
     reference = new TFormClass(this);  // owned by the application, freed by DestroyComponents
+    reference->HandleNeeded();
     AdoptForm(reference);
 }

@@ -1,12 +1,21 @@
 #include "ui/ApplicationEvents.h"
-#include "ui/Application.h"
 
 TApplicationEvents::TApplicationEvents(TComponent* AOwner) : TComponent(AOwner)
 {
-    Application->AddEvents(this);
+    Application->AddObserver(this);
 }
 
 TApplicationEvents::~TApplicationEvents()
 {
-    Application->RemoveEvents(this);
+    Application->RemoveObserver(this);
+}
+
+void TApplicationEvents::ApplicationMinimized()
+{
+    if (OnMinimize) OnMinimize(this);
+}
+
+void TApplicationEvents::ApplicationRestored()
+{
+    if (OnRestore) OnRestore(this);
 }

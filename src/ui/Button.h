@@ -1,5 +1,5 @@
 #pragma once
-#include "ui/Control.h"
+#include "ui/WinControl.h"
 
 // A push button; a click fires OnClick.
 class TButton : public TWinControl {

@@ -14,8 +14,9 @@ void TCheckBox::CreateParams(TCreateParams& params)
     params.Style |= BS_3STATE | WS_TABSTOP;
 }
 
-void TCheckBox::CreateHandleDone()
+void TCheckBox::CreateWnd()
 {
+    TWinControl::CreateWnd();
     ShowState();
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "ui/Control.h"
+#include "ui/WinControl.h"
 
 enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
 
@@ -17,7 +17,7 @@ public:
 
 protected:
     void CreateParams(TCreateParams& params) override;
-    void CreateHandleDone() override;
+    void CreateWnd() override;
     void CNCommand(WORD code) override;
     void AdjustSize() override;
 

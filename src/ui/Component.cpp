@@ -1,6 +1,5 @@
 #include "ui/Component.h"
 #include <algorithm>
-#include <exception>
 #include "ui/Exceptions.h"
 
 TComponent::TComponent(TComponent* AOwner) : owner_(AOwner)
@@ -47,12 +46,27 @@ void TComponent::Loaded()
     ClearState(csLoading);
 }
 
+void TComponent::BeforeDestruction()
+{
+    SetState(csDestroying);
+}
+
+void TComponent::Free(TComponent* component)
+{
+    if (!component) return;
+    if (!component->IsDestroying()) component->BeforeDestruction();
+    delete component;
+}
+
 void TComponent::DestroyComponents()
 {
-    while (!components_.empty()) {
-        TComponent* last = components_.back();
-        delete last;  // its destructor removes it from components_
+    // Every component sees the others whole in its BeforeDestruction (a form saving its state
+    // reads controls it does not own).
+    for (TComponent* c : std::vector<TComponent*>(components_.rbegin(), components_.rend())) {
+        if (!c->IsDestroying() && std::find(components_.begin(), components_.end(), c) != components_.end())
+            c->BeforeDestruction();
     }
+    while (!components_.empty()) Free(components_.back());  // its destructor removes it from components_
 }
 
 void TComponent::RemoveComponent(TComponent* component)
@@ -79,12 +93,14 @@ TLoadingScope::TLoadingScope(TComponent* root) : root_(root)
     root_->SetState(csLoading);
 }
 
-TLoadingScope::~TLoadingScope() noexcept(false)
+void TLoadingScope::End()
 {
-    // When the build itself failed, the exception on its way out wins.
-    if (std::uncaught_exceptions() > 0) {
-        root_->ClearState(csLoading);
-        return;
-    }
+    if (ended_) return;
+    ended_ = true;
     LoadedAll(root_);
+}
+
+TLoadingScope::~TLoadingScope()
+{
+    if (!ended_) root_->ClearState(csLoading);
 }

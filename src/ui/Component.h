@@ -16,8 +16,10 @@ using TNotifyEvent = std::function<void(TObject* Sender)>;
 // Marks of a component's life, as the settings store and the forms consult them.
 enum TComponentStateFlag : unsigned {
     csLoading = 1u << 0,     // being built as part of its form; cleared by Loaded
-    csDestroying = 1u << 1,  // its destructor runs
-    csCreating = 1u << 2,    // its window is being created
+    csDestroying = 1u << 1,  // it is being freed: BeforeDestruction has run
+    // Set by a control that must act on no change until its window exists; its CreateWnd
+    // clears it.
+    csCreating = 1u << 2,
 };
 
 class TComponent : public TObject {
@@ -43,7 +45,15 @@ public:
     // Called once the owner's form has built every component; clears the loading mark.
     virtual void Loaded();
 
-    // Frees every owned component, last created first.
+    // Runs while the component and everything it owns are still whole, right before it is
+    // deleted: marks it as destroying. A form fires OnDestroy here.
+    virtual void BeforeDestruction();
+    // Frees a component the way its owner does: BeforeDestruction, then delete. A plain
+    // delete skips BeforeDestruction.
+    static void Free(TComponent* component);
+
+    // Frees every owned component: BeforeDestruction on each, last created first, before any
+    // is deleted; then deletes them, last created first.
     void DestroyComponents();
 
 protected:
@@ -62,14 +72,18 @@ private:
 };
 
 // A form's build: every component created inside the scope by a loading owner carries the
-// loading mark; at the end of the scope Loaded runs on the root and all it owns, in creation order.
+// loading mark. The constructor calls End as its last step: Loaded runs on the root and all it
+// owns, in creation order. A build that fails before End only loses the marks.
 class TLoadingScope {
 public:
     explicit TLoadingScope(TComponent* root);
-    ~TLoadingScope() noexcept(false);
+    ~TLoadingScope();
     TLoadingScope(const TLoadingScope&) = delete;
     TLoadingScope& operator=(const TLoadingScope&) = delete;
 
+    void End();
+
 private:
     TComponent* root_;
+    bool ended_ = false;
 };

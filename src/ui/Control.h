@@ -1,13 +1,11 @@
 #pragma once
-// TControl: a visual component with bounds, alignment, text, font, colour and a click event.
-// TWinControl: a control with a window of its own, the parent of other controls. All our
-// controls are windowed; TControl keeps the properties, TWinControl the window and messages.
+// TControl: a visual component with bounds, alignment, text, font, colour, hint and a click
+// event. It keeps the properties; TWinControl (ui/WinControl.h) adds the window, the messages
+// and the children, and is the base of every control we have.
 #include <windows.h>
 #include <string>
-#include <vector>
 #include "ui/Component.h"
 #include "ui/Font.h"
-#include "ui/Handles.h"
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 enum TAnchorKind : unsigned { akLeft = 1, akTop = 2, akRight = 4, akBottom = 8 };
@@ -15,28 +13,17 @@ using TAnchors = unsigned;
 
 struct TMargins {
     int Left = 3, Top = 3, Right = 3, Bottom = 3;
-};
-
-// One window message as our window procedure hands it to a control.
-struct TMessage {
-    UINT Msg;
-    WPARAM WParam;
-    LPARAM LParam;
-    LRESULT Result;
+    bool operator==(const TMargins&) const = default;
 };
 
 class TWinControl;
-class TForm;
 
 class TControl : public TComponent {
 public:
     explicit TControl(TComponent* AOwner);
-    ~TControl() override;
 
     TWinControl* Parent() const { return parent_; }
-    virtual void SetParent(TWinControl* parent);
-    // The form this control is shown on (itself for a form), or nullptr.
-    TForm* ParentForm() const;
+    virtual void SetParent(TWinControl* parent) = 0;
 
     int Left() const { return left_; }
     int Top() const { return top_; }
@@ -51,9 +38,17 @@ public:
 
     TAlign Align() const { return align_; }
     void SetAlign(TAlign align);
-    TMargins Margins;
-    bool AlignWithMargins = false;
-    TAnchors Anchors = akLeft | akTop;
+    const TMargins& Margins() const { return margins_; }
+    void SetMargins(const TMargins& margins);
+    bool AlignWithMargins() const { return alignWithMargins_; }
+    void SetAlignWithMargins(bool on);
+    // The margins the layout keeps around this control: Margins while AlignWithMargins, else none.
+    TMargins LayoutMargins() const;
+    // The parent edges the control keeps its distance to when the parent is sized.
+    TAnchors Anchors() const { return anchors_; }
+    void SetAnchors(TAnchors anchors) { anchors_ = anchors; }
+    // Bounds given by the parent's layout: unlike SetBounds, they ask for no new layout.
+    void SetLayoutBounds(int left, int top, int width, int height);
 
     bool Visible() const { return visible_; }
     virtual void SetVisible(bool visible);
@@ -70,7 +65,8 @@ public:
     void SetHint(const std::wstring& hint);
     bool ShowHint() const { return showHint_; }
     void SetShowHint(bool show);
-    bool ParentShowHint = true;
+    bool ParentShowHint() const { return parentShowHint_; }
+    void SetParentShowHint(bool on);
     // Whether this control's hint is shown: its own ShowHint, or its parent's while ParentShowHint.
     bool HintsShown() const;
 
@@ -90,121 +86,46 @@ public:
     TNotifyEvent OnClick;
     virtual void Click();
 
+    // The parent's layout; a control without children has none.
+    virtual void AlignControls() {}
+
 protected:
     // Hooks for the windowed part.
     virtual void BoundsChanged() {}
     virtual void VisibleChanged() {}
     virtual void EnabledChanged() {}
     virtual void CaptionChanged() {}
-    virtual void FontChanged();
+    virtual void FontChanged() {}
     virtual void ColorChanged() {}
     virtual void HintChanged() {}
     // Sizes the control to its content; controls that can do so override it and check AutoSize.
     virtual void AdjustSize() {}
     // Keeps the fields in line with the window after Windows moved or sized it.
     void UpdateBoundsFromWindow(int left, int top, int width, int height);
+    // The parent as a windowed control and as a control: the same object. The windowed part
+    // sets both, so this module needs nothing of it.
+    void SetParentFields(TWinControl* parent, TControl* parentControl);
     void TakeParentFont();
     void RequestParentRealign();
 
     std::wstring caption_;
-    TWinControl* parent_ = nullptr;
 
 private:
+    TWinControl* parent_ = nullptr;
+    TControl* parentControl_ = nullptr;
     int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
     TAlign align_ = alNone;
+    TMargins margins_;
+    bool alignWithMargins_ = false;
+    TAnchors anchors_ = akLeft | akTop;
     bool visible_ = true;
     bool enabled_ = true;
     std::wstring hint_;
     bool showHint_ = false;
+    bool parentShowHint_ = true;
     TFont font_;
     bool parentFont_ = true;
     bool takingParentFont_ = false;
     TColor color_ = clDefault;
     bool autoSize_ = false;
-
-    friend class TWinControl;
-};
-
-// What a control asks Windows for when its window is created.
-struct TCreateParams {
-    std::wstring ClassName;     // a system class to subclass, or empty for our own class
-    DWORD Style = WS_CHILD | WS_CLIPSIBLINGS;
-    DWORD ExStyle = 0;
-    HWND WndParent = nullptr;   // filled in from Parent, or the owner of a top-level window
-    int X = 0, Y = 0, Width = 0, Height = 0;
-};
-
-class TWinControl : public TControl {
-public:
-    explicit TWinControl(TComponent* AOwner);
-    ~TWinControl() override;
-
-    void SetParent(TWinControl* parent) override;
-
-    HWND Handle();                                   // creates the window when needed
-    bool HandleAllocated() const { return handle_ != nullptr; }
-    HWND HandleIfAllocated() const { return handle_; }
-    void HandleNeeded() { Handle(); }
-    static TWinControl* FromHandle(HWND hwnd);
-
-    const std::vector<TControl*>& Controls() const { return controls_; }
-    int ControlCount() const { return static_cast<int>(controls_.size()); }
-
-    int ClientWidth() const;
-    int ClientHeight() const;
-
-    void SetFocus();
-    bool Focused() const;
-
-    // Lays out the children by Align and Anchors.
-    void AlignControls();
-
-    // Handles a message; the default passes it to DefaultHandler.
-    virtual void WndProc(TMessage& msg);
-    void DefaultHandler(TMessage& msg);
-
-    // The window procedure of every window of ours; nothing thrown passes it.
-    static LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-    static const wchar_t* WindowClassName();
-
-protected:
-    virtual void CreateParams(TCreateParams& params);
-    virtual void CreateWnd();
-    // After the window exists: fonts, texts and children are put on it.
-    virtual void CreateHandleDone() {}
-    // New style bits for an existing window; its visible, minimised, maximised and disabled
-    // state is kept.
-    void RecreateStyles(DWORD style, DWORD exStyle);
-
-    // Notifications the parent hands back to the control that sent them.
-    virtual void CNCommand(WORD code) {}
-    virtual void CNNotify(NMHDR& header, TMessage& msg) {}
-    virtual void CNScroll(TMessage& msg) {}
-    // Returns the brush for WM_CTLCOLOR*, or nullptr for the default handling.
-    virtual HBRUSH CtlColor(HDC dc);
-
-    void BoundsChanged() override;
-    void VisibleChanged() override;
-    void EnabledChanged() override;
-    void CaptionChanged() override;
-    void FontChanged() override;
-    void ColorChanged() override;
-    void HintChanged() override;
-
-    HWND handle_ = nullptr;
-
-private:
-    void InsertControl(TControl* control);
-    void RemoveControl(TControl* control);
-    void DestroyHandle();
-    void CreateChildHandles();
-    void AnchorChildren(int oldWidth, int oldHeight, int newWidth, int newHeight);
-
-    WNDPROC oldProc_ = nullptr;  // the system class's procedure of a subclassed control
-    std::vector<TControl*> controls_;
-    UniqueGdiObject brush_;
-    int alignedClientWidth_ = -1, alignedClientHeight_ = -1;
-    bool aligning_ = false;
-
-    friend class TControl;
 };

@@ -3,18 +3,16 @@
 #include "ui/Application.h"
 #include "ui/Exceptions.h"
 #include "ui/Form.h"
-#include "ui/UtilityWindow.h"
 
 namespace {
 const wchar_t kTrayClass[] = L"VivorinTrayIcon";
 constexpr UINT kIconId = 1;
 }
 
-TCoolTrayIcon::TCoolTrayIcon(TComponent* AOwner) : TComponent(AOwner)
+TCoolTrayIcon::TCoolTrayIcon(TComponent* AOwner)
+    : TComponent(AOwner),
+      window_(TOwnedWindow::OwnClass, kTrayClass, WS_POPUP, 0, nullptr, [this](TMessage& msg) { return HandleMessage(msg); })
 {
-    // A hidden top-level window, not message-only: "TaskbarCreated" is broadcast to top-level windows.
-    window_ = CreateUtilityWindow(kTrayClass, &UtilityWindowProcedure<TCoolTrayIcon, &TCoolTrayIcon::HandleMessage>,
-                                  nullptr, WS_POPUP, this);
     taskbarCreated_ = ::RegisterWindowMessageW(L"TaskbarCreated");
     icon_ = ::LoadIconW(::GetModuleHandleW(nullptr), L"MAINICON");
 }
@@ -22,14 +20,13 @@ TCoolTrayIcon::TCoolTrayIcon(TComponent* AOwner) : TComponent(AOwner)
 TCoolTrayIcon::~TCoolTrayIcon()
 {
     HideIcon();
-    ::DestroyWindow(window_);
 }
 
 NOTIFYICONDATAW TCoolTrayIcon::IconData() const
 {
     NOTIFYICONDATAW data{};
     data.cbSize = sizeof(data);
-    data.hWnd = window_;
+    data.hWnd = window_.Handle();
     data.uID = kIconId;
     data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
     data.uCallbackMessage = CallbackMessage;
@@ -93,10 +90,11 @@ void TCoolTrayIcon::PutIconOnlyInTask()
     if (app) ::SetForegroundWindow(app);
 }
 
-LRESULT TCoolTrayIcon::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam)
+bool TCoolTrayIcon::HandleMessage(TMessage& msg)
 {
-    if (msg == CallbackMessage) {
-        switch (LOWORD(lParam)) {
+    msg.Result = 0;
+    if (msg.Msg == CallbackMessage) {
+        switch (LOWORD(msg.LParam)) {
         case WM_LBUTTONUP:
             if (OnClick) OnClick(this);
             break;
@@ -106,14 +104,14 @@ LRESULT TCoolTrayIcon::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam)
         default:
             break;
         }
-        return 0;
+        return true;
     }
-    if (msg == taskbarCreated_ && taskbarCreated_ != 0) {
+    if (msg.Msg == taskbarCreated_ && taskbarCreated_ != 0) {
         if (iconVisible_) {
             NOTIFYICONDATAW data = IconData();
             ::Shell_NotifyIconW(NIM_ADD, &data);
         }
-        return 0;
+        return true;
     }
-    return ::DefWindowProcW(window_, msg, wParam, lParam);
+    return false;
 }

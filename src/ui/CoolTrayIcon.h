@@ -5,7 +5,7 @@
 #include <shellapi.h>
 #include <string>
 #include "ui/Component.h"
-#include "ui/Handles.h"
+#include "ui/OwnedWindow.h"
 
 class TCoolTrayIcon : public TComponent {
 public:
@@ -29,15 +29,15 @@ public:
     TNotifyEvent OnDblClick;
 
     // The window that receives the icon's mouse messages.
-    HWND Handle() const { return window_; }
+    HWND Handle() const { return window_.Handle(); }
     static constexpr UINT CallbackMessage = WM_APP + 100;
-    // The messages of its hidden window.
-    LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam);
 
 private:
     NOTIFYICONDATAW IconData() const;
+    bool HandleMessage(TMessage& msg);
 
-    HWND window_ = nullptr;
+    // A hidden top-level window, not message-only: "TaskbarCreated" is broadcast to top-level windows.
+    TOwnedWindow window_;
     HICON icon_ = nullptr;
     std::wstring hint_;
     bool iconVisible_ = false;

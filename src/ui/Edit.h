@@ -1,5 +1,5 @@
 #pragma once
-#include "ui/Control.h"
+#include "ui/WinControl.h"
 
 // A one-line edit; every change of its text fires OnChange.
 class TEdit : public TWinControl {

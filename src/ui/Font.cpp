@@ -21,6 +21,8 @@ TFont::TFont(const TFont& other)
     : name_(other.name_), height_(other.height_), color_(other.color_), style_(other.style_),
       charset_(other.charset_)
 {
+    other.Handle();
+    handle_ = other.handle_;
 }
 
 TFont& TFont::operator=(const TFont& other)
@@ -31,7 +33,11 @@ TFont& TFont::operator=(const TFont& other)
     color_ = other.color_;
     style_ = other.style_;
     charset_ = other.charset_;
-    Changed();
+    // The old GDI font may still be selected into a control: it goes only after OnChange.
+    auto old = std::move(handle_);
+    other.Handle();
+    handle_ = other.handle_;
+    if (OnChange) OnChange();
     return *this;
 }
 
@@ -63,7 +69,7 @@ HFONT TFont::Handle() const
         lf.lfCharSet = charset_;
         lf.lfQuality = DEFAULT_QUALITY;
         lstrcpynW(lf.lfFaceName, name_.c_str(), LF_FACESIZE);
-        handle_.reset(::CreateFontIndirectW(&lf));
+        if (HFONT font = ::CreateFontIndirectW(&lf)) handle_.reset(font, &::DeleteObject);
     }
     return handle_.get();
 }
@@ -72,7 +78,7 @@ void TFont::Changed()
 {
     // The old GDI font may still be selected into a control: the control takes the new one
     // in OnChange, and only then is the old one released.
-    UniqueFont old = std::move(handle_);
+    auto old = std::move(handle_);
     if (OnChange) OnChange();
 }
 

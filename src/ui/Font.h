@@ -1,9 +1,12 @@
 #pragma once
 // A font description that makes its GDI font on demand and tells its owner of every change.
+// Fonts copied from one another share one GDI font until one of them changes; the GDI font
+// is deleted when its last user lets go.
 #include <windows.h>
 #include <functional>
+#include <memory>
 #include <string>
-#include "ui/Handles.h"
+#include <type_traits>
 
 enum TFontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 using TFontStyles = unsigned;
@@ -28,7 +31,8 @@ class TFont {
 public:
     TFont();
     TFont(const TFont& other);
-    TFont& operator=(const TFont& other);  // copies the description (Assign), keeps OnChange
+    // Copies the description (Assign) and shares the other's GDI font; keeps OnChange.
+    TFont& operator=(const TFont& other);
 
     const std::wstring& Name() const { return name_; }
     void SetName(const std::wstring& name);
@@ -45,7 +49,7 @@ public:
     BYTE Charset() const { return charset_; }
     void SetCharset(BYTE charset);
 
-    // The GDI font of this description; owned by the font and remade after a change.
+    // The GDI font of this description; shared with the fonts copied from it, remade after a change.
     HFONT Handle() const;
 
     std::function<void()> OnChange;
@@ -58,7 +62,7 @@ private:
     TColor color_ = clWindowText;
     TFontStyles style_ = 0;
     BYTE charset_ = DEFAULT_CHARSET;
-    mutable UniqueFont handle_;
+    mutable std::shared_ptr<std::remove_pointer_t<HFONT>> handle_;
 };
 
 // Text measuring with a font on the screen's device context.

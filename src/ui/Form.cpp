@@ -1,7 +1,16 @@
 #include "ui/Form.h"
-#include <commctrl.h>
-#include "ui/Application.h"
+#include <algorithm>
+#include <cstdlib>
 #include "ui/Screen.h"
+
+namespace {
+TFormHost* formHost = nullptr;
+}
+
+void TForm::SetHost(TFormHost* host)
+{
+    formHost = host;
+}
 
 TForm::TForm(TComponent* AOwner) : TWinControl(AOwner)
 {
@@ -10,25 +19,28 @@ TForm::TForm(TComponent* AOwner) : TWinControl(AOwner)
     Font().SetName(L"Segoe UI");
     Font().SetHeight(-12);
     Screen->AddForm(this);
-    HandleNeeded();
 }
 
 TForm::~TForm()
 {
-    // Runs while every control and window still exists, so OnDestroy can save their state.
+    Screen->RemoveForm(this);
+    if (formHost) formHost->FormDestroying(this);
+    SetState(csDestroying);
+    DestroyComponents();
+}
+
+void TForm::BeforeDestruction()
+{
+    TWinControl::BeforeDestruction();
+    // The whole form still exists, so OnDestroy can save the state of every control. Nothing
+    // it throws may leave: the form is being freed either way.
     if (OnDestroy) {
         try {
             OnDestroy(this);
         } catch (...) {
-            Application->HandleException(std::current_exception());
+            HandleCallbackException(std::current_exception());
         }
     }
-    Screen->RemoveForm(this);
-    Application->FormDestroying(this);
-    SetState(csDestroying);
-    DestroyComponents();
-    if (toolTip_) ::DestroyWindow(toolTip_);
-    toolTip_ = nullptr;
 }
 
 DWORD TForm::StyleBits() const
@@ -67,8 +79,17 @@ void TForm::CreateParams(TCreateParams& params)
     TWinControl::CreateParams(params);
     params.Style = StyleBits();
     params.ExStyle = ExStyleBits();
+    // Forms are shown by VisibleChanged, which also centres them and fires OnShow.
+    params.Style &= ~WS_VISIBLE;
     // Owned by the application window: no taskbar button of its own.
-    params.WndParent = Application->Handle();
+    params.WndParent = formHost ? formHost->OwnerWindow() : nullptr;
+}
+
+void TForm::CreateWnd()
+{
+    TWinControl::CreateWnd();
+    // A form told to show before its window existed.
+    if (Visible()) VisibleChanged();
 }
 
 void TForm::SetBorderStyle(TFormBorderStyle style)
@@ -98,6 +119,15 @@ void TForm::SetClientSize(int width, int height)
     SetBounds(Left(), Top(), r.right - r.left, r.bottom - r.top);
 }
 
+void TForm::SetBounds(int left, int top, int width, int height)
+{
+    if (Constraints.MinWidth > 0) width = std::max(width, Constraints.MinWidth);
+    if (Constraints.MinHeight > 0) height = std::max(height, Constraints.MinHeight);
+    if (Constraints.MaxWidth > 0) width = std::min(width, Constraints.MaxWidth);
+    if (Constraints.MaxHeight > 0) height = std::min(height, Constraints.MaxHeight);
+    TWinControl::SetBounds(left, top, width, height);
+}
+
 void TForm::BoundsChanged()
 {
     if (handle_) {
@@ -114,13 +144,17 @@ void TForm::BoundsChanged()
     AlignControls();
 }
 
+void TForm::CenterOnScreen()
+{
+    SetBounds((Screen->Width() - Width()) / 2, (Screen->Height() - Height()) / 2, Width(), Height());
+}
+
 void TForm::VisibleChanged()
 {
+    if (Visible()) HandleNeeded();
     if (!handle_) return;
     if (Visible()) {
-        if (Position == poScreenCenter || Position == poMainFormCenter) {
-            SetBounds((Screen->Width() - Width()) / 2, (Screen->Height() - Height()) / 2, Width(), Height());
-        }
+        if (Position == poScreenCenter || Position == poMainFormCenter) CenterOnScreen();
         ::ShowWindow(handle_, ::IsIconic(handle_) ? SW_SHOWMINNOACTIVE : SW_SHOW);
         if (OnShow) OnShow(this);
     } else {
@@ -143,7 +177,8 @@ TWindowState TForm::WindowState() const
 
 void TForm::SetWindowState(TWindowState state)
 {
-    if (!handle_ || state == WindowState()) return;
+    HandleNeeded();
+    if (state == WindowState()) return;
     static constexpr int kShown[] = {SW_RESTORE, SW_MINIMIZE, SW_MAXIMIZE};
     // Windows changes the state of a hidden window only by showing it: a hidden form is shown
     // without activation and put out of sight again at once.
@@ -177,7 +212,8 @@ bool TForm::Showing() const
 
 void TForm::Close()
 {
-    TCloseAction action = this == Application->MainForm() ? caFree : caHide;
+    const bool mainForm = formHost && this == formHost->MainForm();
+    TCloseAction action = mainForm ? caFree : caHide;
     if (OnClose) OnClose(this, action);
     if (inModal_) {
         modalResult_ = IDCANCEL;
@@ -188,8 +224,8 @@ void TForm::Close()
     case caHide: Hide(); break;
     case caMinimize: SetWindowState(wsMinimized); break;
     case caFree:
-        if (this == Application->MainForm())
-            Application->Terminate();
+        if (mainForm)
+            formHost->Terminate();
         else
             Hide();  // the application frees its forms at the end; nothing is freed in a handler
         break;
@@ -200,10 +236,11 @@ int TForm::ShowModal()
 {
     inModal_ = true;
     modalResult_ = 0;
-    HWND owner = Application->MainForm() && Application->MainForm() != this ? Application->MainForm()->Handle() : nullptr;
+    TForm* main = formHost ? formHost->MainForm() : nullptr;
+    HWND owner = main && main != this ? main->Handle() : nullptr;
     if (owner) ::EnableWindow(owner, FALSE);
     Show();
-    while (modalResult_ == 0 && !Application->Terminated()) {
+    while (modalResult_ == 0 && !(formHost && formHost->Terminated())) {
         MSG m;
         if (::GetMessageW(&m, nullptr, 0, 0) <= 0) {
             ::PostQuitMessage(static_cast<int>(m.wParam));
@@ -223,36 +260,6 @@ int TForm::ShowModal()
 void TForm::DoCreate()
 {
     if (OnCreate) OnCreate(this);
-}
-
-void TForm::AddHint(TWinControl* control)
-{
-    if (!handle_) return;
-    if (!toolTip_) {
-        toolTip_ = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
-                                     CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, handle_, nullptr,
-                                     ::GetModuleHandleW(nullptr), nullptr);
-        // Hints with line breaks need a width limit to be shown on several lines.
-        ::SendMessageW(toolTip_, TTM_SETMAXTIPWIDTH, 0, 400);
-    }
-    TTTOOLINFOW info{sizeof(info)};
-    info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-    info.hwnd = handle_;
-    info.uId = reinterpret_cast<UINT_PTR>(control->HandleIfAllocated());
-    // Replaced whole, so a changed hint never leaves a second tool for the same control.
-    ::SendMessageW(toolTip_, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&info));
-    std::wstring text = control->Hint();  // the tool tip keeps its own copy
-    info.lpszText = text.data();
-    ::SendMessageW(toolTip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
-}
-
-void TForm::RemoveHint(TWinControl* control)
-{
-    if (!toolTip_ || !control->HandleIfAllocated()) return;
-    TTTOOLINFOW info{sizeof(info)};
-    info.hwnd = handle_;
-    info.uId = reinterpret_cast<UINT_PTR>(control->HandleIfAllocated());
-    ::SendMessageW(toolTip_, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&info));
 }
 
 void TForm::SnapToWorkArea(WINDOWPOS& pos) const
@@ -308,8 +315,7 @@ void TForm::WndProc(TMessage& msg)
     }
     case WM_SYSCOMMAND:
         // With the main form off the taskbar, minimising it minimises the whole application.
-        if ((msg.WParam & 0xFFF0) == SC_MINIMIZE && this == Application->MainForm() && !Application->MainFormOnTaskbar) {
-            Application->Minimize();
+        if ((msg.WParam & 0xFFF0) == SC_MINIMIZE && formHost && formHost->MinimizeForm(this)) {
             msg.Result = 0;
             return;
         }

@@ -1,7 +1,10 @@
 #pragma once
 // A top-level window. Its owner window is the application window, so while the main form is
-// not on the taskbar the application window carries the button and the title.
-#include "ui/Control.h"
+// not on the taskbar the application window carries the button and the title. Its window is
+// made after construction, when first needed, so a derived form's CreateParams and WndProc
+// see its creation.
+#include "ui/FormHost.h"
+#include "ui/WinControl.h"
 
 enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 enum TBorderIcon : unsigned { biSystemMenu = 1, biMinimize = 2, biMaximize = 4, biHelp = 8 };
@@ -18,6 +21,9 @@ class TForm : public TWinControl {
 public:
     explicit TForm(TComponent* AOwner);
     ~TForm() override;
+
+    // The application that hosts every form.
+    static void SetHost(TFormHost* host);
 
     void SetClientSize(int width, int height);
     void SetClientWidth(int width) { SetClientSize(width, ClientHeight()); }
@@ -54,17 +60,22 @@ public:
 
     // Runs OnCreate; the application calls it once the constructor has built the form.
     virtual void DoCreate();
+    // Fires OnDestroy while the derived form and every control are still whole.
+    void BeforeDestruction() override;
+
+    // Puts the form in the middle of the primary screen; a form larger than it gets a
+    // negative position.
+    void CenterOnScreen();
 
     void WndProc(TMessage& msg) override;
 
-    // Tool tips of the controls on this form.
-    void AddHint(TWinControl* control);
-    void RemoveHint(TWinControl* control);
-    // The tool-tip window of the hints, once a control has one.
-    HWND ToolTipHandle() const { return toolTip_; }
+    // Bounds within Constraints, also before the window exists (Windows asks for the limits
+    // before the window can answer).
+    void SetBounds(int left, int top, int width, int height) override;
 
 protected:
     void CreateParams(TCreateParams& params) override;
+    void CreateWnd() override;
     void BoundsChanged() override;
     void VisibleChanged() override;
     void CaptionChanged() override;
@@ -77,7 +88,6 @@ private:
     TFormBorderStyle borderStyle_ = bsSizeable;
     TBorderIcons borderIcons_ = biSystemMenu | biMinimize | biMaximize;
     bool doubleBuffered_ = false;
-    HWND toolTip_ = nullptr;
     int modalResult_ = 0;
     bool inModal_ = false;
 };

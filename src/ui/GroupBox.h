@@ -1,5 +1,5 @@
 #pragma once
-#include "ui/Control.h"
+#include "ui/WinControl.h"
 
 // A captioned frame that holds other controls.
 class TGroupBox : public TWinControl {

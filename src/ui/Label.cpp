@@ -21,12 +21,19 @@ void TLabel::CNCommand(WORD code)
 
 HBRUSH TLabel::CtlColor(HDC dc)
 {
-    if (Transparent && Color() == clDefault) {
+    if (transparent_ && Color() == clDefault) {
         ::SetTextColor(dc, ColorToRGB(Font().Color()));
         ::SetBkMode(dc, TRANSPARENT);
         return ::GetSysColorBrush(COLOR_BTNFACE);
     }
     return TWinControl::CtlColor(dc);
+}
+
+void TLabel::SetTransparent(bool on)
+{
+    if (on == transparent_) return;
+    transparent_ = on;
+    if (handle_) ::InvalidateRect(handle_, nullptr, TRUE);
 }
 
 void TLabel::AdjustSize()

@@ -12,6 +12,20 @@ void TPanel::CreateParams(TCreateParams& params)
     params.ExStyle |= WS_EX_CONTROLPARENT;
 }
 
+void TPanel::SetBevelOuter(TBevelCut bevel)
+{
+    if (bevel == bevelOuter_) return;
+    bevelOuter_ = bevel;
+    if (handle_) ::InvalidateRect(handle_, nullptr, TRUE);
+}
+
+void TPanel::SetShowCaption(bool on)
+{
+    if (on == showCaption_) return;
+    showCaption_ = on;
+    if (handle_) ::InvalidateRect(handle_, nullptr, TRUE);
+}
+
 void TPanel::Paint(HDC dc)
 {
     RECT r{};
@@ -19,8 +33,8 @@ void TPanel::Paint(HDC dc)
     const TColor back = Color() == clDefault ? clBtnFace : Color();
     UniqueGdiObject brush(::CreateSolidBrush(ColorToRGB(back)));
     ::FillRect(dc, &r, static_cast<HBRUSH>(brush.get()));
-    if (BevelOuter != bvNone) ::DrawEdge(dc, &r, BevelOuter == bvRaised ? BDR_RAISEDINNER : BDR_SUNKENOUTER, BF_RECT);
-    if (ShowCaption && !Caption().empty()) {
+    if (bevelOuter_ != bvNone) ::DrawEdge(dc, &r, bevelOuter_ == bvRaised ? BDR_RAISEDINNER : BDR_SUNKENOUTER, BF_RECT);
+    if (showCaption_ && !Caption().empty()) {
         HGDIOBJ old = ::SelectObject(dc, Font().Handle());
         ::SetBkMode(dc, TRANSPARENT);
         ::SetTextColor(dc, ColorToRGB(Font().Color()));

@@ -1,5 +1,5 @@
 #pragma once
-#include "ui/Control.h"
+#include "ui/WinControl.h"
 
 enum TBevelCut { bvNone, bvLowered, bvRaised };
 
@@ -7,8 +7,10 @@ enum TBevelCut { bvNone, bvLowered, bvRaised };
 class TPanel : public TWinControl {
 public:
     explicit TPanel(TComponent* AOwner);
-    TBevelCut BevelOuter = bvRaised;
-    bool ShowCaption = true;
+    TBevelCut BevelOuter() const { return bevelOuter_; }
+    void SetBevelOuter(TBevelCut bevel);
+    bool ShowCaption() const { return showCaption_; }
+    void SetShowCaption(bool on);
     void WndProc(TMessage& msg) override;
 
 protected:
@@ -16,4 +18,7 @@ protected:
 
 private:
     void Paint(HDC dc);
+
+    TBevelCut bevelOuter_ = bvRaised;
+    bool showCaption_ = true;
 };

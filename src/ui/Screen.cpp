@@ -2,10 +2,8 @@
 #include <windows.h>
 #include <algorithm>
 
-namespace {
-TScreen theScreen;
-}
-TScreen* const Screen = &theScreen;
+// The screen object itself is made beside the application object (ui/Application.cpp), in
+// a fixed order.
 
 int TScreen::Width() const { return ::GetSystemMetrics(SM_CXSCREEN); }
 int TScreen::Height() const { return ::GetSystemMetrics(SM_CYSCREEN); }

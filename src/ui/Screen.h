@@ -24,4 +24,5 @@ private:
     std::vector<TForm*> forms_;
 };
 
+// The one screen object; it outlives the application object and its forms.
 extern TScreen* const Screen;

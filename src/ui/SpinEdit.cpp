@@ -28,24 +28,34 @@ TSpinEdit::TSpinEdit(TComponent* AOwner) : TEdit(AOwner)
     SetText(L"0");
 }
 
-TSpinEdit::~TSpinEdit()
-{
-    // The arrows are a sibling window: gone already when the parent's window went first.
-    if (upDown_ && ::IsWindow(upDown_)) ::DestroyWindow(upDown_);
-}
+// The arrows go with the edit's window; their own owner destroys them, or learns that Windows
+// did with their parent.
+TSpinEdit::~TSpinEdit() = default;
 
 void TSpinEdit::SetParent(TWinControl* parent)
 {
     TEdit::SetParent(parent);
-    if (!upDown_) return;
-    if (parent_ && parent_->HandleAllocated()) {
+    if (!UpDownHandle()) return;
+    if (Parent() && Parent()->HandleAllocated() && handle_) {
         // The arrows go along with the edit.
-        ::SetParent(upDown_, parent_->HandleIfAllocated());
+        ::SetParent(UpDownHandle(), Parent()->HandleIfAllocated());
         PlaceUpDown();
     } else {
-        if (::IsWindow(upDown_)) ::DestroyWindow(upDown_);
-        upDown_ = nullptr;
+        upDown_.reset();
     }
+}
+
+void TSpinEdit::SetIncrement(int v)
+{
+    increment_ = v;
+    SendIncrement();
+}
+
+void TSpinEdit::SendIncrement()
+{
+    if (!UpDownHandle()) return;
+    UDACCEL accel{0, static_cast<UINT>(increment_)};
+    ::SendMessageW(UpDownHandle(), UDM_SETACCEL, 1, reinterpret_cast<LPARAM>(&accel));
 }
 
 void TSpinEdit::SetMinValue(int v)
@@ -63,7 +73,7 @@ void TSpinEdit::SetMaxValue(int v)
 void TSpinEdit::SendRange()
 {
     // Equal limits mean no limits; the arrows then count up from the minimum.
-    if (upDown_) ::SendMessageW(upDown_, UDM_SETRANGE32, minValue_, maxValue_ == minValue_ ? INT_MAX : maxValue_);
+    if (UpDownHandle()) ::SendMessageW(UpDownHandle(), UDM_SETRANGE32, minValue_, maxValue_ == minValue_ ? INT_MAX : maxValue_);
 }
 
 int TSpinEdit::CheckValue(int v) const
@@ -97,30 +107,35 @@ void TSpinEdit::WndProc(TMessage& msg)
     }
 }
 
-void TSpinEdit::CreateHandleDone()
+void TSpinEdit::CreateWnd()
 {
-    TEdit::CreateHandleDone();
-    if (!parent_ || !parent_->HandleAllocated()) return;
+    TEdit::CreateWnd();
+    if (!Parent() || !Parent()->HandleAllocated()) return;
     DWORD style = WS_CHILD | UDS_SETBUDDYINT | UDS_ARROWKEYS | UDS_NOTHOUSANDS;
     if (Visible()) style |= WS_VISIBLE;
     if (!Enabled()) style |= WS_DISABLED;
-    upDown_ = ::CreateWindowExW(0, UPDOWN_CLASSW, nullptr, style, 0, 0, kArrowsWidth, Height(),
-                                parent_->HandleIfAllocated(), nullptr, ::GetModuleHandleW(nullptr), nullptr);
-    if (!upDown_) return;
-    ::SendMessageW(upDown_, UDM_SETBUDDY, reinterpret_cast<WPARAM>(handle_), 0);
+    upDown_ = std::make_unique<TOwnedWindow>(TOwnedWindow::SystemClass, UPDOWN_CLASSW, style, 0,
+                                             Parent()->HandleIfAllocated());
+    ::SendMessageW(UpDownHandle(), UDM_SETBUDDY, reinterpret_cast<WPARAM>(handle_), 0);
     SendRange();
+    SendIncrement();
     PlaceUpDown();
+}
+
+void TSpinEdit::DestroyWnd()
+{
+    upDown_.reset();
+    TEdit::DestroyWnd();
 }
 
 void TSpinEdit::PlaceUpDown()
 {
     if (!handle_) return;
     // The edit and its arrows share the control's bounds: arrows on the right.
-    const int editWidth = std::max(0, Width() - (upDown_ ? kArrowsWidth : 0));
+    HWND arrows = UpDownHandle();
+    const int editWidth = std::max(0, Width() - (arrows ? kArrowsWidth : 0));
     ::SetWindowPos(handle_, nullptr, Left(), Top(), editWidth, Height(), SWP_NOZORDER | SWP_NOACTIVATE);
-    if (upDown_) {
-        ::SetWindowPos(upDown_, handle_, Left() + editWidth, Top(), kArrowsWidth, Height(), SWP_NOACTIVATE);
-    }
+    if (arrows) ::SetWindowPos(arrows, handle_, Left() + editWidth, Top(), kArrowsWidth, Height(), SWP_NOACTIVATE);
 }
 
 void TSpinEdit::BoundsChanged()
@@ -131,11 +146,11 @@ void TSpinEdit::BoundsChanged()
 void TSpinEdit::VisibleChanged()
 {
     TEdit::VisibleChanged();
-    if (upDown_) ::ShowWindow(upDown_, Visible() ? SW_SHOWNA : SW_HIDE);
+    if (UpDownHandle()) ::ShowWindow(UpDownHandle(), Visible() ? SW_SHOWNA : SW_HIDE);
 }
 
 void TSpinEdit::EnabledChanged()
 {
     TEdit::EnabledChanged();
-    if (upDown_) ::EnableWindow(upDown_, Enabled());
+    if (UpDownHandle()) ::EnableWindow(UpDownHandle(), Enabled());
 }

@@ -1,7 +1,9 @@
 #pragma once
 // An edit for whole numbers with up and down arrows. Value reads the text, clamped to
 // MinValue..MaxValue unless both limits are equal.
+#include <memory>
 #include "ui/Edit.h"
+#include "ui/OwnedWindow.h"
 
 class TSpinEdit : public TEdit {
 public:
@@ -12,20 +14,24 @@ public:
     int MaxValue() const { return maxValue_; }
     void SetMinValue(int v);
     void SetMaxValue(int v);
-    int Increment = 1;
+    // How much one click on an arrow changes the value.
+    int Increment() const { return increment_; }
+    void SetIncrement(int v);
 
     int Value() const;
     void SetValue(int v);
     // The value clamped to the limits.
     int CheckValue(int v) const;
 
-    HWND UpDownHandle() const { return upDown_; }
+    // The arrows' window: a sibling of the edit, owned by this control.
+    HWND UpDownHandle() const { return upDown_ ? upDown_->Handle() : nullptr; }
     void SetParent(TWinControl* parent) override;
 
     void WndProc(TMessage& msg) override;
 
 protected:
-    void CreateHandleDone() override;
+    void CreateWnd() override;
+    void DestroyWnd() override;
     void BoundsChanged() override;
     void VisibleChanged() override;
     void EnabledChanged() override;
@@ -33,7 +39,10 @@ protected:
 private:
     void PlaceUpDown();
     void SendRange();
-    HWND upDown_ = nullptr;
+    void SendIncrement();
+
+    std::unique_ptr<TOwnedWindow> upDown_;
     int minValue_ = 0;
     int maxValue_ = 0;
+    int increment_ = 1;
 };

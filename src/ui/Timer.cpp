@@ -1,24 +1,21 @@
 #include "ui/Timer.h"
 #include "ui/Exceptions.h"
-#include "ui/UtilityWindow.h"
 
 namespace {
 const wchar_t kTimerClass[] = L"VivorinTimer";
 constexpr UINT_PTR kTimerId = 1;
 }
 
-TTimer::TTimer(TComponent* AOwner) : TComponent(AOwner)
+TTimer::TTimer(TComponent* AOwner)
+    : TComponent(AOwner),
+      window_(TOwnedWindow::OwnClass, kTimerClass, 0, 0, HWND_MESSAGE, [this](TMessage& msg) { return HandleMessage(msg); })
 {
-    // A message-only window: it receives WM_TIMER and is never shown.
-    window_ = CreateUtilityWindow(kTimerClass, &UtilityWindowProcedure<TTimer, &TTimer::HandleMessage>, HWND_MESSAGE,
-                                  0, this);
     Update();
 }
 
 TTimer::~TTimer()
 {
-    if (running_) ::KillTimer(window_, kTimerId);
-    ::DestroyWindow(window_);
+    if (running_) ::KillTimer(window_.Handle(), kTimerId);
 }
 
 void TTimer::SetInterval(unsigned milliseconds)
@@ -37,19 +34,18 @@ void TTimer::SetEnabled(bool enabled)
 
 void TTimer::Update()
 {
-    if (running_) ::KillTimer(window_, kTimerId);
+    if (running_) ::KillTimer(window_.Handle(), kTimerId);
     running_ = false;
     if (enabled_ && interval_ > 0) {
-        if (!::SetTimer(window_, kTimerId, interval_, nullptr)) throw Exception(L"Not enough timers available");
+        if (!::SetTimer(window_.Handle(), kTimerId, interval_, nullptr)) throw Exception(L"Not enough timers available");
         running_ = true;
     }
 }
 
-LRESULT TTimer::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam)
+bool TTimer::HandleMessage(TMessage& msg)
 {
-    if (msg == WM_TIMER && wParam == kTimerId) {
-        if (running_ && OnTimer) OnTimer(this);
-        return 0;
-    }
-    return ::DefWindowProcW(window_, msg, wParam, lParam);
+    if (msg.Msg != WM_TIMER || msg.WParam != kTimerId) return false;
+    if (running_ && OnTimer) OnTimer(this);
+    msg.Result = 0;
+    return true;
 }

@@ -3,6 +3,7 @@
 // while it is on, starts a full period.
 #include <windows.h>
 #include "ui/Component.h"
+#include "ui/OwnedWindow.h"
 
 class TTimer : public TComponent {
 public:
@@ -21,15 +22,11 @@ public:
 
 private:
     void Update();
+    bool HandleMessage(TMessage& msg);
 
-public:
-    // The messages of its hidden window.
-    LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam);
-
-private:
-
-    HWND window_ = nullptr;
     unsigned interval_ = 1000;
     bool enabled_ = true;
     bool running_ = false;
+    // A message-only window: it receives WM_TIMER and is never shown. Its timer dies with it.
+    TOwnedWindow window_;
 };

@@ -51,6 +51,46 @@ TEST(Component, OwnerFreesOwnedComponentsLastCreatedFirst)
     EXPECT_EQ(journal, (TJournal{L"~c", L"~b", L"~a", L"~a.inner"}));
 }
 
+// Writes BeforeDestruction into the journal too.
+class TAnnounced : public TRecorded {
+public:
+    using TRecorded::TRecorded;
+    TAnnounced(TComponent* owner, std::wstring tag, TJournal& journal)
+        : TRecorded(owner, tag, journal), tag_(std::move(tag)), journal_(journal)
+    {
+    }
+    void BeforeDestruction() override
+    {
+        journal_.push_back(L"before " + tag_);
+        TRecorded::BeforeDestruction();
+    }
+
+private:
+    std::wstring tag_;
+    TJournal& journal_;
+};
+
+TEST(Component, OwnerAnnouncesTheEndToEveryComponentBeforeDeletingAny)
+{
+    TJournal journal;
+    auto* root = new TComponent(nullptr);
+    new TAnnounced(root, L"a", journal);
+    new TAnnounced(root, L"b", journal);
+    new TAnnounced(root, L"c", journal);
+
+    TComponent::Free(root);
+    EXPECT_EQ(journal, (TJournal{L"before c", L"before b", L"before a", L"~c", L"~b", L"~a"}));
+}
+
+TEST(Component, FreeAnnouncesOnceAndDeletes)
+{
+    TJournal journal;
+    auto* single = new TAnnounced(nullptr, L"x", journal);
+    TComponent::Free(single);
+    TComponent::Free(nullptr);
+    EXPECT_EQ(journal, (TJournal{L"before x", L"~x"}));
+}
+
 TEST(Component, ComponentFreedByHandLeavesItsOwner)
 {
     TJournal journal;
@@ -112,6 +152,7 @@ TEST(Component, LoadingScopeMarksItsComponentsAndRunsLoadedInCreationOrder)
         EXPECT_TRUE(a->Inner->IsLoading());
         EXPECT_TRUE(b->IsLoading());
         EXPECT_TRUE(journal.empty());
+        loading.End();
     }
     EXPECT_EQ(journal, (TJournal{L"Loaded root", L"Loaded a", L"Loaded a.inner", L"Loaded b"}));
     for (const TComponent* c : {static_cast<TComponent*>(&root), static_cast<TComponent*>(a),

@@ -15,14 +15,14 @@ TEST_F(ControlLayout, AlignStacksTopBottomAndClientWithMargins)
     auto* top = new TPanel(form.get());
     top->SetParent(form.get());
     top->SetHeight(40);
-    top->AlignWithMargins = true;  // default margins: 3 on every side
+    top->SetAlignWithMargins(true);  // default margins: 3 on every side
     top->SetAlign(alTop);
 
     auto* bottom = new TPanel(form.get());
     bottom->SetParent(form.get());
     bottom->SetHeight(30);
-    bottom->Margins = TMargins{5, 6, 7, 8};
-    bottom->AlignWithMargins = true;
+    bottom->SetMargins(TMargins{5, 6, 7, 8});
+    bottom->SetAlignWithMargins(true);
     bottom->SetAlign(alBottom);
 
     auto* client = new TPanel(form.get());
@@ -61,7 +61,7 @@ TEST_P(ControlAnchors, ControlFollowsTheEdgesItIsAnchoredTo)
     auto* button = new TButton(form.get());
     button->SetParent(form.get());
     button->SetBounds(300, 200, 80, 25);
-    button->Anchors = GetParam().anchors;
+    button->SetAnchors(GetParam().anchors);
 
     form->SetClientSize(kClientWidth + 100, kClientHeight + 50);
     PumpFor(10);
@@ -88,11 +88,11 @@ TEST_F(ControlLayout, AnchoredControlsSurviveMinimiseAndRestore)
     auto* right = new TButton(form.get());
     right->SetParent(form.get());
     right->SetBounds(300, 200, 80, 25);
-    right->Anchors = akTop | akRight;
+    right->SetAnchors(akTop | akRight);
     auto* stretched = new TEdit(form.get());
     stretched->SetParent(form.get());
     stretched->SetBounds(10, 10, 380, 23);
-    stretched->Anchors = akLeft | akTop | akRight | akBottom;
+    stretched->SetAnchors(akLeft | akTop | akRight | akBottom);
 
     form->SetWindowState(wsMinimized);
     PumpFor(20);

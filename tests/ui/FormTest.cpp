@@ -174,7 +174,7 @@ TEST_F(Form, OnDestroyRunsWhileItsControlsStillExist)
     button->SetCaption(L"Run now");
     std::wstring seen;
     other->OnDestroy = [&](TObject*) { seen = WindowText(button->Handle()); };
-    delete other;
+    TComponent::Free(other);
     EXPECT_EQ(seen, L"Run now");
 }
 TEST_F(Form, HintsShowAsOneToolTipPerControlWhileTheFormShowsHints)
