@@ -13,6 +13,7 @@
 #include "ui/Exceptions.h"
 #include "ui/Form.h"
 #include "ui/Handles.h"
+#include "ui/ModalHooks.h"
 
 namespace {
 // UTF-8 of `text`; a lone surrogate, which UTF-8 cannot hold, becomes U+FFFD.
@@ -204,6 +205,7 @@ bool ShellDelete(const std::wstring& path, bool toRecycleBin, bool confirm, bool
     operation.wFunc = FO_DELETE;
     operation.pFrom = from.c_str();
     operation.fFlags = flags;
+    // Through the seam: the recycle bin is where the item goes, and no test could look there.
     // A cancelled confirmation may still give 0; it is no success.
-    return ::SHFileOperationW(&operation) == 0 && !operation.fAnyOperationsAborted;
+    return ModalHooks().ShellFileOperation(operation) == 0 && !operation.fAnyOperationsAborted;
 }

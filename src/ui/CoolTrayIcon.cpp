@@ -3,6 +3,7 @@
 #include "ui/Application.h"
 #include "ui/Exceptions.h"
 #include "ui/Form.h"
+#include "ui/ModalHooks.h"
 
 namespace {
 const wchar_t kTrayClass[] = L"VivorinTrayIcon";
@@ -40,7 +41,7 @@ void TCoolTrayIcon::SetIcon(HICON icon)
     icon_ = icon;
     if (iconVisible_) {
         NOTIFYICONDATAW data = IconData();
-        ::Shell_NotifyIconW(NIM_MODIFY, &data);
+        ModalHooks().ShellNotifyIcon(NIM_MODIFY, data);
     }
 }
 
@@ -49,7 +50,7 @@ void TCoolTrayIcon::SetHint(const std::wstring& hint)
     hint_ = hint;
     if (iconVisible_) {
         NOTIFYICONDATAW data = IconData();
-        ::Shell_NotifyIconW(NIM_MODIFY, &data);
+        ModalHooks().ShellNotifyIcon(NIM_MODIFY, data);
     }
 }
 
@@ -58,7 +59,7 @@ bool TCoolTrayIcon::ShowIcon()
     NOTIFYICONDATAW data = IconData();
     // Marked visible even when the shell is not there yet: "TaskbarCreated" adds it later.
     iconVisible_ = true;
-    return ::Shell_NotifyIconW(NIM_ADD, &data) || ::Shell_NotifyIconW(NIM_MODIFY, &data);
+    return ModalHooks().ShellNotifyIcon(NIM_ADD, data) || ModalHooks().ShellNotifyIcon(NIM_MODIFY, data);
 }
 
 bool TCoolTrayIcon::HideIcon()
@@ -66,7 +67,7 @@ bool TCoolTrayIcon::HideIcon()
     if (!iconVisible_) return true;
     iconVisible_ = false;
     NOTIFYICONDATAW data = IconData();
-    return ::Shell_NotifyIconW(NIM_DELETE, &data) != FALSE;
+    return ModalHooks().ShellNotifyIcon(NIM_DELETE, data) != FALSE;
 }
 
 void TCoolTrayIcon::PutIconOnlyInTray()
@@ -109,7 +110,7 @@ bool TCoolTrayIcon::HandleMessage(TMessage& msg)
     if (msg.Msg == taskbarCreated_ && taskbarCreated_ != 0) {
         if (iconVisible_) {
             NOTIFYICONDATAW data = IconData();
-            ::Shell_NotifyIconW(NIM_ADD, &data);
+            ModalHooks().ShellNotifyIcon(NIM_ADD, data);
         }
         return true;
     }

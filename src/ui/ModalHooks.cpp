@@ -10,6 +10,8 @@ TModalHooks DefaultModalHooks()
     hooks.Beep = [](DWORD frequency, DWORD milliseconds) { ::Beep(frequency, milliseconds); };
     hooks.Sleep = [](DWORD milliseconds) { ::Sleep(milliseconds); };
     hooks.ShellExecuteEx = [](SHELLEXECUTEINFOW& info) { return ::ShellExecuteExW(&info); };
+    hooks.ShellFileOperation = [](SHFILEOPSTRUCTW& operation) { return ::SHFileOperationW(&operation); };
+    hooks.ShellNotifyIcon = [](DWORD message, NOTIFYICONDATAW& data) { return ::Shell_NotifyIconW(message, &data); };
     return hooks;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The one seam of the program: everything that blocks on the user or makes a sound goes
-// through these hooks, so a test installs a recorder instead of waiting for a click.
+// through these hooks, so a test installs a recorder instead of waiting for a click. So do
+// the shell calls whose effect no test could see (the recycle bin, the notification area).
 // The defaults call Windows.
 #include <windows.h>
 #include <shellapi.h>
@@ -16,6 +17,10 @@ struct TModalHooks {
     std::function<void(DWORD milliseconds)> Sleep;
     // ShellExecuteExW; for the verb "runas" this is where Windows shows the elevation prompt.
     std::function<BOOL(SHELLEXECUTEINFOW& info)> ShellExecuteEx;
+    // SHFileOperationW; returns 0 on success.
+    std::function<int(SHFILEOPSTRUCTW& operation)> ShellFileOperation;
+    // Shell_NotifyIconW: adds, changes or removes an icon in the notification area.
+    std::function<BOOL(DWORD message, NOTIFYICONDATAW& data)> ShellNotifyIcon;
 };
 
 // The hooks in force.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <algorithm>
+#include <array>
+#include <filesystem>
 #include <memory>
 #include <regex>
 #include "app/MainForm.h"
@@ -14,6 +16,37 @@
 
 namespace {
 const wchar_t kWatched[] = L"vivorin_watched.exe";
+const wchar_t kRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+
+std::wstring ThisExecutable()
+{
+    wchar_t path[MAX_PATH] = {};
+    ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+    return path;
+}
+
+// The log-on entry is named after the executable: "Vivorin" in Vivorin, "test_app" here.
+std::wstring RunValueName() { return std::filesystem::path(ThisExecutable()).stem().wstring(); }
+
+bool ReadRunValue(std::wstring& data)
+{
+    wchar_t buffer[1024] = {};
+    DWORD size = sizeof(buffer);
+    if (::RegGetValueW(HKEY_CURRENT_USER, kRunKey, RunValueName().c_str(), RRF_RT_REG_SZ, nullptr, buffer, &size) !=
+        ERROR_SUCCESS)
+        return false;
+    data = buffer;
+    return true;
+}
+
+void WriteRunValue(const std::wstring& data)
+{
+    ASSERT_EQ(::RegSetKeyValueW(HKEY_CURRENT_USER, kRunKey, RunValueName().c_str(), REG_SZ, data.c_str(),
+                                static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t))),
+              ERROR_SUCCESS);
+}
+
+void DeleteRunValue() { ::RegDeleteKeyValueW(HKEY_CURRENT_USER, kRunKey, RunValueName().c_str()); }
 
 // One application object and one main window for the whole program, as in Vivorin.
 class MainFormTest : public ::testing::Test {
@@ -103,6 +136,72 @@ TEST_F(MainFormTest, OpensWithItsDesignedLookAndDefaults)
     EXPECT_EQ(form_->Path->Left(), 6);
     EXPECT_EQ(form_->Path->Top(), 6);
     EXPECT_EQ(form_->Path->Width(), form_->ClientWidth() - 12);
+}
+
+TEST_F(MainFormTest, ControlsSitWhereTheyWereDesigned)
+{
+    // Designed in a client area 504 wide. Wine's thinner frame makes the minimum outer width
+    // give 512 there: what is docked follows the client width, the "Settings" box keeps its
+    // designed left (its distance to the right edge is 18 on Windows, 26 under Wine).
+    // Auto-sized check boxes take the width of their caption in the font in use; Wine has no
+    // Segoe UI, so their designed widths (Segoe UI's) are not checked here.
+    constexpr int kAuto = -1;
+    struct TPlace {
+        TControl* Control;
+        int Left, Top, Width, Height;
+    };
+    const int cw = form_->ClientWidth();
+    const TPlace places[] = {
+        {form_, 450, 311, kAuto, kAuto},  // the window, in screen coordinates
+        {form_->lblHome, 0, 223 - 15, cw, 15},  // docked at the bottom
+        {form_->chkAutoStart, 12, 70, kAuto, 17},  // 194 wide with Segoe UI
+        {form_->chkRestart, 12, 101, kAuto, 17},   // 176
+        {form_->btnRunNow, 12, 163, 92, 28},
+        {form_->Button1, 110, 163, 92, 28},
+        {form_->Path, 6, 6, cw - 12, 48},  // docked at the top with 6-pixel margins
+        {form_->ZelmoGroupBox1, 239, 69, 247, 128},
+        // The Delay's row in the box: "Check every" from 34, the spin 50 x 23 at top 38, "sec".
+        {form_->lblCheckEvery, 34, kAuto, kAuto, kAuto},
+        {form_->spnDelay, kAuto, 38, 50, 23},
+        {form_->chkSelfStart, 34, 86, kAuto, 17},  // 78
+        {form_->chkAsAdmin, 12, 132, kAuto, 17},   // 79
+    };
+    for (const TPlace& p : places) {
+        SCOPED_TRACE(std::string(p.Control->Name().begin(), p.Control->Name().end()));
+        const std::array<int, 4> actual{p.Control->Left(), p.Control->Top(), p.Control->Width(), p.Control->Height()};
+        const std::array<int, 4> designed{p.Left, p.Top, p.Width, p.Height};
+        std::array<int, 4> expected{};
+        for (size_t i = 0; i < 4; ++i) expected[i] = designed[i] == kAuto ? actual[i] : designed[i];
+        EXPECT_EQ(actual, expected) << "left, top, width, height";
+    }
+    EXPECT_EQ(form_->ZelmoGroupBox1->Parent(), form_);
+    for (TControl* inBox : {static_cast<TControl*>(form_->lblCheckEvery), static_cast<TControl*>(form_->spnDelay),
+                            static_cast<TControl*>(form_->lblSec), static_cast<TControl*>(form_->chkSelfStart)})
+        EXPECT_EQ(inBox->Parent(), form_->ZelmoGroupBox1);
+    EXPECT_GE(form_->spnDelay->Left(), form_->lblCheckEvery->Left() + form_->lblCheckEvery->Width());
+    EXPECT_GE(form_->lblSec->Left(), form_->spnDelay->Left() + form_->spnDelay->Width());
+}
+
+TEST_F(MainFormTest, TheSettingsBoxKeepsItsDistanceToTheRightEdgeWhenTheWindowIsWidened)
+{
+    const int width = form_->Width();
+    const int gap = form_->ClientWidth() - (form_->ZelmoGroupBox1->Left() + form_->ZelmoGroupBox1->Width());
+    const int left = form_->ZelmoGroupBox1->Left();
+    // 18 as designed; under Wine 26, as its thinner frame leaves a client 512 wide.
+    if (!RunningUnderWine()) {
+        EXPECT_EQ(gap, 18);
+    }
+    form_->SetBounds(form_->Left(), form_->Top(), width + 100, form_->Height());
+    PumpFor(20);
+    EXPECT_EQ(form_->ClientWidth() - (form_->ZelmoGroupBox1->Left() + form_->ZelmoGroupBox1->Width()), gap);
+    EXPECT_EQ(form_->ZelmoGroupBox1->Left(), left + 100);
+    EXPECT_EQ(form_->ZelmoGroupBox1->Top(), 69);
+    EXPECT_EQ(form_->ZelmoGroupBox1->Width(), 247);
+    EXPECT_EQ(form_->Path->Width(), form_->ClientWidth() - 12);
+    EXPECT_EQ(form_->chkAutoStart->Left(), 12);
+    form_->SetBounds(form_->Left(), form_->Top(), width, form_->Height());
+    PumpFor(20);
+    EXPECT_EQ(form_->ZelmoGroupBox1->Left(), left);
 }
 
 TEST_F(MainFormTest, AFreshWindowCarriesTheDefaultPathAndDelay)
@@ -232,6 +331,29 @@ TEST_F(MainFormTest, RunNowSaysSoWhenTheProgramRunsAndStartsItOtherwise)
     EXPECT_EQ(form_->Timer->Enabled(), timerBefore);
 }
 
+TEST_F(MainFormTest, RunNowAsAdminGivesTheTimerBackTheStateItHad)
+{
+    // "Run now" leaves the timer alone: it is off only while the elevation prompt is up.
+    for (const bool timerOn : {false, true}) {
+        SCOPED_TRACE(timerOn ? "timer on" : "timer off");
+        TModalRecorder recorder;
+        recorder.ElevationAccepted = true;
+        bool timerDuringPrompt = true;
+        auto recording = ModalHooks().ShellExecuteEx;
+        ModalHooks().ShellExecuteEx = [&](SHELLEXECUTEINFOW& info) {
+            timerDuringPrompt = form_->Timer->Enabled();
+            return recording(info);
+        };
+        if (!form_->chkAsAdmin->Checked()) Click(form_->chkAsAdmin);
+        form_->Timer->SetEnabled(timerOn);
+        Click(form_->btnRunNow);
+        ASSERT_EQ(recorder.ShellCalls.size(), 1u);
+        EXPECT_EQ(recorder.ShellCalls[0].Verb, L"runas");
+        EXPECT_FALSE(timerDuringPrompt);
+        EXPECT_EQ(form_->Timer->Enabled(), timerOn);
+    }
+}
+
 TEST_F(MainFormTest, AFailedStartBringsTheWindowBackAndPlaysTheTwoTones)
 {
     TModalRecorder recorder;
@@ -280,6 +402,43 @@ TEST_F(MainFormTest, AsAdminStopsTheTimerForThePromptAndARefusalIsAFailedStart)
     EXPECT_EQ(recorder.ShellCalls.size(), 2u);
     EXPECT_EQ(recorder.Tones.size(), 2u);
     EXPECT_TRUE(form_->Timer->Enabled());
+}
+
+TEST_F(MainFormTest, TheLateInitialisationResetsTheBootStepAppliesTheDelayAndAlignsTheLogOnEntry)
+{
+    // The message as the loop delivers it at start, to the window with a Delay of 25 s that its
+    // timer does not know yet and an entry under the Run key that "Autostart" does not match.
+    struct TCase {
+        bool Autostart;
+        const wchar_t* EntryBefore;  // nullptr: none
+    };
+    const std::wstring quotedSelf = L"\"" + ThisExecutable() + L"\"";
+    const TCase cases[] = {
+        {false, L"\"C:\\Old Place\\test_app.exe\""},  // left from an earlier run: removed
+        {true, nullptr},                                // missing: written
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Autostart ? "Autostart ticked" : "Autostart unticked");
+        form_->chkSelfStart->SetChecked(c.Autostart);
+        DeleteRunValue();
+        if (c.EntryBefore) WriteRunValue(c.EntryBefore);
+        form_->spnDelay->SetValue(25);
+        form_->Timer->SetInterval(10000);
+        form_->BootStarted = true;
+
+        ::PostMessageW(form_->Handle(), WM_DEFERRED_INIT, 0, 0);
+        PumpFor(50);
+
+        EXPECT_FALSE(form_->BootStarted);
+        EXPECT_EQ(form_->Timer->Interval(), 25000u);
+        std::wstring entry;
+        EXPECT_EQ(ReadRunValue(entry), c.Autostart);
+        if (c.Autostart) {
+            EXPECT_EQ(entry, quotedSelf);
+        }
+    }
+    form_->chkSelfStart->SetChecked(false);
+    DeleteRunValue();
 }
 
 TEST_F(MainFormTest, MinimisingGoesToTheTrayAndATrayClickBringsItBack)

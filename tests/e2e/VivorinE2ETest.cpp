@@ -180,7 +180,9 @@ TEST(Vivorin, RestartsTheWatchedProgramWhenItIsClosed)
         EXPECT_EQ(WindowText(box), L"Zelmo Vivorin_");
         EXPECT_NE(ChildWithText(box, L"The program is already running!"), nullptr);
         ::PostMessageW(box, WM_COMMAND, IDOK, 0);
-        PumpUntil([&] { return !::IsWindow(box); }, 3000);
+        ASSERT_TRUE(PumpUntil([&] { return !::IsWindow(box); }, 3000));
+        // A start after the box would take a moment to show as a process.
+        PumpFor(1500);
         EXPECT_EQ(CountProcessesNamed(kWatched), 1);
     }
     KillAllNamed(kWatched);
@@ -188,12 +190,16 @@ TEST(Vivorin, RestartsTheWatchedProgramWhenItIsClosed)
 
 TEST(Vivorin, AutostartWritesAndRemovesTheRunValue)
 {
+    // An entry left from an earlier run, which had "Autostart" ticked.
+    const std::wstring stale = L"\"C:\\Old Place\\Vivorin.exe\"";
+    ASSERT_EQ(::RegSetKeyValueW(HKEY_CURRENT_USER, kRunKey, L"Vivorin", REG_SZ, stale.c_str(),
+                                static_cast<DWORD>((stale.size() + 1) * sizeof(wchar_t))),
+              ERROR_SUCCESS);
     VivorinProcess vivorin;
     ASSERT_NE(vivorin.Main(), nullptr);
     std::wstring data;
     // Unticked at start: the entry is brought in line, so there is none.
-    PumpFor(300);
-    EXPECT_FALSE(RunValue(data));
+    EXPECT_TRUE(PumpUntil([&] { return !RunValue(data); }, 3000)) << ::testing::PrintToString(data);
 
     vivorin.Click(L"Autostart");
     ASSERT_TRUE(PumpUntil([&] { return RunValue(data); }, 3000));

@@ -2,6 +2,13 @@
 
 namespace {
 std::wstring Text(const wchar_t* s) { return s ? s : L""; }
+
+std::vector<std::wstring> NameList(const wchar_t* list)
+{
+    std::vector<std::wstring> names;
+    for (const wchar_t* name = list; name && *name; name += names.back().size() + 1) names.emplace_back(name);
+    return names;
+}
 }
 
 TModalRecorder::TModalRecorder()
@@ -20,6 +27,15 @@ TModalRecorder::TModalRecorder()
                   ::SetLastError(ERROR_CANCELLED);
                   return FALSE;
               }
+              return TRUE;
+          };
+          hooks.ShellFileOperation = [this](SHFILEOPSTRUCTW& operation) {
+              FileOperations.push_back({operation.wFunc, operation.fFlags, NameList(operation.pFrom), operation.hwnd});
+              operation.fAnyOperationsAborted = FALSE;
+              return 0;
+          };
+          hooks.ShellNotifyIcon = [this](DWORD message, NOTIFYICONDATAW& data) -> BOOL {
+              NotifyIcons.push_back({message, data.hWnd, data.uID, data.uFlags, data.uCallbackMessage});
               return TRUE;
           };
           return hooks;

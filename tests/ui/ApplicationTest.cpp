@@ -2,6 +2,7 @@
 #include "UiFixture.h"
 #include "ui/ApplicationEvents.h"
 #include "ui/CoolTrayIcon.h"
+#include "support/ModalRecorder.h"
 #include "support/Processes.h"
 
 namespace {
@@ -103,16 +104,36 @@ TEST(CoolTrayIcon, LeftClickAndDoubleClickReachTheirEvents)
     EXPECT_EQ(doubleClicks, 1);
 }
 
-TEST(CoolTrayIcon, RestartedShellGetsTheVisibleIconBack)
+TEST(CoolTrayIcon, RestartedShellGetsTheShownIconBackAndNoHiddenOne)
 {
+    // Recorded: Wine need not show a notification area, and a real Explorer restart is no test.
+    TModalRecorder recorder;
     const UINT taskbarCreated = ::RegisterWindowMessageW(L"TaskbarCreated");
     TCoolTrayIcon shown(nullptr);
-    shown.ShowIcon();
     TCoolTrayIcon hidden(nullptr);
-    // Under Wine the shell may not show tray icons; what is checked is that the icon's state
-    // survives the announcement.
+    TCoolTrayIcon hiddenAgain(nullptr);
+    ASSERT_TRUE(shown.ShowIcon());
+    ASSERT_TRUE(hiddenAgain.ShowIcon());
+    ASSERT_TRUE(hiddenAgain.HideIcon());
+    ASSERT_EQ(recorder.NotifyIcons.size(), 3u);
+    const TRecordedNotifyIcon added = recorder.NotifyIcons[0];
+    EXPECT_EQ(added.Message, static_cast<DWORD>(NIM_ADD));
+    EXPECT_EQ(added.Window, shown.Handle());
+    EXPECT_EQ(recorder.NotifyIcons[2].Message, static_cast<DWORD>(NIM_DELETE));
+    recorder.NotifyIcons.clear();
+
     ::SendMessageW(shown.Handle(), taskbarCreated, 0, 0);
     ::SendMessageW(hidden.Handle(), taskbarCreated, 0, 0);
+    ::SendMessageW(hiddenAgain.Handle(), taskbarCreated, 0, 0);
+    // The same icon as before (window and ID name it), with its click messages.
+    ASSERT_EQ(recorder.NotifyIcons.size(), 1u);
+    const TRecordedNotifyIcon& readded = recorder.NotifyIcons[0];
+    EXPECT_EQ(readded.Message, static_cast<DWORD>(NIM_ADD));
+    EXPECT_EQ(readded.Window, shown.Handle());
+    EXPECT_EQ(readded.Id, added.Id);
+    EXPECT_EQ(readded.Flags, added.Flags);
+    EXPECT_TRUE(readded.Flags & NIF_MESSAGE);
+    EXPECT_EQ(readded.CallbackMessage, TCoolTrayIcon::CallbackMessage);
     EXPECT_TRUE(shown.IconVisible());
     EXPECT_FALSE(hidden.IconVisible());
     EXPECT_TRUE(shown.HideIcon());
