@@ -140,6 +140,12 @@ TfrmTester::TfrmTester(TComponent* AOwner) : TForm(AOwner)
     loading.End();
 }
 
+TfrmTester::~TfrmTester()
+{
+    // Whoever frees the window (the entry code, or the end of the session), nothing dangles.
+    if (frmTester == this) frmTester = nullptr;
+}
+
 void TfrmTester::FormCreate(TObject*) {}
 
 void TfrmTester::FormDestroy(TObject*)

@@ -15,6 +15,7 @@
 class TfrmTester : public TForm {
 public:
     explicit TfrmTester(TComponent* AOwner);
+    ~TfrmTester() override;
 
     TLabel* lblHome = nullptr;
     TCheckBox* chkAutoStart = nullptr;

@@ -7,5 +7,6 @@
 bool IsProcessRunning(const std::wstring& exePath);
 
 // Starts `path` as a new process shown with `showCmd` and lets it go; true when it was created.
+// A path holding a double quote is refused (false): see StartExecutable.
 // Throws ERangeError for a show command wider than 16 bits, before anything starts.
 bool StartProcess(const std::wstring& path, unsigned showCmd);

@@ -26,9 +26,12 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
         Application->HandleException(std::current_exception());
         exitCode = 1;
     }
-    Application->DestroyComponents();
-    frmTester = nullptr;
-    ReleaseAppData();
+    try {
+        ShutdownApplication();
+    } catch (...) {
+        Application->HandleException(std::current_exception());
+        exitCode = 1;
+    }
     ::CoUninitialize();
     return exitCode;
 }

@@ -1,8 +1,8 @@
 #include "frame/AppData.h"
-#include <shlobj.h>
-#include <algorithm>
+#include <exception>
 #include "frame/VersionInfo.h"
 #include "frame/WindowsIntegration.h"
+#include "io/Executables.h"
 #include "io/Files.h"
 #include "io/Folders.h"
 #include "io/PathText.h"
@@ -11,25 +11,10 @@
 #include "ui/Screen.h"
 
 TAppData* AppData = nullptr;
-std::wstring AppName;
-bool Initializing = false;
 
 namespace {
 // Set by the first construction and never reset: one application object per process.
 bool constructed = false;
-
-bool HasAnyOf(const std::wstring& text, const std::wstring& chars)
-{
-    return std::any_of(text.begin(), text.end(),
-                       [&](wchar_t c) { return c < 32 || chars.find(c) != std::wstring::npos; });
-}
-
-// The folder and INI functions refuse a name that cannot be a file name.
-void CheckAppNameForFiles()
-{
-    Assert(!AppName.empty(), L"AppName is empty!");
-    Assert(!HasAnyOf(AppName, L"\"*/:<>?\\|"), L"Invalid chars in AppName: " + AppName);
-}
 }  // namespace
 
 TAppData::TAppData(const std::wstring& aAppName, const std::wstring& WindowClassName, bool aSignalInitEnd)
@@ -38,12 +23,13 @@ TAppData::TAppData(const std::wstring& aAppName, const std::wstring& WindowClass
     if (constructed) throw Exception(L"Error! AppData aready constructed!");
     constructed = true;
     Application->Initialize();
+    // Windows ends the process once WM_ENDSESSION returns: shut down as at the end of the loop.
+    Application->OnEndSession = ShutdownApplication;
     FSignalInitEnd = aSignalInitEnd;
     Initializing = true;
     FSingleInstClassName = WindowClassName.empty() ? aAppName : WindowClassName;
     CopyDataID = ::RegisterWindowMessageW(L"ZelmoCopyDataID");
-    Assert(!HasAnyOf(aAppName, L"\"<>|"), L"Invalid characters in AppName" + aAppName);
-    Assert(!aAppName.empty(), L"AppName is empty!");
+    CheckAppName(aAppName, TAppNameUse::Path);
     AppName = aAppName;
     Application->SetTitle(aAppName);
     FRunningFirstTime = !FileExists(IniFile());
@@ -59,6 +45,19 @@ void ReleaseAppData()
     AppData = nullptr;
     delete object;
     AppName.clear();
+}
+
+void ShutdownApplication()
+{
+    // The object is released even when freeing a form fails: its destructor must still run.
+    std::exception_ptr failure;
+    try {
+        Application->DestroyComponents();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    ReleaseAppData();
+    if (failure) std::rethrow_exception(failure);
 }
 
 void TAppData::BeforeMainForm(bool aShow)
@@ -133,36 +132,27 @@ std::wstring TAppData::AppShortName()
 
 std::wstring TAppData::AppDataFolder(bool ForceDir)
 {
-    CheckAppNameForFiles();
-    const std::wstring folder = GetSpecialFolder(CSIDL_APPDATA, false) + AppName + L"\\";
-    if (ForceDir) ForceDirectories(folder);
-    return folder;
+    return ::AppDataFolder(ForceDir);
 }
 
 std::wstring TAppData::AppDataFolderAllUsers()
 {
-    CheckAppNameForFiles();
-    const std::wstring folder = GetSpecialFolder(CSIDL_COMMON_APPDATA, false) + AppName + L"\\";
-    if (!FolderExists(folder)) ForceDirectories(folder);
-    return folder;
+    return ::AppDataFolderAllUsers();
 }
 
 std::wstring TAppData::IniFile()
 {
-    return AppDataFolder(false) + AppName + L".ini";
+    return ::IniFile();
 }
 
 bool TAppData::RunningHome()
 {
-    return FileExists(CurFolder() + AppShortName() + L".dpr");
+    return ::RunningHome();
 }
 
 void TAppData::RaiseIfStillInitializing()
 {
-    if (Initializing) {
-        throw Exception(L"Application not properly initialized.\r\n\r\nPLEASE REPORT the steps necessary to "
-                        L"reproduce this bug and restart the application.");
-    }
+    ::RaiseIfStillInitializing();
 }
 
 void TAppData::Restore()

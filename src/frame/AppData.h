@@ -5,6 +5,7 @@
 // Windows (log-on entry, restart, self-deletion, recorded folders, version information).
 #include <windows.h>
 #include <string>
+#include "frame/AppState.h"
 #include "io/OsVersion.h"
 #include "ui/Application.h"
 #include "ui/Exceptions.h"
@@ -16,11 +17,8 @@ constexpr UINT WM_DEFERRED_INIT = WM_APP + 4711;
 class TAppData;
 
 // The one application object; null before the entry code assigns it and after shutdown.
+// AppName and Initializing, beside it, are in frame/AppState.h.
 extern TAppData* AppData;
-// The application name; answerable until after the object has been released.
-extern std::wstring AppName;
-// True from the construction of the application object until the main window exists.
-extern bool Initializing;
 
 class TAppData : public TObject {
 public:
@@ -56,7 +54,8 @@ public:
     static std::wstring SysDir();
     static bool CheckSysDir();
     static std::wstring AppShortName();
-    // These three depend on AppName alone, so they answer after AppData has been cleared.
+    // These forward to frame/AppState.h: they depend on AppName alone, so they answer after
+    // AppData has been cleared.
     static std::wstring AppDataFolder(bool ForceDir = false);
     static std::wstring AppDataFolderAllUsers();
     static std::wstring IniFile();
@@ -97,6 +96,9 @@ private:
 
 // The end of the application-object module: clears AppData, releases the object, then AppName.
 void ReleaseAppData();
+// The program's shutdown, after its message loop and when Windows ends the session: frees the
+// forms (the main window's FormDestroy runs then), then ReleaseAppData. A second call does no harm.
+void ShutdownApplication();
 
 template <class TFormClass>
 void TAppData::CreateMainForm(TFormClass*& Reference, bool aShow)

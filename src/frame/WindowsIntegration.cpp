@@ -4,9 +4,10 @@
 #include <shellapi.h>
 
 #include <string_view>
-#include <vector>
 
 #include "frame/SelfDeleteScript.h"
+#include "io/Executables.h"
+#include "io/GrowingBuffer.h"
 #include "io/PathText.h"
 #include "io/Registry.h"
 #include "io/SpecialFolders.h"
@@ -15,9 +16,6 @@
 #include "ui/Handles.h"
 
 namespace {
-// Largest path Windows hands out, in characters, with its terminator.
-constexpr DWORD MaxWidePath = 32768;
-
 EFCreateError CreateError(const std::wstring& path, DWORD code, const std::wstring& reason)
 {
     return EFCreateError(L"Cannot create file \"" + path + L"\". " + reason, code);
@@ -35,13 +33,8 @@ std::wstring WithoutLongPathPrefix(const std::wstring& path)
 
 std::wstring ShortPathOf(const std::wstring& path)
 {
-    std::vector<wchar_t> buffer(MAX_PATH);
-    for (;;) {
-        const DWORD length = ::GetShortPathNameW(path.c_str(), buffer.data(), static_cast<DWORD>(buffer.size()));
-        if (length == 0) return {};
-        if (length < buffer.size()) return std::wstring(buffer.data(), length);
-        buffer.resize(length);  // too small: `length` is the size needed, terminator included
-    }
+    return ReadGrowingBuffer(
+        [&](wchar_t* buffer, DWORD size) { return ::GetShortPathNameW(path.c_str(), buffer, size); }, MAX_PATH);
 }
 
 // The form of an existing file's path that cmd reads back exactly; throws when there is none.
@@ -55,19 +48,6 @@ std::wstring BatchPathOf(const std::wstring& path, const std::wstring& scriptPat
                       L"This path cannot be written safely into a batch script:\r\n" + path);
 }
 }  // namespace
-
-std::wstring ExecutablePath()
-{
-    std::vector<wchar_t> buffer(MAX_PATH);
-    for (;;) {
-        const DWORD length = ::GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-        if (length == 0) return {};
-        // A full buffer means the path was cut short.
-        if (length < buffer.size()) return std::wstring(buffer.data(), length);
-        if (buffer.size() >= MaxWidePath) return {};
-        buffer.resize(buffer.size() * 2);
-    }
-}
 
 bool RunFileAtWinStartUp(const std::wstring& filePath, bool active) noexcept
 {
@@ -148,20 +128,7 @@ void WriteSelfDeleteScript(const std::wstring& exePath, const std::wstring& scri
 
 bool StartHidden(const std::wstring& scriptPath)
 {
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    startup.dwFlags = STARTF_USESHOWWINDOW;
-    startup.wShowWindow = SW_HIDE;
-    PROCESS_INFORMATION info{};
-    std::wstring commandLine = L"\"" + scriptPath + L"\"";  // CreateProcessW may write into it
-    if (!::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, IDLE_PRIORITY_CLASS, nullptr,
-                          nullptr, &startup, &info))
-        return false;
-    UniqueHandle process(info.hProcess);
-    UniqueHandle thread(info.hThread);
-    thread.reset();
-    process.reset();
-    return true;
+    return StartExecutable(scriptPath, SW_HIDE, IDLE_PRIORITY_CLASS);
 }
 
 bool StartSelfDeleteScript(const std::wstring& exePath)

@@ -11,9 +11,6 @@ inline constexpr wchar_t RunKeyPath[] = L"Software\\Microsoft\\Windows\\CurrentV
 inline constexpr wchar_t AppDataPathValue[] = L"App data path";
 inline constexpr wchar_t InstallPathValue[] = L"Install path";
 
-// The running executable's full path as Windows reports it; empty if Windows cannot tell.
-std::wstring ExecutablePath();
-
 // Adds (active) or removes the log-on entry for `filePath`: the value named after the file
 // (without folder and extension) under RunKeyPath, holding the quoted path. Removing a missing
 // entry succeeds. Never throws and shows nothing; false when the change was not made.
@@ -32,7 +29,8 @@ std::wstring SelfDeleteScriptPath(const std::wstring& exePath);
 // written into a batch file exactly is replaced by its short (8.3) form; when that does not help
 // either, or the file cannot be written, throws EFCreateError and leaves no script behind.
 void WriteSelfDeleteScript(const std::wstring& exePath, const std::wstring& scriptPath);
-// Runs a batch script in a hidden window at idle priority; does not wait for it.
+// Runs a batch script in a hidden window at idle priority; does not wait for it. False when
+// it could not be started (also for a path holding a double quote).
 bool StartHidden(const std::wstring& scriptPath);
 // Writes the script for `exePath` to SelfDeleteScriptPath and starts it. Throws as
 // WriteSelfDeleteScript; false when the script was written but could not be started.

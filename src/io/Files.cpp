@@ -14,31 +14,9 @@
 #include "ui/Form.h"
 #include "ui/Handles.h"
 #include "ui/ModalHooks.h"
+#include "ui/Unicode.h"
 
 namespace {
-// UTF-8 of `text`; a lone surrogate, which UTF-8 cannot hold, becomes U+FFFD.
-std::string ToUtf8(const std::wstring& text)
-{
-    if (text.empty()) return {};
-    if (text.size() > INT_MAX) throw EConvertError(L"The text is too long to be written.");
-    const int count = static_cast<int>(text.size());
-    const int size = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), count, nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<size_t>(size), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), count, out.data(), size, nullptr, nullptr);
-    return out;
-}
-
-std::wstring FromCodePage(UINT codePage, const char* bytes, size_t size)
-{
-    if (size == 0) return {};
-    const int count = static_cast<int>(size);  // the caller keeps files below 2 GiB
-    const int length = ::MultiByteToWideChar(codePage, 0, bytes, count, nullptr, 0);
-    if (length <= 0) throw EConvertError(L"The file's text cannot be decoded.");
-    std::wstring text(static_cast<size_t>(length), L'\0');
-    ::MultiByteToWideChar(codePage, 0, bytes, count, text.data(), length);
-    return text;
-}
-
 std::wstring FromUtf16(const char* bytes, size_t size, bool bigEndian)
 {
     std::wstring text;
@@ -117,7 +95,7 @@ void StringToFile(const std::wstring& fileName, const std::wstring& text, bool o
 {
     ForceDirectories(ExtractFolderPath(fileName, true));
     // Encoded before the file is touched, so nothing can empty the file and then fail.
-    const std::string bytes = ToUtf8(text);
+    const std::string bytes = Utf8FromUtf16(text);
     // OPEN_ALWAYS rather than "exists? then create": a file that appears in between is
     // appended to, never truncated.
     const UniqueFileHandle file(::CreateFileW(fileName.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
@@ -151,7 +129,7 @@ std::wstring StringFromFile(const std::wstring& fileName, TTextEncoding encoding
     switch (encoding) {
     case TTextEncoding::Utf8: {
         const size_t at = skip(Utf8Bom);
-        return FromCodePage(CP_UTF8, bytes.data() + at, bytes.size() - at);
+        return Utf16FromCodePage(CP_UTF8, std::string_view(bytes).substr(at));
     }
     case TTextEncoding::Utf16LE: {
         const size_t at = skip(Utf16LEBom);
@@ -162,7 +140,7 @@ std::wstring StringFromFile(const std::wstring& fileName, TTextEncoding encoding
         return FromUtf16(bytes.data() + at, bytes.size() - at, true);
     }
     default:
-        return FromCodePage(CP_ACP, bytes.data(), bytes.size());
+        return Utf16FromCodePage(CP_ACP, bytes);
     }
 }
 

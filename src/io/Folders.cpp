@@ -1,7 +1,7 @@
 #include "io/Folders.h"
 #include <windows.h>
-#include <vector>
 #include "io/FileAttributes.h"
+#include "io/GrowingBuffer.h"
 #include "io/PathText.h"
 #include "log/MessageBoxes.h"
 #include "log/TextHelpers.h"
@@ -14,13 +14,10 @@ constexpr size_t MaxFolderPathLength = 248;
 
 std::wstring FullPathOf(const std::wstring& path)
 {
-    std::vector<wchar_t> buffer(MAX_PATH);
-    for (;;) {
-        const DWORD length = ::GetFullPathNameW(path.c_str(), static_cast<DWORD>(buffer.size()), buffer.data(), nullptr);
-        if (length == 0) throw Exception(L"The path is invalid:\r\n" + path);
-        if (length < buffer.size()) return std::wstring(buffer.data(), length);
-        buffer.resize(length);
-    }
+    const std::wstring full = ReadGrowingBuffer(
+        [&](wchar_t* buffer, DWORD size) { return ::GetFullPathNameW(path.c_str(), size, buffer, nullptr); }, MAX_PATH);
+    if (full.empty()) throw Exception(L"The path is invalid:\r\n" + path);
+    return full;
 }
 
 // The drive root (C:\ or \\?\C:\) of a drive-rooted full path; empty for a UNC path.

@@ -1,7 +1,7 @@
 #include "io/SpecialFolders.h"
 #include <windows.h>
 #include <shlobj.h>
-#include <vector>
+#include "io/GrowingBuffer.h"
 #include "io/PathText.h"
 
 std::wstring GetMyDocumentsFolder()
@@ -11,22 +11,13 @@ std::wstring GetMyDocumentsFolder()
 
 std::wstring GetTempFolder()
 {
-    std::vector<wchar_t> shortForm(MAX_PATH + 1);
-    DWORD length = ::GetTempPathW(static_cast<DWORD>(shortForm.size()), shortForm.data());
-    if (length > shortForm.size()) {  // too small: `length` is the size needed
-        shortForm.resize(length);
-        length = ::GetTempPathW(static_cast<DWORD>(shortForm.size()), shortForm.data());
-    }
-    if (length == 0 || length >= shortForm.size()) return {};
-
+    const std::wstring shortForm = ReadGrowingBuffer(
+        [](wchar_t* buffer, DWORD size) { return ::GetTempPathW(size, buffer); }, MAX_PATH + 1);
+    if (shortForm.empty()) return {};
     // The temporary path may hold 8.3 names (C:\Users\JOHNSM~1\...).
-    std::vector<wchar_t> longForm(MAX_PATH);
-    for (;;) {
-        const DWORD size = ::GetLongPathNameW(shortForm.data(), longForm.data(), static_cast<DWORD>(longForm.size()));
-        if (size == 0) return {};
-        if (size < longForm.size()) return AppendPathDelimiter(std::wstring(longForm.data(), size));
-        longForm.resize(size);
-    }
+    const std::wstring longForm = ReadGrowingBuffer(
+        [&](wchar_t* buffer, DWORD size) { return ::GetLongPathNameW(shortForm.c_str(), buffer, size); }, MAX_PATH);
+    return AppendPathDelimiter(longForm);  // empty stays empty
 }
 
 std::wstring GetSpecialFolder(int csidl, bool create)

@@ -22,6 +22,5 @@ void CorrectFormPositionDesktop(TForm& form)
 
 void CenterFormOnScreen(TForm& form)
 {
-    form.SetBounds((Screen->Width() - form.Width()) / 2, (Screen->Height() - form.Height()) / 2, form.Width(),
-                   form.Height());
+    form.CenterOnScreen();
 }

@@ -4,6 +4,7 @@
 #include "ui/Form.h"
 #include "ui/ModalHooks.h"
 #include "ui/Screen.h"
+#include "ui/Unicode.h"
 
 namespace {
 const wchar_t kAppWindowClass[] = L"VivorinApplication";
@@ -21,20 +22,6 @@ void ApplicationExceptionSink(std::exception_ptr error)
     processObjects.application.HandleException(error);
 }
 
-std::wstring Widen(const char* text)
-{
-    std::wstring out;
-    if (!text) return out;
-    const int n = ::MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
-    if (n <= 1) {
-        for (; *text; ++text) out.push_back(static_cast<unsigned char>(*text));
-        return out;
-    }
-    out.resize(static_cast<size_t>(n));
-    ::MultiByteToWideChar(CP_UTF8, 0, text, -1, out.data(), n);
-    out.resize(static_cast<size_t>(n - 1));
-    return out;
-}
 }  // namespace
 
 TApplication* const Application = &processObjects.application;
@@ -186,7 +173,7 @@ std::wstring TApplication::ExceptionMessage(std::exception_ptr error)
     } catch (const Exception& e) {
         return e.Message();
     } catch (const std::exception& e) {
-        return Widen(e.what());
+        return Utf16FromUtf8(e.what());
     } catch (...) {
         return L"Unknown error";
     }
@@ -251,6 +238,9 @@ bool TApplication::HandleAppMessage(TMessage& msg)
         if (msg.WParam) {
             if (OnEndSession) OnEndSession();
             else DestroyComponents();
+            // Should Windows not end the process, the loop ends with the next message. No quit
+            // message: a box still to be shown must not close at once.
+            terminated_ = true;
         }
         return true;
     default:

@@ -10,7 +10,7 @@
 #include "support/Pump.h"
 #include "ui/Exceptions.h"
 #include "ui/Handles.h"
-#include "frame/WindowsIntegration.h"
+#include "io/Executables.h"
 #include "support/TestFiles.h"
 
 namespace fs = std::filesystem;
@@ -209,6 +209,7 @@ TChildReport::~TChildReport()
         out.write(reinterpret_cast<const char*>(text.data()),
                   static_cast<std::streamsize>(text.size() * sizeof(wchar_t)));
     }
+    if (!endProcess_) return;
     // Everything is recorded. The normal end would destroy the application window, and Wine
     // without a window manager spends two seconds on each visible captioned window it destroys.
     std::fflush(stdout);

@@ -40,10 +40,12 @@ std::wstring AppDataChildArg();
 std::wstring AppDataRunTag();
 
 // In the child: collects values; at its end writes them to the result file and ends the
-// process at once (declare it first, so everything else has been released by then).
+// process at once (declare it first, so everything else has been released by then). With
+// `endProcess` false the process ends as any program does, so its exit code shows whether
+// that end went cleanly.
 class TChildReport {
 public:
-    TChildReport() = default;
+    explicit TChildReport(bool endProcess = true) : endProcess_(endProcess) {}
     ~TChildReport();
     TChildReport(const TChildReport&) = delete;
     TChildReport& operator=(const TChildReport&) = delete;
@@ -54,6 +56,7 @@ public:
 
 private:
     TChildValues values_;
+    bool endProcess_;
 };
 
 // Runs `action` and records under key.kind how it ended ("none", "assertion", "EFCreateError",

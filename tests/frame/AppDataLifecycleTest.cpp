@@ -265,4 +265,66 @@ TEST(AppDataLifecycle, SecondConstructionIsRefusedAlsoAfterTheFirstWasReleased)
     EXPECT_EQ(run.Value(L"appDataAfterRelease"), L"0");
 }
 
+// --- the end of the session --------------------------------------------------------------
+
+// What the shutdown sees, in the order it happens.
+std::wstring ShutdownState()
+{
+    return std::wstring(L"AppData=") + (AppData ? L"set" : L"null") + L" AppName=" + AppName;
+}
+
+// Notes when the object itself is released, and what the module's state was then.
+class TObservedAppData : public TAppData {
+public:
+    explicit TObservedAppData(std::wstring& trace) : TAppData(ChildAppName(), L"", true), trace_(trace) {}
+    ~TObservedAppData() override { trace_ += L"release: " + ShutdownState() + L"\n"; }
+
+private:
+    std::wstring& trace_;
+};
+
+TEST(AppDataChild, EndSession)
+{
+    SKIP_UNLESS_CHILD();
+    // Not ended by the report: the exit code tells whether the process ends cleanly afterwards.
+    TChildReport report(false);
+    std::wstring trace;
+    AppData = new TObservedAppData(trace);
+    TForm* main = nullptr;
+    // Hidden: Wine without a window manager spends seconds destroying a visible window.
+    AppData->CreateMainForm(main, false);
+    main->OnDestroy = [&](TObject*) { trace += L"form destroy: " + ShutdownState() + L"\n"; };
+
+    // The session goes on: nothing is shut down.
+    ::SendMessageW(Application->Handle(), WM_ENDSESSION, FALSE, 0);
+    report.Set(L"afterFalse", trace + ShutdownState());
+
+    ::SendMessageW(Application->Handle(), WM_ENDSESSION, TRUE, 0);
+    report.Set(L"afterTrue", trace + ShutdownState());
+    report.Set(L"mainFormAfterTrue", Application->MainForm() == nullptr ? L"null" : L"set");
+    report.Set(L"formsAfterTrue", std::to_wstring(Application->ComponentCount()));
+
+    // The entry code shuts down once more after its message loop; that must change nothing.
+    Observe(report, L"again", [] { ShutdownApplication(); });
+    report.Set(L"afterAgain", trace + ShutdownState());
+}
+
+TEST(AppDataLifecycle, EndSessionRunsTheShutdownInOrderAndTheProcessEndsCleanly)
+{
+    TChildFolderCleanup cleanup;
+    const TChildRun run = RunAppDataChild(L"EndSession", L"");
+    ASSERT_TRUE(run.Completed());
+    const std::wstring alive = L"AppData=set AppName=" + ChildAppName();
+    EXPECT_EQ(run.Value(L"afterFalse"), alive);
+    // The form sees the whole application; the object goes after AppData was cleared and
+    // before AppName, so its log window could still save under the application's name.
+    const std::wstring shutdown = L"form destroy: " + alive + L"\n" + L"release: AppData=null AppName=" +
+                                  ChildAppName() + L"\n" + L"AppData=null AppName=";
+    EXPECT_EQ(run.Value(L"afterTrue"), shutdown);
+    EXPECT_EQ(run.Value(L"mainFormAfterTrue"), L"null");
+    EXPECT_EQ(run.Value(L"formsAfterTrue"), L"0");
+    EXPECT_EQ(run.Value(L"again.kind"), L"none");
+    EXPECT_EQ(run.Value(L"afterAgain"), shutdown);
+}
+
 }  // namespace

@@ -24,6 +24,7 @@
 #include "ui/Exceptions.h"
 #include "ui/Handles.h"
 #include "frame/WindowsIntegration.h"
+#include "io/Executables.h"
 
 namespace fs = std::filesystem;
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "frame/VersionInfo.h"
-#include "frame/WindowsIntegration.h"
+#include "io/Executables.h"
 
 namespace {
 

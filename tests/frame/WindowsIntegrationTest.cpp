@@ -12,6 +12,7 @@
 
 #include "support/Pump.h"
 #include "frame/WindowsIntegration.h"
+#include "io/Executables.h"
 #include "io/SpecialFolders.h"
 #include "ui/Exceptions.h"
 #include "ui/Handles.h"
@@ -124,17 +125,7 @@ TEST_F(AppFolderTest, WrittenFoldersAreFoundUnderZelmowareByAnotherProgram)
     EXPECT_EQ(ReadAppFolder(L"VivorinTest Other", AppDataPathValue), L"");
 }
 
-// --- executable path and restart ------------------------------------------------------------
-
-TEST(ExecutablePath, IsThisProgramsFullPath)
-{
-    const std::wstring self = ExecutablePath();
-    wchar_t reported[MAX_PATH] = {};
-    ::GetModuleFileNameW(nullptr, reported, MAX_PATH);
-    EXPECT_EQ(self, reported);
-    EXPECT_TRUE(self.ends_with(L"\\test_frame.exe"));
-    EXPECT_TRUE(fs::is_regular_file(self));
-}
+// --- restart ------------------------------------------------------------
 
 // Process ids of running programs whose executable is `exeName`.
 std::vector<DWORD> ProcessesNamed(const std::wstring& exeName)

@@ -3,7 +3,7 @@
 #include <tlhelp32.h>
 #include <vector>
 #include "ui/Handles.h"
-#include "frame/WindowsIntegration.h"
+#include "io/Executables.h"
 #include "io/PathText.h"
 
 namespace {
