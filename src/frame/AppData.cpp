@@ -105,7 +105,12 @@ void TAppData::SetFont(TFont* Value)
 
 std::wstring TAppData::LastUsedFolder() const
 {
-    return FLastFolder.empty() ? GetMyDocumentsFolder() : FLastFolder;
+    return ::LastUsedFolder();
+}
+
+void TAppData::SetLastUsedFolder(const std::wstring& folder)
+{
+    ::SetLastUsedFolder(folder);
 }
 
 std::wstring TAppData::CurFolder()

@@ -48,7 +48,7 @@ public:
 
     // The last folder used in a file dialog; the documents folder until one is stored.
     std::wstring LastUsedFolder() const;
-    void SetLastUsedFolder(const std::wstring& folder) { FLastFolder = folder; }
+    void SetLastUsedFolder(const std::wstring& folder);
 
     static std::wstring CurFolder();
     static std::wstring SysDir();
@@ -88,7 +88,6 @@ private:
     void FormCreated(TForm* form, bool aShow);
 
     std::wstring FSingleInstClassName;
-    std::wstring FLastFolder;
     bool FRunningFirstTime = false;
     TFont* FFont = nullptr;
     bool FSignalInitEnd = false;

@@ -12,6 +12,20 @@
 std::wstring AppName;
 bool Initializing = false;
 
+namespace {
+std::wstring lastFolder;
+}
+
+std::wstring LastUsedFolder()
+{
+    return lastFolder.empty() ? GetMyDocumentsFolder() : lastFolder;
+}
+
+void SetLastUsedFolder(const std::wstring& folder)
+{
+    lastFolder = folder;
+}
+
 void CheckAppName(const std::wstring& name, TAppNameUse use)
 {
     Assert(!name.empty(), L"AppName is empty!");

@@ -29,6 +29,13 @@ std::wstring AppDataFolderAllUsers();
 // AppDataFolder(false) + AppName + ".ini"; nothing is created.
 std::wstring IniFile();
 
+// The last folder used in a file dialog: the documents folder until one is stored. Kept here,
+// not in the application object, because the settings store saves and restores it with the
+// main window.
+std::wstring LastUsedFolder();
+// Stores the text as it is; an empty text brings back the documents folder.
+void SetLastUsedFolder(const std::wstring& folder);
+
 // Whether the project file (the executable's path with ".dpr" for its extension) lies beside the
 // executable: the program runs where it is developed.
 bool RunningHome();

@@ -1,6 +1,22 @@
 #include "ui/Component.h"
+#include <cxxabi.h>
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
 #include "ui/Exceptions.h"
+
+std::wstring TObject::ClassName() const
+{
+    const char* mangled = typeid(*this).name();
+    int status = 0;
+    std::unique_ptr<char, decltype(&std::free)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                                          &std::free);
+    std::string name = status == 0 && demangled ? demangled.get() : mangled;
+    // Without namespaces: the class name as a user knows it.
+    if (const size_t colons = name.rfind("::"); colons != std::string::npos) name.erase(0, colons + 2);
+    return std::wstring(name.begin(), name.end());
+}
 
 TComponent::TComponent(TComponent* AOwner) : owner_(AOwner)
 {

@@ -8,6 +8,8 @@
 class TObject {
 public:
     virtual ~TObject() = default;
+    // The name of the object's most derived class ("TButton"), for messages.
+    std::wstring ClassName() const;
 };
 
 class TComponent;

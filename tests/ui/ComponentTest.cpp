@@ -82,6 +82,15 @@ TEST(Component, OwnerAnnouncesTheEndToEveryComponentBeforeDeletingAny)
     EXPECT_EQ(journal, (TJournal{L"before c", L"before b", L"before a", L"~c", L"~b", L"~a"}));
 }
 
+TEST(Component, ClassNameIsTheMostDerivedClassWithoutNamespaces)
+{
+    TJournal journal;
+    TAnnounced announced(nullptr, L"x", journal);
+    const TObject& asObject = announced;
+    EXPECT_EQ(asObject.ClassName(), L"TAnnounced");
+    EXPECT_EQ(TComponent(nullptr).ClassName(), L"TComponent");
+}
+
 TEST(Component, FreeAnnouncesOnceAndDeletes)
 {
     TJournal journal;
