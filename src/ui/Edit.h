@@ -1,23 +1,9 @@
 #pragma once
-#include "ui/WinControl.h"
+// The plain one-line edit. Edits of other kinds (spin edit, number box, labelled edit) derive
+// from TCustomEdit, not from this class, so "is it a plain edit" is a question of its class.
+#include "ui/CustomEdit.h"
 
-// A one-line edit; every change of its text fires OnChange.
-class TEdit : public TWinControl {
+class TEdit : public TCustomEdit {
 public:
-    explicit TEdit(TComponent* AOwner);
-
-    std::wstring Caption() const override;  // the text as the user left it
-    bool ReadOnly() const { return readOnly_; }
-    void SetReadOnly(bool on);
-
-    TNotifyEvent OnChange;
-    virtual void Change();
-
-protected:
-    void CreateParams(TCreateParams& params) override;
-    void CNCommand(WORD code) override;
-    HBRUSH CtlColor(HDC dc) override;
-
-private:
-    bool readOnly_ = false;
+    using TCustomEdit::TCustomEdit;
 };

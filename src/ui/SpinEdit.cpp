@@ -23,7 +23,7 @@ bool ParseInt(const std::wstring& text, int& value)
 }
 }  // namespace
 
-TSpinEdit::TSpinEdit(TComponent* AOwner) : TEdit(AOwner)
+TSpinEdit::TSpinEdit(TComponent* AOwner) : TCustomEdit(AOwner)
 {
     SetText(L"0");
 }
@@ -34,7 +34,7 @@ TSpinEdit::~TSpinEdit() = default;
 
 void TSpinEdit::SetParent(TWinControl* parent)
 {
-    TEdit::SetParent(parent);
+    TCustomEdit::SetParent(parent);
     if (!UpDownHandle()) return;
     if (Parent() && Parent()->HandleAllocated() && handle_) {
         // The arrows go along with the edit.
@@ -98,7 +98,7 @@ void TSpinEdit::SetValue(int v)
 
 void TSpinEdit::WndProc(TMessage& msg)
 {
-    TEdit::WndProc(msg);
+    TCustomEdit::WndProc(msg);
     // Leaving the field puts a number beyond the limits back inside them; text that is no
     // number stays for the user to correct.
     if (msg.Msg == WM_KILLFOCUS) {
@@ -109,7 +109,7 @@ void TSpinEdit::WndProc(TMessage& msg)
 
 void TSpinEdit::CreateWnd()
 {
-    TEdit::CreateWnd();
+    TCustomEdit::CreateWnd();
     if (!Parent() || !Parent()->HandleAllocated()) return;
     DWORD style = WS_CHILD | UDS_SETBUDDYINT | UDS_ARROWKEYS | UDS_NOTHOUSANDS;
     if (Visible()) style |= WS_VISIBLE;
@@ -125,7 +125,7 @@ void TSpinEdit::CreateWnd()
 void TSpinEdit::DestroyWnd()
 {
     upDown_.reset();
-    TEdit::DestroyWnd();
+    TCustomEdit::DestroyWnd();
 }
 
 void TSpinEdit::PlaceUpDown()
@@ -145,12 +145,12 @@ void TSpinEdit::BoundsChanged()
 
 void TSpinEdit::VisibleChanged()
 {
-    TEdit::VisibleChanged();
+    TCustomEdit::VisibleChanged();
     if (UpDownHandle()) ::ShowWindow(UpDownHandle(), Visible() ? SW_SHOWNA : SW_HIDE);
 }
 
 void TSpinEdit::EnabledChanged()
 {
-    TEdit::EnabledChanged();
+    TCustomEdit::EnabledChanged();
     if (UpDownHandle()) ::EnableWindow(UpDownHandle(), Enabled());
 }

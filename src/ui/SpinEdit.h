@@ -2,10 +2,10 @@
 // An edit for whole numbers with up and down arrows. Value reads the text, clamped to
 // MinValue..MaxValue unless both limits are equal.
 #include <memory>
-#include "ui/Edit.h"
+#include "ui/CustomEdit.h"
 #include "ui/OwnedWindow.h"
 
-class TSpinEdit : public TEdit {
+class TSpinEdit : public TCustomEdit {
 public:
     explicit TSpinEdit(TComponent* AOwner);
     ~TSpinEdit() override;

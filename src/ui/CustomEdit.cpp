@@ -1,11 +1,11 @@
-#include "ui/Edit.h"
+#include "ui/CustomEdit.h"
 
-TEdit::TEdit(TComponent* AOwner) : TWinControl(AOwner)
+TCustomEdit::TCustomEdit(TComponent* AOwner) : TWinControl(AOwner)
 {
     SetBounds(0, 0, 121, 23);
 }
 
-void TEdit::CreateParams(TCreateParams& params)
+void TCustomEdit::CreateParams(TCreateParams& params)
 {
     TWinControl::CreateParams(params);
     params.ClassName = L"EDIT";
@@ -14,7 +14,7 @@ void TEdit::CreateParams(TCreateParams& params)
     if (readOnly_) params.Style |= ES_READONLY;
 }
 
-std::wstring TEdit::Caption() const
+std::wstring TCustomEdit::Caption() const
 {
     if (!handle_) return caption_;
     const int length = ::GetWindowTextLengthW(handle_);
@@ -24,13 +24,13 @@ std::wstring TEdit::Caption() const
     return text;
 }
 
-void TEdit::SetReadOnly(bool on)
+void TCustomEdit::SetReadOnly(bool on)
 {
     readOnly_ = on;
     if (handle_) ::SendMessageW(handle_, EM_SETREADONLY, on ? TRUE : FALSE, 0);
 }
 
-void TEdit::CNCommand(WORD code)
+void TCustomEdit::CNCommand(WORD code)
 {
     if (code == EN_CHANGE) {
         caption_ = Caption();
@@ -38,12 +38,12 @@ void TEdit::CNCommand(WORD code)
     }
 }
 
-void TEdit::Change()
+void TCustomEdit::Change()
 {
     if (OnChange) OnChange(this);
 }
 
-HBRUSH TEdit::CtlColor(HDC dc)
+HBRUSH TCustomEdit::CtlColor(HDC dc)
 {
     if (Color() == clDefault && Font().Color() == clWindowText) return nullptr;
     if (Color() != clDefault) return TWinControl::CtlColor(dc);
