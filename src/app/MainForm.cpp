@@ -4,7 +4,7 @@
 #include "frame/AppData.h"
 #include "log/MessageBoxes.h"
 #include "log/TextHelpers.h"
-#include "ui/DateTime.h"
+#include "ui/LocalTime.h"
 
 TfrmTester* frmTester = nullptr;
 

@@ -39,7 +39,23 @@ constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
 constexpr std::string_view Utf16LEBom = "\xFF\xFE";
 constexpr std::string_view Utf16BEBom = "\xFE\xFF";
 
-std::string ReadAllBytes(const std::wstring& fileName)
+void WriteAll(HANDLE file, const std::string& bytes, const std::wstring& fileName)
+{
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const DWORD part = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 30));
+        DWORD written = 0;
+        const BOOL ok = ::WriteFile(file, bytes.data() + done, part, &written, nullptr);
+        if (!ok || written == 0) {
+            const DWORD error = ok ? ERROR_WRITE_FAULT : ::GetLastError();
+            throw EInOutError(L"Cannot write file \"" + fileName + L"\". " + SystemErrorMessage(error), error);
+        }
+        done += written;
+    }
+}
+}  // namespace
+
+std::string ReadFileBytes(const std::wstring& fileName)
 {
     const UniqueFileHandle file(::CreateFileW(fileName.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -61,22 +77,6 @@ std::string ReadAllBytes(const std::wstring& fileName)
         bytes.append(chunk, read);
     }
 }
-
-void WriteAll(HANDLE file, const std::string& bytes, const std::wstring& fileName)
-{
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const DWORD part = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 30));
-        DWORD written = 0;
-        const BOOL ok = ::WriteFile(file, bytes.data() + done, part, &written, nullptr);
-        if (!ok || written == 0) {
-            const DWORD error = ok ? ERROR_WRITE_FAULT : ::GetLastError();
-            throw EInOutError(L"Cannot write file \"" + fileName + L"\". " + SystemErrorMessage(error), error);
-        }
-        done += written;
-    }
-}
-}  // namespace
 
 bool FileExists(const std::wstring& fileName, bool followLink)
 {
@@ -114,7 +114,7 @@ void StringToFile(const std::wstring& fileName, const std::wstring& text, bool o
 
 std::wstring StringFromFile(const std::wstring& fileName, TTextEncoding encoding)
 {
-    const std::string bytes = ReadAllBytes(fileName);
+    const std::string bytes = ReadFileBytes(fileName);
     if (encoding == TTextEncoding::Detect) {
         if (StartsWith(bytes, Utf8Bom))
             encoding = TTextEncoding::Utf8;
@@ -186,4 +186,52 @@ bool ShellDelete(const std::wstring& path, bool toRecycleBin, bool confirm, bool
     // Through the seam: the recycle bin is where the item goes, and no test could look there.
     // A cancelled confirmation may still give 0; it is no success.
     return ModalHooks().ShellFileOperation(operation) == 0 && !operation.fAnyOperationsAborted;
+}
+
+void ReplaceFileAtomically(const std::wstring& fileName, const std::string& bytes)
+{
+    // The new content goes to a file of its own beside the old one, reaches the disk, and only
+    // then takes the old one's place: a crash leaves the one or the other, never half of each.
+    std::wstring tempName;
+    UniqueFileHandle temp;
+    for (unsigned attempt = 0; !temp && attempt < 100; ++attempt) {
+        tempName = fileName + L"." + std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(attempt) + L".tmp";
+        temp.reset(::CreateFileW(tempName.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!temp && ::GetLastError() != ERROR_FILE_EXISTS) break;
+    }
+    if (!temp) {
+        const DWORD error = ::GetLastError();
+        throw EInOutError(L"Cannot create file \"" + tempName + L"\". " + SystemErrorMessage(error), error);
+    }
+    const auto fail = [&](DWORD error) {
+        temp.reset();
+        ::DeleteFileW(tempName.c_str());
+        throw EInOutError(L"Cannot replace file \"" + fileName + L"\". " + SystemErrorMessage(error), error);
+    };
+    try {
+        WriteAll(temp.get(), bytes, tempName);
+    } catch (const EInOutError& e) {
+        fail(e.Code());
+    }
+    if (!::FlushFileBuffers(temp.get())) fail(::GetLastError());
+    temp.reset();
+
+    const DWORD attributes = ::GetFileAttributesW(fileName.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        // No file yet; a file that appears meanwhile is not overwritten.
+        if (!::MoveFileExW(tempName.c_str(), fileName.c_str(), MOVEFILE_WRITE_THROUGH)) fail(::GetLastError());
+        return;
+    }
+    // A read-only file is one its owner does not want changed; ReplaceFileW would still replace
+    // it on some systems.
+    if (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) fail(ERROR_ACCESS_DENIED);
+    // ReplaceFileW keeps the old file's attributes, security and creation time.
+    if (!::ReplaceFileW(fileName.c_str(), tempName.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
+        const DWORD error = ::GetLastError();
+        // The old file is gone already and the new one still has the temporary name.
+        if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2 &&
+            ::MoveFileExW(tempName.c_str(), fileName.c_str(), MOVEFILE_WRITE_THROUGH))
+            return;
+        fail(error);
+    }
 }

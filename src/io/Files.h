@@ -23,6 +23,15 @@ void StringToFile(const std::wstring& fileName, const std::wstring& text, bool o
 // used as it is, its own mark skipped. Throws EInOutError when the file cannot be opened or read.
 std::wstring StringFromFile(const std::wstring& fileName, TTextEncoding encoding = TTextEncoding::Detect);
 
+// The file's bytes as they are. Throws EInOutError when it cannot be opened or read.
+std::string ReadFileBytes(const std::wstring& fileName);
+
+// Gives `fileName` the content `bytes` in one step: the bytes go to a temporary file in the same
+// folder, are flushed to the disk and replace the file with one call that keeps its attributes.
+// A read-only file is refused. Throws EInOutError when the file cannot be replaced; the old
+// file then stays as it was and no temporary file is left.
+void ReplaceFileAtomically(const std::wstring& fileName, const std::string& bytes);
+
 // StringFromFile split into lines at CR LF, CR and LF; a line break at the very end opens no
 // further line, so an empty file gives no lines.
 std::vector<std::wstring> StringFromFileList(const std::wstring& fileName,

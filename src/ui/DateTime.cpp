@@ -1,5 +1,4 @@
 #include "ui/DateTime.h"
-#include <windows.h>
 #include <cmath>
 #include "ui/Exceptions.h"
 
@@ -18,6 +17,29 @@ long long DaysFromCivil(long long y, unsigned m, unsigned d)
     const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
     const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
     return era * 146097 + static_cast<long long>(doe) - 719468;
+}
+
+// The proleptic Gregorian date of a day count from 1970-01-01.
+void CivilFromDays(long long z, int& year, int& month, int& day)
+{
+    z += 719468;
+    const long long era = (z >= 0 ? z : z - 146096) / 146097;
+    const unsigned doe = static_cast<unsigned>(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    year = static_cast<int>(static_cast<long long>(yoe) + era * 400 + (month <= 2));
+}
+
+// The value in whole milliseconds; rounding the whole value lets 23:59:59.9999... carry into
+// the next day instead of giving hour 24.
+long long TotalMilliseconds(TDateTime value)
+{
+    if (!std::isfinite(value) || value < MinDateTime || value >= MaxDateTime)
+        throw EConvertError(L"Invalid date/time value");
+    return std::llround(value * MSecsPerDay);
 }
 
 bool IsLeapYear(int year)
@@ -49,19 +71,17 @@ TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int
 
 TTimeOfDay DecodeTime(TDateTime value)
 {
-    if (!std::isfinite(value) || value < MinDateTime || value >= MaxDateTime)
-        throw EConvertError(L"Invalid date/time value");
-    // Rounding the whole value lets 23:59:59.9999... carry into the next day instead of
-    // giving hour 24.
-    const long long total = std::llround(value * MSecsPerDay);
+    const long long total = TotalMilliseconds(value);
     const long long ms = (total < 0 ? -total : total) % MSecsPerDay;
     return {static_cast<int>(ms / 3600000), static_cast<int>(ms / 60000 % 60), static_cast<int>(ms / 1000 % 60),
             static_cast<int>(ms % 1000)};
 }
 
-TDateTime Now()
+TDate DecodeDate(TDateTime value)
 {
-    SYSTEMTIME st;
-    ::GetLocalTime(&st);
-    return EncodeDateTime(st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond, st.wMilliseconds);
+    // The whole part counts days toward zero, also before the epoch (-1.25 is 1899-12-29).
+    const long long days = TotalMilliseconds(value) / MSecsPerDay;
+    TDate date{};
+    CivilFromDays(days + DaysFromCivil(1899, 12, 30), date.Year, date.Month, date.Day);
+    return date;
 }

@@ -7,23 +7,11 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include "ui/Color.h"
 
 enum TFontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 using TFontStyles = unsigned;
 
-// A colour as $00BBGGRR, or $FF000000 plus a system-colour index.
-using TColor = int;
-constexpr TColor clNone = 0x1FFFFFFF;
-constexpr TColor clDefault = 0x20000000;
-constexpr TColor clBlack = 0x000000;
-constexpr TColor clWhite = 0xFFFFFF;
-constexpr TColor clRed = 0x0000FF;
-constexpr TColor clBlue = 0xFF0000;
-constexpr TColor clPurple = 0x800080;
-constexpr TColor clGreen = 0x008000;
-constexpr TColor clWindowText = static_cast<TColor>(0xFF000000u | COLOR_WINDOWTEXT);
-constexpr TColor clBtnFace = static_cast<TColor>(0xFF000000u | COLOR_BTNFACE);
-constexpr TColor clWindow = static_cast<TColor>(0xFF000000u | COLOR_WINDOW);
 // The RGB value of a colour, system colours resolved.
 COLORREF ColorToRGB(TColor color);
 

@@ -52,3 +52,18 @@ std::wstring Utf16FromCodePage(unsigned codePage, std::string_view bytes)
     if (text.empty()) throw EConvertError(L"The text cannot be decoded.");
     return text;
 }
+
+std::optional<std::string> CodePageFromUtf16(unsigned codePage, std::wstring_view text)
+{
+    if (text.empty()) return std::string();
+    if (TooLong(text.size())) return std::nullopt;
+    const int count = static_cast<int>(text.size());
+    // No best fit: "é" must not quietly become "e" in a code page without it.
+    BOOL lossy = FALSE;
+    const int size = ::WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, text.data(), count, nullptr, 0, nullptr, &lossy);
+    if (size <= 0 || lossy) return std::nullopt;
+    std::string bytes(static_cast<size_t>(size), '\0');
+    ::WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, text.data(), count, bytes.data(), size, nullptr, &lossy);
+    if (lossy) return std::nullopt;
+    return bytes;
+}

@@ -1,6 +1,7 @@
 #pragma once
 // Conversions between UTF-16, the program's text, and the byte encodings it meets: UTF-8 (files,
 // the run-time library's exception texts) and the Windows code pages (files without a mark).
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,3 +17,7 @@ std::wstring Utf16FromUtf8(std::string_view bytes);
 // UTF-16 of `bytes` in the Windows code page `codePage` (CP_ACP, CP_UTF8, 1252...). Throws
 // EConvertError when Windows cannot decode them (an unknown code page, more than INT_MAX bytes).
 std::wstring Utf16FromCodePage(unsigned codePage, std::string_view bytes);
+
+// The bytes of `text` in the Windows code page `codePage` (CP_ACP, 1252...), or nothing when a
+// character has no place in it: Windows would put a "?" there and the character would be lost.
+std::optional<std::string> CodePageFromUtf16(unsigned codePage, std::wstring_view text);

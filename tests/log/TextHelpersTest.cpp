@@ -3,7 +3,7 @@
 #include <limits>
 #include <gtest/gtest.h>
 #include "log/TextHelpers.h"
-#include "ui/DateTime.h"
+#include "ui/LocalTime.h"
 #include "ui/Exceptions.h"
 
 namespace {
