@@ -234,4 +234,9 @@ void ReplaceFileAtomically(const std::wstring& fileName, const std::string& byte
             return;
         fail(error);
     }
+    // Windows keeps them; Wine does not, so they are put back where they went missing.
+    constexpr DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    const DWORD now = ::GetFileAttributesW(fileName.c_str());
+    if (now != INVALID_FILE_ATTRIBUTES && (now & kept) != (attributes & kept))
+        ::SetFileAttributesW(fileName.c_str(), (now & ~kept) | (attributes & kept));
 }
