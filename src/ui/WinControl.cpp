@@ -107,6 +107,7 @@ void TWinControl::CreateParams(TCreateParams& params)
     params.Height = Height();
     if (Visible()) params.Style |= WS_VISIBLE;
     if (!Enabled()) params.Style |= WS_DISABLED;
+    if (tabStop_) params.Style |= WS_TABSTOP;
     if (Parent()) params.WndParent = Parent()->handle_;
 }
 
@@ -212,6 +213,15 @@ void TWinControl::SetFocus()
 bool TWinControl::Focused() const
 {
     return handle_ && ::GetFocus() == handle_;
+}
+
+void TWinControl::SetTabStop(bool on)
+{
+    if (on == tabStop_) return;
+    tabStop_ = on;
+    if (!handle_) return;
+    const LONG style = ::GetWindowLongW(handle_, GWL_STYLE);
+    ::SetWindowLongW(handle_, GWL_STYLE, on ? (style | WS_TABSTOP) : (style & ~static_cast<LONG>(WS_TABSTOP)));
 }
 
 void TWinControl::BoundsChanged()

@@ -58,6 +58,9 @@ public:
 
     void SetFocus();
     bool Focused() const;
+    // Whether the Tab key stops at the control (WS_TABSTOP).
+    bool TabStop() const { return tabStop_; }
+    void SetTabStop(bool on);
 
     // Lays out the children by Align and Anchors.
     void AlignControls() override;
@@ -123,4 +126,5 @@ private:
     int nextChildId_ = 1;
     int alignedClientWidth_ = -1, alignedClientHeight_ = -1;
     bool aligning_ = false;
+    bool tabStop_ = false;
 };

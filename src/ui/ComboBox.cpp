@@ -1,0 +1,3 @@
+#include "ui/ComboBox.h"
+
+TComboBox::TComboBox(TComponent* AOwner) : TCustomComboBox(AOwner) {}

@@ -1,0 +1,138 @@
+#include "ui/FileListBox.h"
+#include <algorithm>
+#include "io/FolderListing.h"
+#include "io/PathText.h"
+
+namespace {
+// "*.txt; *.log" -> {"*.txt", "*.log"}; blanks around each mask do not count.
+std::vector<std::wstring> SplitMasks(const std::wstring& mask)
+{
+    std::vector<std::wstring> masks;
+    size_t start = 0;
+    while (start <= mask.size()) {
+        size_t end = mask.find(L';', start);
+        if (end == std::wstring::npos) end = mask.size();
+        std::wstring one = TrimBlanks(mask.substr(start, end - start));
+        if (!one.empty()) masks.push_back(std::move(one));
+        start = end + 1;
+    }
+    return masks;
+}
+}  // namespace
+
+TFileListBox::TFileListBox(TComponent* AOwner) : TWinControl(AOwner)
+{
+    SetBounds(0, 0, 145, 97);
+    SetTabStop(true);
+    directory_ = FullFolderPath(L"");
+    ReadFileNames();
+}
+
+TFileListBox::~TFileListBox()
+{
+    for (TFileListLink* link : std::vector<TFileListLink*>(links_)) link->FileListDestroyed(this);
+}
+
+void TFileListBox::AddLink(TFileListLink* link)
+{
+    if (std::find(links_.begin(), links_.end(), link) == links_.end()) links_.push_back(link);
+}
+
+void TFileListBox::RemoveLink(TFileListLink* link)
+{
+    links_.erase(std::remove(links_.begin(), links_.end(), link), links_.end());
+}
+
+void TFileListBox::CreateParams(TCreateParams& params)
+{
+    TWinControl::CreateParams(params);
+    params.ClassName = L"LISTBOX";
+    // The rows come sorted already; the control must not sort them by its own rule.
+    params.Style |= LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL;
+    params.ExStyle |= WS_EX_CLIENTEDGE;
+}
+
+void TFileListBox::CreateWnd()
+{
+    TWinControl::CreateWnd();
+    FillWindow();
+}
+
+void TFileListBox::FillWindow()
+{
+    ::SendMessageW(handle_, WM_SETREDRAW, FALSE, 0);
+    ::SendMessageW(handle_, LB_RESETCONTENT, 0, 0);
+    for (const std::wstring& item : items_)
+        ::SendMessageW(handle_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+    ::SendMessageW(handle_, LB_SETCURSEL, static_cast<WPARAM>(itemIndex_), 0);
+    ::SendMessageW(handle_, WM_SETREDRAW, TRUE, 0);
+    ::InvalidateRect(handle_, nullptr, TRUE);
+}
+
+void TFileListBox::SetDirectory(const std::wstring& path)
+{
+    const std::wstring full = FullFolderPath(path);
+    if (full.empty() || full == directory_) return;
+    directory_ = full;
+    ReadFileNames();
+}
+
+void TFileListBox::SetMask(const std::wstring& mask)
+{
+    const std::wstring wanted = mask.empty() ? L"*.*" : mask;
+    if (wanted == mask_) return;
+    mask_ = wanted;
+    ReadFileNames();
+}
+
+void TFileListBox::ReadFileNames()
+{
+    items_ = FolderEntryNames(directory_, SplitMasks(mask_), TFolderEntryKind::Files);
+    const int before = itemIndex_;
+    itemIndex_ = -1;
+    if (handle_) FillWindow();
+    if (before != -1) Change();
+}
+
+void TFileListBox::SetItemIndex(int index)
+{
+    if (index < 0 || index >= Count()) index = -1;
+    if (index == itemIndex_) return;
+    Select(index);
+    Change();
+}
+
+void TFileListBox::Select(int index)
+{
+    itemIndex_ = index;
+    if (handle_) ::SendMessageW(handle_, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+}
+
+std::wstring TFileListBox::FileName() const
+{
+    return itemIndex_ >= 0 ? directory_ + items_[static_cast<size_t>(itemIndex_)] : std::wstring();
+}
+
+void TFileListBox::SetFileName(const std::wstring& path)
+{
+    const size_t slash = path.find_last_of(L"\\/");
+    if (slash != std::wstring::npos) SetDirectory(path.substr(0, slash + 1));
+    const std::wstring name = slash == std::wstring::npos ? path : path.substr(slash + 1);
+    const auto found = std::find_if(items_.begin(), items_.end(),
+                                    [&name](const std::wstring& item) { return SameFileName(item, name); });
+    SetItemIndex(found == items_.end() ? -1 : static_cast<int>(found - items_.begin()));
+}
+
+void TFileListBox::CNCommand(WORD code)
+{
+    if (code != LBN_SELCHANGE) return;
+    const int index = static_cast<int>(::SendMessageW(handle_, LB_GETCURSEL, 0, 0));
+    if (index == itemIndex_) return;
+    itemIndex_ = index;
+    Change();
+}
+
+void TFileListBox::Change()
+{
+    if (OnChange) OnChange(this);
+}

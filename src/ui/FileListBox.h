@@ -1,0 +1,70 @@
+#pragma once
+// A list box of the files of one folder that match a mask, one name per row, sorted without
+// regard to case; folders are not listed.
+#include <string>
+#include <vector>
+#include "ui/WinControl.h"
+
+class TFileListBox;
+
+// A control that points at a file list box without owning it (a filter combo box, a directory
+// list box): the list tells it when it goes, so it never holds a dead pointer.
+class TFileListLink {
+public:
+    virtual void FileListDestroyed(TFileListBox* list) = 0;
+
+protected:
+    ~TFileListLink() = default;
+};
+
+class TFileListBox : public TWinControl {
+public:
+    explicit TFileListBox(TComponent* AOwner);
+    ~TFileListBox() override;
+
+    // The folder listed, with a trailing backslash; the current folder at first.
+    const std::wstring& Directory() const { return directory_; }
+    void SetDirectory(const std::wstring& path);
+    // One or more wildcard masks separated by ';' ("*.txt;*.log"); "*.*" at first.
+    const std::wstring& Mask() const { return mask_; }
+    void SetMask(const std::wstring& mask);
+    // Reads the folder again.
+    void Update() { ReadFileNames(); }
+
+    const std::vector<std::wstring>& Items() const { return items_; }
+    int Count() const { return static_cast<int>(items_.size()); }
+    // The selected row, -1 for none; an index outside the rows selects none. A change fires
+    // OnChange.
+    int ItemIndex() const { return itemIndex_; }
+    void SetItemIndex(int index);
+
+    // The full path of the selected file; empty when no row is selected.
+    std::wstring FileName() const;
+    // Lists the file's folder and selects the file; nothing is selected when it is not there.
+    void SetFileName(const std::wstring& path);
+
+    // Fired when the selected row changes, by the user or by the program.
+    TNotifyEvent OnChange;
+
+    void AddLink(TFileListLink* link);
+    void RemoveLink(TFileListLink* link);
+
+protected:
+    void CreateParams(TCreateParams& params) override;
+    void CreateWnd() override;
+    void CNCommand(WORD code) override;
+    // Fills the rows from the folder; the selection is dropped.
+    virtual void ReadFileNames();
+    // Fires OnChange; the selection has changed already.
+    virtual void Change();
+
+private:
+    void FillWindow();
+    void Select(int index);
+
+    std::wstring directory_;
+    std::wstring mask_ = L"*.*";
+    std::vector<std::wstring> items_;
+    int itemIndex_ = -1;
+    std::vector<TFileListLink*> links_;
+};

@@ -1,0 +1,3 @@
+#include "ui/LabeledEdit.h"
+
+TLabeledEdit::TLabeledEdit(TComponent* AOwner) : TCustomLabeledEdit(AOwner) {}

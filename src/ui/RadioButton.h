@@ -1,0 +1,25 @@
+#pragma once
+#include "ui/WinControl.h"
+
+// A radio button. The radio buttons of one parent form a group: checking one unchecks the
+// others. A button fires OnClick when it becomes checked, by the user or by the program; the
+// sibling it unchecks fires nothing. The Tab key stops only at the checked button of a group,
+// so TabStop follows Checked.
+class TRadioButton : public TWinControl {
+public:
+    explicit TRadioButton(TComponent* AOwner);
+
+    bool Checked() const { return checked_; }
+    void SetChecked(bool checked);
+
+protected:
+    void CreateParams(TCreateParams& params) override;
+    void CreateWnd() override;
+    void CNCommand(WORD code) override;
+    void AdjustSize() override;
+
+private:
+    void TurnSiblingsOff();
+
+    bool checked_ = false;
+};
