@@ -1,6 +1,5 @@
 #include "ui/ToggleSwitch.h"
 #include <algorithm>
-#include <windowsx.h>
 #include <utility>
 
 TToggleSwitch::TToggleSwitch(TComponent* AOwner) : TWinControl(AOwner)
@@ -131,7 +130,7 @@ void TToggleSwitch::WndProc(TMessage& msg)
         if (::GetCapture() == handle_) ::ReleaseCapture();
         RECT client{};
         ::GetClientRect(handle_, &client);
-        const POINT at{GET_X_LPARAM(msg.LParam), GET_Y_LPARAM(msg.LParam)};
+        const POINT at{static_cast<short>(LOWORD(msg.LParam)), static_cast<short>(HIWORD(msg.LParam))};
         // Released outside: the user changed their mind.
         if (wasPressed && Enabled() && ::PtInRect(&client, at)) Toggle();
         msg.Result = 0;
