@@ -1,6 +1,7 @@
 #include "ui/Form.h"
 #include <algorithm>
 #include <cstdlib>
+#include "ui/MainMenu.h"
 #include "ui/Screen.h"
 
 namespace {
@@ -27,6 +28,8 @@ TForm::~TForm()
     if (formHost) formHost->FormDestroying(this);
     SetState(csDestroying);
     DestroyComponents();
+    // A menu that outlives the form leaves its window before the window is destroyed.
+    if (menu_) menu_->SetWindow(nullptr);
 }
 
 void TForm::BeforeDestruction()
@@ -88,8 +91,29 @@ void TForm::CreateParams(TCreateParams& params)
 void TForm::CreateWnd()
 {
     TWinControl::CreateWnd();
+    ShowMenu();
     // A form told to show before its window existed.
     if (Visible()) VisibleChanged();
+}
+
+void TForm::DestroyWnd()
+{
+    // Windows destroys the menu of a window it destroys; the menu is not the window's.
+    if (menu_) menu_->SetWindow(nullptr);
+    TWinControl::DestroyWnd();
+}
+
+void TForm::SetMenu(TMainMenu* menu)
+{
+    if (menu == menu_) return;
+    if (menu_) menu_->SetWindow(nullptr);
+    menu_ = menu;
+    ShowMenu();
+}
+
+void TForm::ShowMenu()
+{
+    if (menu_ && handle_) menu_->SetWindow(handle_, [this] { menu_ = nullptr; });
 }
 
 void TForm::SetBorderStyle(TFormBorderStyle style)
@@ -115,7 +139,8 @@ void TForm::SetClientSize(int width, int height)
     RECT r{0, 0, width, height};
     const DWORD style = handle_ ? static_cast<DWORD>(::GetWindowLongW(handle_, GWL_STYLE)) : StyleBits();
     const DWORD ex = handle_ ? static_cast<DWORD>(::GetWindowLongW(handle_, GWL_EXSTYLE)) : ExStyleBits();
-    ::AdjustWindowRectEx(&r, style, FALSE, ex);
+    const bool hasMenu = handle_ ? ::GetMenu(handle_) != nullptr : menu_ != nullptr;
+    ::AdjustWindowRectEx(&r, style, hasMenu ? TRUE : FALSE, ex);
     SetBounds(Left(), Top(), r.right - r.left, r.bottom - r.top);
 }
 
@@ -281,6 +306,17 @@ void TForm::WndProc(TMessage& msg)
         Close();
         msg.Result = 0;
         return;
+    case WM_COMMAND:
+        // From a menu: no window, notification code 0.
+        if (msg.LParam == 0 && HIWORD(msg.WParam) == 0 && menu_ && menu_->DispatchCommand(LOWORD(msg.WParam))) {
+            msg.Result = 0;
+            return;
+        }
+        break;
+    case WM_DESTROY:
+        // Destroyed by Windows with its owner: the menu must not go with it.
+        if (menu_) menu_->SetWindow(nullptr);
+        break;
     case WM_GETMINMAXINFO: {
         DefaultHandler(msg);
         auto* info = reinterpret_cast<MINMAXINFO*>(msg.LParam);

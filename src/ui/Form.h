@@ -13,6 +13,8 @@ enum TWindowState { wsNormal, wsMinimized, wsMaximized };
 enum TPosition { poDesigned, poDefault, poScreenCenter, poMainFormCenter };
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
 
+class TMainMenu;
+
 struct TSizeConstraints {
     int MinWidth = 0, MinHeight = 0, MaxWidth = 0, MaxHeight = 0;
 };
@@ -38,6 +40,10 @@ public:
 
     TWindowState WindowState() const;
     void SetWindowState(TWindowState state);
+
+    // The menu bar shown on the form; its commands reach the items' OnClick.
+    TMainMenu* Menu() const { return menu_; }
+    void SetMenu(TMainMenu* menu);
 
     bool DoubleBuffered() const { return doubleBuffered_; }
     void SetDoubleBuffered(bool on);
@@ -76,6 +82,7 @@ public:
 protected:
     void CreateParams(TCreateParams& params) override;
     void CreateWnd() override;
+    void DestroyWnd() override;
     void BoundsChanged() override;
     void VisibleChanged() override;
     void CaptionChanged() override;
@@ -84,10 +91,12 @@ private:
     DWORD StyleBits() const;
     DWORD ExStyleBits() const;
     void SnapToWorkArea(WINDOWPOS& pos) const;
+    void ShowMenu();
 
     TFormBorderStyle borderStyle_ = bsSizeable;
     TBorderIcons borderIcons_ = biSystemMenu | biMinimize | biMaximize;
     bool doubleBuffered_ = false;
     int modalResult_ = 0;
     bool inModal_ = false;
+    TMainMenu* menu_ = nullptr;
 };

@@ -12,6 +12,10 @@ TModalHooks DefaultModalHooks()
     hooks.ShellExecuteEx = [](SHELLEXECUTEINFOW& info) { return ::ShellExecuteExW(&info); };
     hooks.ShellFileOperation = [](SHFILEOPSTRUCTW& operation) { return ::SHFileOperationW(&operation); };
     hooks.ShellNotifyIcon = [](DWORD message, NOTIFYICONDATAW& data) { return ::Shell_NotifyIconW(message, &data); };
+    hooks.GetOpenFileName = [](OPENFILENAMEW& dialog) { return ::GetOpenFileNameW(&dialog); };
+    hooks.GetSaveFileName = [](OPENFILENAMEW& dialog) { return ::GetSaveFileNameW(&dialog); };
+    hooks.ChooseColor = [](CHOOSECOLORW& dialog) { return ::ChooseColorW(&dialog); };
+    hooks.ChooseFont = [](CHOOSEFONTW& dialog) { return ::ChooseFontW(&dialog); };
     return hooks;
 }
 

@@ -4,6 +4,7 @@
 // the shell calls whose effect no test could see (the recycle bin, the notification area).
 // The defaults call Windows.
 #include <windows.h>
+#include <commdlg.h>
 #include <shellapi.h>
 #include <functional>
 #include <string>
@@ -21,6 +22,11 @@ struct TModalHooks {
     std::function<int(SHFILEOPSTRUCTW& operation)> ShellFileOperation;
     // Shell_NotifyIconW: adds, changes or removes an icon in the notification area.
     std::function<BOOL(DWORD message, NOTIFYICONDATAW& data)> ShellNotifyIcon;
+    // The common dialogs; each returns TRUE when the user chose something.
+    std::function<BOOL(OPENFILENAMEW& dialog)> GetOpenFileName;
+    std::function<BOOL(OPENFILENAMEW& dialog)> GetSaveFileName;
+    std::function<BOOL(CHOOSECOLORW& dialog)> ChooseColor;
+    std::function<BOOL(CHOOSEFONTW& dialog)> ChooseFont;
 };
 
 // The hooks in force.

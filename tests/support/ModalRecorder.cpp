@@ -1,7 +1,18 @@
 #include "support/ModalRecorder.h"
+#include <algorithm>
+#include <cwchar>
 
 namespace {
 std::wstring Text(const wchar_t* s) { return s ? s : L""; }
+
+// A list of strings ended by an empty one, with the separating and closing NULs.
+std::wstring DoubleNulList(const wchar_t* list)
+{
+    if (!list) return {};
+    const wchar_t* end = list;
+    while (*end) end += wcslen(end) + 1;
+    return std::wstring(list, end + 1);
+}
 
 std::vector<std::wstring> NameList(const wchar_t* list)
 {
@@ -38,7 +49,41 @@ TModalRecorder::TModalRecorder()
               NotifyIcons.push_back({message, data.hWnd, data.uID, data.uFlags, data.uCallbackMessage});
               return TRUE;
           };
+          hooks.GetOpenFileName = [this](OPENFILENAMEW& dialog) { return AnswerFileDialog(false, dialog); };
+          hooks.GetSaveFileName = [this](OPENFILENAMEW& dialog) { return AnswerFileDialog(true, dialog); };
+          hooks.ChooseColor = [this](CHOOSECOLORW& dialog) -> BOOL {
+              ColorDialogs.push_back({dialog.rgbResult, dialog.Flags,
+                                      std::vector<COLORREF>(dialog.lpCustColors, dialog.lpCustColors + 16)});
+              if (!ColorAnswer) return FALSE;
+              dialog.rgbResult = *ColorAnswer;
+              std::copy_n(CustomColorsAnswer.begin(), std::min<size_t>(CustomColorsAnswer.size(), 16),
+                          dialog.lpCustColors);
+              return TRUE;
+          };
+          hooks.ChooseFont = [this](CHOOSEFONTW& dialog) -> BOOL {
+              FontDialogs.push_back({*dialog.lpLogFont, dialog.rgbColors, dialog.Flags});
+              if (!FontAnswer) return FALSE;
+              *dialog.lpLogFont = *FontAnswer;
+              dialog.rgbColors = FontColorAnswer;
+              return TRUE;
+          };
           return hooks;
       }())
 {
+}
+
+BOOL TModalRecorder::AnswerFileDialog(bool save, OPENFILENAMEW& dialog)
+{
+    FileDialogs.push_back({save, dialog.hwndOwner, Text(dialog.lpstrFile), DoubleNulList(dialog.lpstrFilter),
+                           dialog.nFilterIndex, Text(dialog.lpstrInitialDir), Text(dialog.lpstrTitle),
+                           Text(dialog.lpstrDefExt), dialog.Flags, dialog.nMaxFile});
+    if (!FileAnswer) return FALSE;
+    if (FileAnswer->size() + 2 > dialog.nMaxFile) {
+        ::SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return FALSE;
+    }
+    std::fill_n(dialog.lpstrFile, FileAnswer->size() + 2, L'\0');
+    FileAnswer->copy(dialog.lpstrFile, FileAnswer->size());
+    if (FilterIndexAnswer != 0) dialog.nFilterIndex = FilterIndexAnswer;
+    return TRUE;
 }

@@ -1,8 +1,9 @@
 #pragma once
-// Installs recording hooks in place of message boxes, tones, the elevation prompt and the
-// shell's file operations and notification-area icons for its lifetime, and keeps what they
-// were given.
+// Installs recording hooks in place of message boxes, tones, the elevation prompt, the
+// shell's file operations and notification-area icons and the common dialogs for its
+// lifetime, keeps what they were given and answers as a test tells it.
 #include <windows.h>
+#include <optional>
 #include <string>
 #include <vector>
 #include "ui/ModalHooks.h"
@@ -38,6 +39,31 @@ struct TRecordedNotifyIcon {
     UINT CallbackMessage;
 };
 
+struct TRecordedFileDialog {
+    bool Save;  // GetSaveFileName, else GetOpenFileName
+    HWND Owner;
+    std::wstring FileName;    // the name the dialog starts with
+    std::wstring Filter;      // as passed: parts separated by NULs, the two closing NULs included
+    DWORD FilterIndex;
+    std::wstring InitialDir;
+    std::wstring Title;
+    std::wstring DefaultExt;
+    DWORD Flags;
+    DWORD BufferLength;       // nMaxFile
+};
+
+struct TRecordedColorDialog {
+    COLORREF Color;
+    DWORD Flags;
+    std::vector<COLORREF> CustomColors;
+};
+
+struct TRecordedFontDialog {
+    LOGFONTW Font;
+    COLORREF Color;
+    DWORD Flags;
+};
+
 class TModalRecorder {
 public:
     TModalRecorder();
@@ -50,6 +76,20 @@ public:
     bool ElevationAccepted = false;  // what the recorded elevation prompt answers
     int BoxResult = IDOK;
 
+    std::vector<TRecordedFileDialog> FileDialogs;
+    // What the recorded file dialogs answer: the buffer the user's choice leaves (a full path,
+    // or a folder and names separated by NULs), or nothing for Cancel.
+    std::optional<std::wstring> FileAnswer;
+    DWORD FilterIndexAnswer = 0;  // 0 leaves the index as passed
+    std::vector<TRecordedColorDialog> ColorDialogs;
+    std::optional<COLORREF> ColorAnswer;           // nothing: Cancel
+    std::vector<COLORREF> CustomColorsAnswer;      // written into the first custom slots
+    std::vector<TRecordedFontDialog> FontDialogs;
+    std::optional<LOGFONTW> FontAnswer;            // nothing: Cancel
+    COLORREF FontColorAnswer = 0;
+
 private:
+    BOOL AnswerFileDialog(bool save, OPENFILENAMEW& dialog);
+
     TModalHooksScope scope_;
 };
