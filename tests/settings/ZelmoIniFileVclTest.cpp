@@ -10,6 +10,25 @@
 #include "support/ModalRecorder.h"
 #include "support/Pump.h"
 #include "support/TestFiles.h"
+#include "ui/Action.h"
+#include "ui/ColorDialog.h"
+#include "ui/DirectoryListBox.h"
+#include "ui/FileListBox.h"
+#include "ui/FilterComboBox.h"
+#include "ui/LabeledEdit.h"
+#include "ui/MenuItem.h"
+#include "ui/NumberBox.h"
+#include "ui/PageControl.h"
+#include "ui/RadioGroup.h"
+#include "ui/ScrollBar.h"
+#include "ui/Shape.h"
+#include "ui/SpinEdit.h"
+#include "ui/TabSheet.h"
+#include "ui/ToggleSwitch.h"
+#include "ui/TrackBar.h"
+#include "settings/FormatSettings.h"
+#include <functional>
+#include <type_traits>
 #include "ui/Application.h"
 #include "ui/CheckBox.h"
 #include "ui/ComboBox.h"
@@ -86,7 +105,6 @@ protected:
     {
         std::vector<std::wstring> keys;
         bool inside = false;
-        std::wstring text = TIniFile(file).ReadString(L"", L"", L"");  // nothing; the file itself is parsed below
         for (const std::wstring& line : Lines()) {
             if (!line.empty() && line[0] == L'[') inside = line == L"[" + section + L"]";
             else if (inside && line.find(L'=') != std::wstring::npos) keys.push_back(line.substr(0, line.find(L'=')));
@@ -473,6 +491,147 @@ TEST_F(FormStateTest, TheMainFormIsNotSavedWhileTheApplicationIsStillInitialisin
     EXPECT_EQ(other->Font().Name(), L"Courier New") << "a form without a font of its own takes the main form's";
     LoadFormState(main);
     EXPECT_EQ(LastUsedFolder(), L"C:\\Work\\");
+}
+
+}  // namespace
+
+namespace {
+
+// One row of the table of stored kinds: how to make the component on a form, give it a value,
+// the text that value has in the file, and how to tell that a fresh one got it back.
+struct TKindCase {
+    const wchar_t* Name;
+    std::function<TComponent*(TForm*)> Make;
+    std::function<void(TComponent*)> Set;
+    std::wstring Stored;
+    std::function<bool(TComponent*)> Restored;
+    bool OwnSection = false;  // kept in the store's section rather than the owner's
+};
+
+template <class T>
+T* Placed(TForm* form, const wchar_t* name)
+{
+    auto* control = new T(form);
+    control->SetName(name);
+    if constexpr (std::is_base_of_v<TControl, T>) control->SetParent(form);
+    return control;
+}
+
+template <class T>
+T* As(TComponent* component)
+{
+    return dynamic_cast<T*>(component);
+}
+
+TEST_F(ZelmoIniFileVclTest, EveryStoredKindRoundTrips)
+{
+    const TFormatSettingsScope locale({L'.', L"M/d/yyyy"});
+    const std::vector<TKindCase> cases = {
+        {L"act", [](TForm* f) { return Placed<TAction>(f, L"act"); },
+         [](TComponent* c) { As<TAction>(c)->SetChecked(true); }, L"1",
+         [](TComponent* c) { return As<TAction>(c)->Checked(); }},
+        {L"rb", [](TForm* f) { return Placed<TRadioButton>(f, L"rb"); },
+         [](TComponent* c) { As<TRadioButton>(c)->SetChecked(true); }, L"1",
+         [](TComponent* c) { return As<TRadioButton>(c)->Checked(); }},
+        {L"num", [](TForm* f) { return Placed<TNumberBox>(f, L"num"); },
+         [](TComponent* c) { As<TNumberBox>(c)->SetValue(2.5); }, L"2.5",
+         [](TComponent* c) { return As<TNumberBox>(c)->Value() == 2.5; }},
+        {L"led", [](TForm* f) { return Placed<TLabeledEdit>(f, L"led"); },
+         [](TComponent* c) { As<TLabeledEdit>(c)->SetText(L"labelled"); }, L"labelled",
+         [](TComponent* c) { return As<TLabeledEdit>(c)->Text() == L"labelled"; }},
+        {L"spn", [](TForm* f) { auto* s = Placed<TSpinEdit>(f, L"spn"); s->SetMaxValue(100); return s; },
+         [](TComponent* c) { As<TSpinEdit>(c)->SetValue(42); }, L"42",
+         [](TComponent* c) { return As<TSpinEdit>(c)->Value() == 42; }},
+        {L"pgc",
+         [](TForm* f) {
+             auto* pages = Placed<TPageControl>(f, L"pgc");
+             for (int i = 0; i < 3; ++i) (new TTabSheet(f))->SetPageControl(pages);
+             return pages;
+         },
+         [](TComponent* c) { As<TPageControl>(c)->SetActivePageIndex(2); }, L"2",
+         [](TComponent* c) { return As<TPageControl>(c)->ActivePageIndex() == 2; }},
+        {L"hk", [](TForm* f) { return Placed<THotKey>(f, L"hk"); },
+         [](TComponent* c) { As<THotKey>(c)->SetHotKey(scCtrl | 'K'); }, L"16459",
+         [](TComponent* c) { return As<THotKey>(c)->HotKey() == (scCtrl | 'K'); }},
+        {L"rg", [](TForm* f) { auto* g = Placed<TRadioGroup>(f, L"rg"); g->SetItems({L"a", L"b", L"c"}); return g; },
+         [](TComponent* c) { As<TRadioGroup>(c)->SetItemIndex(1); }, L"1",
+         [](TComponent* c) { return As<TRadioGroup>(c)->ItemIndex() == 1; }},
+        {L"trk", [](TForm* f) { auto* t = Placed<TTrackBar>(f, L"trk"); t->SetRange(0, 20); return t; },
+         [](TComponent* c) { As<TTrackBar>(c)->SetPosition(7); }, L"7",
+         [](TComponent* c) { return As<TTrackBar>(c)->Position() == 7; }},
+        {L"shp", [](TForm* f) { return Placed<TShape>(f, L"shp"); },
+         [](TComponent* c) { As<TShape>(c)->Brush().SetColor(clRed); }, L"clRed",
+         [](TComponent* c) { return As<TShape>(c)->Brush().Color() == clRed; }, true},
+        {L"dlgColor", [](TForm* f) { return Placed<TColorDialog>(f, L"dlgColor"); },
+         [](TComponent* c) { As<TColorDialog>(c)->SetColor(0x00030201); }, L"$00030201",
+         [](TComponent* c) { return As<TColorDialog>(c)->Color() == 0x00030201; }, true},
+        {L"scb", [](TForm* f) { auto* s = Placed<TScrollBar>(f, L"scb"); s->SetRange(0, 50); return s; },
+         [](TComponent* c) { As<TScrollBar>(c)->SetPosition(9); }, L"9",
+         [](TComponent* c) { return As<TScrollBar>(c)->Position() == 9; }},
+        {L"mnu", [](TForm* f) { return Placed<TMenuItem>(f, L"mnu"); },
+         [](TComponent* c) { As<TMenuItem>(c)->SetChecked(true); }, L"1",
+         [](TComponent* c) { return As<TMenuItem>(c)->Checked(); }},
+        {L"tgl", [](TForm* f) { return Placed<TToggleSwitch>(f, L"tgl"); },
+         [](TComponent* c) { As<TToggleSwitch>(c)->SetState(tssOn); }, L"1",
+         [](TComponent* c) { return As<TToggleSwitch>(c)->State() == tssOn; }},
+    };
+    for (const TKindCase& c : cases) {
+        WriteBytes(file, "");
+        auto form = std::make_unique<TStoredForm>();
+        TComponent* component = c.Make(form.get());
+        c.Set(component);
+        {
+            TZelmoIniFileVcl store(L"Store", file);
+            EXPECT_TRUE(store.IsSupported(component)) << c.Name;
+            EXPECT_TRUE(store.WriteComp(component)) << c.Name;
+        }
+        EXPECT_EQ(TIniFile(file).ReadString(c.OwnSection ? L"Store" : L"FormTest", c.Name, L"<none>"), c.Stored) << c.Name;
+
+        auto fresh = std::make_unique<TStoredForm>();
+        TComponent* back = c.Make(fresh.get());
+        // The presence test looks in the owner's section; the free procedures make both one.
+        if (c.OwnSection) TIniFile(file).WriteString(L"FormTest", c.Name, c.Stored);
+        TZelmoIniFileVcl reader(c.OwnSection ? L"Store" : L"FormTest", file);
+        EXPECT_TRUE(reader.ReadComp(back)) << c.Name;
+        EXPECT_TRUE(c.Restored(back)) << c.Name;
+    }
+}
+
+TEST_F(ZelmoIniFileVclTest, FileAndFolderLists)
+{
+    fs::create_directories(temp.Path() + L"sub");
+    WriteBytes(temp / L"a.txt", "");
+    WriteBytes(temp / L"b.log", "");
+    auto form = std::make_unique<TStoredForm>();
+    auto* files = Placed<TFileListBox>(form.get(), L"lstFiles");
+    files->SetDirectory(temp.Path());
+    auto* filter = Placed<TFilterComboBox>(form.get(), L"cmbFilter");
+    filter->SetFilter(L"Text (*.txt)|*.txt|Logs (*.log)|*.log");
+    auto* folders = Placed<TDirectoryListBox>(form.get(), L"lstFolders");
+    folders->SetDirectory(temp.Path() + L"sub");
+
+    TZelmoIniFileVcl store(L"FormTest", file);
+    EXPECT_FALSE(store.IsSupported(files)) << "a file list box is written, never read, by this store";
+    EXPECT_FALSE(store.IsSupported(form.get()));
+    EXPECT_TRUE(store.IsSupported(form->frame));
+    EXPECT_FALSE(store.IsSupported(form->panel));
+    files->SetFileName(temp / L"a.txt");
+    EXPECT_TRUE(store.WriteComp(files));
+    EXPECT_EQ(TIniFile(file).ReadString(L"FormTest", L"lstFiles", L""), temp / L"a.txt");
+    EXPECT_FALSE(store.ReadComp(files)) << "its key is present but this store has no reading row for it";
+
+    WriteBytes(file, "[FormTest]\r\ncmbFilter=1\r\nlstFolders=C:\\no\\such\\folder\\\r\n");
+    filter->SetFileList(files);
+    files->SetMask(L"*.*");
+    TZelmoIniFileVcl reader(L"FormTest", file);
+    reader.ReadComp(filter);
+    EXPECT_EQ(filter->ItemIndex(), 1);
+    EXPECT_EQ(files->Mask(), L"*.log") << "the linked file list takes the filter's mask";
+    reader.ReadComp(folders);
+    EXPECT_EQ(folders->Directory(), temp.Path() + L"sub\\") << "a folder that is gone changes nothing";
+    TIniFile(file).WriteString(L"FormTest", L"lstFolders", temp.Path());
+    TZelmoIniFileVcl(L"FormTest", file).ReadComp(folders);
+    EXPECT_EQ(folders->Directory(), temp.Path());
 }
 
 }  // namespace

@@ -16,7 +16,7 @@
 #include "ui/ToggleSwitch.h"
 
 namespace {
-class StoredControls : public ShownForm {
+class PagesMenusShapes : public ShownForm {
 protected:
     template <class T>
     T* Place(TWinControl* parent, int left, int top, TComponent* owner = nullptr)
@@ -48,7 +48,7 @@ protected:
     static bool NeedsPaint(HWND hwnd) { return ::GetUpdateRect(hwnd, nullptr, FALSE) != FALSE; }
 };
 
-TEST_F(StoredControls, ActionExecutesOnlyWhileEnabled)
+TEST_F(PagesMenusShapes, ActionExecutesOnlyWhileEnabled)
 {
     auto* action = new TAction(form.get());
     int runs = 0;
@@ -65,7 +65,7 @@ TEST_F(StoredControls, ActionExecutesOnlyWhileEnabled)
     EXPECT_TRUE(action->Checked());
 }
 
-TEST_F(StoredControls, MenuItemStateReachesTheLiveMenuAndCommandsReachOnClick)
+TEST_F(PagesMenusShapes, MenuItemStateReachesTheLiveMenuAndCommandsReachOnClick)
 {
     auto* menu = new TMainMenu(form.get());
     auto* file = new TMenuItem(form.get());
@@ -124,7 +124,7 @@ TEST_F(StoredControls, MenuItemStateReachesTheLiveMenuAndCommandsReachOnClick)
     EXPECT_EQ(::GetMenu(form->Handle()), nullptr);
 }
 
-TEST_F(StoredControls, FrameOwnsItsControlsAndTheirNotificationsReachThem)
+TEST_F(PagesMenusShapes, FrameOwnsItsControlsAndTheirNotificationsReachThem)
 {
     auto* frame = Place<TFrame>(form.get(), 10, 10);
     frame->SetName(L"FrameOptions");
@@ -149,7 +149,7 @@ TEST_F(StoredControls, FrameOwnsItsControlsAndTheirNotificationsReachThem)
     EXPECT_EQ(form->ComponentCount(), 0);
 }
 
-TEST_F(StoredControls, ShapePaintsWithItsBrushAndRepaintsWhenItChanges)
+TEST_F(PagesMenusShapes, ShapePaintsWithItsBrushAndRepaintsWhenItChanges)
 {
     auto* shape = Place<TShape>(form.get(), 10, 10);
     shape->SetBounds(10, 10, 60, 40);
@@ -173,7 +173,7 @@ TEST_F(StoredControls, ShapePaintsWithItsBrushAndRepaintsWhenItChanges)
     EXPECT_EQ(PaintedPixel(shape->Handle(), 30, 20), ::GetSysColor(COLOR_BTNFACE));
 }
 
-TEST_F(StoredControls, ToggleSwitchFlipsOnClickAndSpaceAndFiresOnClickOnEveryChange)
+TEST_F(PagesMenusShapes, ToggleSwitchFlipsOnClickAndSpaceAndFiresOnClickOnEveryChange)
 {
     auto* toggle = Place<TToggleSwitch>(form.get(), 10, 10);
     std::vector<TToggleSwitchState> seen;
@@ -204,7 +204,7 @@ TEST_F(StoredControls, ToggleSwitchFlipsOnClickAndSpaceAndFiresOnClickOnEveryCha
     EXPECT_EQ(toggle->State(), tssOn);
     EXPECT_EQ(seen.size(), 3u);
 }
-TEST_F(StoredControls, PageControlShowsOnePageAtATimeByProgramAndByTabClick)
+TEST_F(PagesMenusShapes, PageControlShowsOnePageAtATimeByProgramAndByTabClick)
 {
     auto* pages = Place<TPageControl>(form.get(), 10, 10);
     pages->SetBounds(10, 10, 300, 200);
@@ -280,7 +280,7 @@ struct SplitterCase {
 };
 void PrintTo(const SplitterCase& c, std::ostream* os) { *os << c.name; }
 
-class SplitterDrag : public StoredControls, public ::testing::WithParamInterface<SplitterCase> {
+class SplitterDrag : public PagesMenusShapes, public ::testing::WithParamInterface<SplitterCase> {
 protected:
     // A mouse message at a screen point, in the window's client coordinates of that moment.
     static void Mouse(HWND hwnd, UINT msg, POINT screen)
