@@ -3,13 +3,14 @@
 TButton::TButton(TComponent* AOwner) : TWinControl(AOwner)
 {
     SetBounds(0, 0, 75, 25);
+    SetTabStop(true);
 }
 
 void TButton::CreateParams(TCreateParams& params)
 {
     TWinControl::CreateParams(params);
     params.ClassName = L"BUTTON";
-    params.Style |= BS_PUSHBUTTON | WS_TABSTOP;
+    params.Style |= BS_PUSHBUTTON;
 }
 
 void TButton::CNCommand(WORD code)

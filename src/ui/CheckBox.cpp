@@ -3,6 +3,7 @@
 TCheckBox::TCheckBox(TComponent* AOwner) : TWinControl(AOwner)
 {
     SetBounds(0, 0, 97, 17);
+    SetTabStop(true);
 }
 
 void TCheckBox::CreateParams(TCreateParams& params)
@@ -11,7 +12,7 @@ void TCheckBox::CreateParams(TCreateParams& params)
     params.ClassName = L"BUTTON";
     // Not an auto box: the control's state follows ours, so a click and a program change
     // go the same way.
-    params.Style |= BS_3STATE | WS_TABSTOP;
+    params.Style |= BS_3STATE;
 }
 
 void TCheckBox::CreateWnd()

@@ -3,13 +3,14 @@
 TCustomEdit::TCustomEdit(TComponent* AOwner) : TWinControl(AOwner)
 {
     SetBounds(0, 0, 121, 23);
+    SetTabStop(true);
 }
 
 void TCustomEdit::CreateParams(TCreateParams& params)
 {
     TWinControl::CreateParams(params);
     params.ClassName = L"EDIT";
-    params.Style |= ES_AUTOHSCROLL | WS_TABSTOP;
+    params.Style |= ES_AUTOHSCROLL;
     params.ExStyle |= WS_EX_CLIENTEDGE;
     if (readOnly_) params.Style |= ES_READONLY;
 }

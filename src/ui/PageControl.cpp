@@ -15,6 +15,7 @@ TPageControl* TTabSheet::PageControl() const
 TPageControl::TPageControl(TComponent* AOwner) : TWinControl(AOwner)
 {
     SetBounds(0, 0, 289, 193);
+    SetTabStop(true);
 }
 
 TPageControl::~TPageControl()
@@ -28,7 +29,7 @@ void TPageControl::CreateParams(TCreateParams& params)
 {
     TWinControl::CreateParams(params);
     params.ClassName = WC_TABCONTROLW;
-    params.Style |= WS_CLIPCHILDREN | WS_TABSTOP;
+    params.Style |= WS_CLIPCHILDREN;
     params.ExStyle |= WS_EX_CONTROLPARENT;
 }
 

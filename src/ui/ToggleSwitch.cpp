@@ -5,12 +5,7 @@
 TToggleSwitch::TToggleSwitch(TComponent* AOwner) : TWinControl(AOwner)
 {
     SetBounds(0, 0, 73, 20);
-}
-
-void TToggleSwitch::CreateParams(TCreateParams& params)
-{
-    TWinControl::CreateParams(params);
-    params.Style |= WS_TABSTOP;
+    SetTabStop(true);
 }
 
 void TToggleSwitch::SetState(TToggleSwitchState state)

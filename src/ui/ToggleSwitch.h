@@ -30,9 +30,6 @@ public:
 
     void WndProc(TMessage& msg) override;
 
-protected:
-    void CreateParams(TCreateParams& params) override;
-
 private:
     void Invalidate();
     void Paint(HDC dc);

@@ -5,7 +5,10 @@
 #include <commctrl.h>
 #include <algorithm>
 #include "UiFixture.h"
+#include "ui/Button.h"
+#include "ui/CheckBox.h"
 #include "ui/ComboBox.h"
+#include "ui/Edit.h"
 #include "ui/GroupBox.h"
 #include "ui/HotKey.h"
 #include "ui/LabeledEdit.h"
@@ -85,6 +88,18 @@ TEST_F(StoredControls, RadioButtonCheckedUnchecksItsSiblingsOnly)
     later->SetParent(box);
     EXPECT_EQ(Send(later, BM_GETCHECK), BST_CHECKED);
     EXPECT_TRUE(HasStyle(later->Handle(), WS_TABSTOP));
+}
+
+TEST_F(StoredControls, TabStopIsWhatTheWindowHas)
+{
+    TWinControl* controls[] = {new TButton(form.get()), new TCheckBox(form.get()), new TEdit(form.get()),
+                               new TNumberBox(form.get()), new TGroupBox(form.get())};
+    for (TWinControl* control : controls) {
+        control->SetParent(form.get());
+        const bool windowStops = (::GetWindowLongW(control->Handle(), GWL_STYLE) & WS_TABSTOP) != 0;
+        EXPECT_EQ(control->TabStop(), windowStops) << control->ClassName();
+        EXPECT_EQ(control->TabStop(), dynamic_cast<TGroupBox*>(control) == nullptr) << control->ClassName();
+    }
 }
 
 TEST_F(StoredControls, ComboBoxItemIndexFiresOnChangeForTheProgramAndTheUser)
