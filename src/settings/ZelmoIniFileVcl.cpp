@@ -82,43 +82,43 @@ void TZelmoIniFileVcl::LoadForm(TForm* Form, bool PosOnly)
 
 void TZelmoIniFileVcl::WriteOwnedComps(TComponent* Owner)
 {
-    const int count = Owner->ComponentCount();
-    for (int i = 0; i < count; ++i) {
-        TComponent* comp = Owner->Components()[static_cast<size_t>(i)];
-        if (!IsSupported(comp)) continue;
-        if (Is<TFrame>(comp))
-            WriteOwnedComps(comp);
-        else
-            WriteComp(comp);
-    }
+    WalkOwnedComps(Owner, &TZelmoIniFileVcl::WriteComp);
 }
 
 void TZelmoIniFileVcl::ReadOwnedComps(TComponent* Owner)
 {
+    WalkOwnedComps(Owner, &TZelmoIniFileVcl::ReadComp);
+}
+
+void TZelmoIniFileVcl::WalkOwnedComps(TComponent* Owner, bool (TZelmoIniFileVcl::*visit)(TComponent*))
+{
+    // The count taken at the start: a component made on the way is not visited.
     const int count = Owner->ComponentCount();
     for (int i = 0; i < count; ++i) {
         TComponent* comp = Owner->Components()[static_cast<size_t>(i)];
         if (!IsSupported(comp)) continue;
         if (Is<TFrame>(comp))
-            ReadOwnedComps(comp);
+            WalkOwnedComps(comp, visit);
         else
-            ReadComp(comp);
+            (this->*visit)(comp);
     }
 }
 
 void TZelmoIniFileVcl::WriteGroup(TWinControl* WinCtrl)
 {
-    for (int i = 0; i < WinCtrl->ControlCount(); ++i) {
-        TControl* child = WinCtrl->Controls()[static_cast<size_t>(i)];
-        if (IsSupported(child)) WriteComp(child);
-    }
+    WalkChildren(WinCtrl, &TZelmoIniFileVcl::WriteComp);
 }
 
 void TZelmoIniFileVcl::ReadGroup(TWinControl* WinCtrl)
 {
+    WalkChildren(WinCtrl, &TZelmoIniFileVcl::ReadComp);
+}
+
+void TZelmoIniFileVcl::WalkChildren(TWinControl* WinCtrl, bool (TZelmoIniFileVcl::*visit)(TComponent*))
+{
     for (int i = 0; i < WinCtrl->ControlCount(); ++i) {
         TControl* child = WinCtrl->Controls()[static_cast<size_t>(i)];
-        if (IsSupported(child)) ReadComp(child);
+        if (IsSupported(child)) (this->*visit)(child);
     }
 }
 

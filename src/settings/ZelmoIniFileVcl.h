@@ -41,6 +41,10 @@ private:
     // The components that a form or frame owns; frames are entered.
     void WriteOwnedComps(TComponent* Owner);
     void ReadOwnedComps(TComponent* Owner);
+    // `visit` (WriteComp or ReadComp, virtual) for each supported component, frames entered.
+    void WalkOwnedComps(TComponent* Owner, bool (TZelmoIniFileVcl::*visit)(TComponent*));
+    // `visit` for each supported direct child.
+    void WalkChildren(TWinControl* WinCtrl, bool (TZelmoIniFileVcl::*visit)(TComponent*));
     void WriteForm(TForm* Form);
     void ReadForm(TForm* Form);
 };

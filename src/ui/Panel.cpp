@@ -46,19 +46,5 @@ void TPanel::Paint(HDC dc)
 
 void TPanel::WndProc(TMessage& msg)
 {
-    switch (msg.Msg) {
-    case WM_ERASEBKGND:
-        msg.Result = 1;
-        return;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = ::BeginPaint(handle_, &ps);
-        Paint(dc);
-        ::EndPaint(handle_, &ps);
-        msg.Result = 0;
-        return;
-    }
-    default:
-        TWinControl::WndProc(msg);
-    }
+    if (!PaintMessage(msg)) TWinControl::WndProc(msg);
 }

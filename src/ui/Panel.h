@@ -14,10 +14,10 @@ public:
     void WndProc(TMessage& msg) override;
 
 protected:
+    void Paint(HDC dc) override;
     void CreateParams(TCreateParams& params) override;
 
 private:
-    void Paint(HDC dc);
 
     TBevelCut bevelOuter_ = bvRaised;
     bool showCaption_ = true;

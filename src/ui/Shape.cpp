@@ -75,23 +75,5 @@ void TShape::Paint(HDC dc)
 
 void TShape::WndProc(TMessage& msg)
 {
-    switch (msg.Msg) {
-    case WM_ERASEBKGND:
-        msg.Result = 1;
-        return;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = ::BeginPaint(handle_, &ps);
-        Paint(dc);
-        ::EndPaint(handle_, &ps);
-        msg.Result = 0;
-        return;
-    }
-    case WM_PRINTCLIENT:
-        Paint(reinterpret_cast<HDC>(msg.WParam));
-        msg.Result = 0;
-        return;
-    default:
-        TWinControl::WndProc(msg);
-    }
+    if (!PaintMessage(msg)) TWinControl::WndProc(msg);
 }

@@ -21,9 +21,11 @@ public:
 
     void WndProc(TMessage& msg) override;
 
+protected:
+    void Paint(HDC dc) override;
+
 private:
     void Invalidate();
-    void Paint(HDC dc);
 
     TShapeType shape_ = stRectangle;
     TBrush brush_;

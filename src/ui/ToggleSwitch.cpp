@@ -94,22 +94,8 @@ void TToggleSwitch::Paint(HDC dc)
 
 void TToggleSwitch::WndProc(TMessage& msg)
 {
+    if (PaintMessage(msg)) return;
     switch (msg.Msg) {
-    case WM_ERASEBKGND:
-        msg.Result = 1;
-        return;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = ::BeginPaint(handle_, &ps);
-        Paint(dc);
-        ::EndPaint(handle_, &ps);
-        msg.Result = 0;
-        return;
-    }
-    case WM_PRINTCLIENT:
-        Paint(reinterpret_cast<HDC>(msg.WParam));
-        msg.Result = 0;
-        return;
     // A message sent to a disabled window still arrives: the switch must not flip.
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:

@@ -30,9 +30,11 @@ public:
 
     void WndProc(TMessage& msg) override;
 
+protected:
+    void Paint(HDC dc) override;
+
 private:
     void Invalidate();
-    void Paint(HDC dc);
 
     TToggleSwitchState state_ = tssOff;
     std::wstring captionOn_ = L"On";

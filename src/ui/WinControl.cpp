@@ -406,3 +406,26 @@ void TWinControl::WndProc(TMessage& msg)
     }
     DefaultHandler(msg);
 }
+
+bool TWinControl::PaintMessage(TMessage& msg)
+{
+    switch (msg.Msg) {
+    case WM_ERASEBKGND:
+        msg.Result = 1;
+        return true;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = ::BeginPaint(handle_, &ps);
+        Paint(dc);
+        ::EndPaint(handle_, &ps);
+        msg.Result = 0;
+        return true;
+    }
+    case WM_PRINTCLIENT:
+        Paint(reinterpret_cast<HDC>(msg.WParam));
+        msg.Result = 0;
+        return true;
+    default:
+        return false;
+    }
+}

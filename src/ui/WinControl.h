@@ -76,6 +76,11 @@ public:
     static const wchar_t* WindowClassName();
 
 protected:
+    // For a control that paints its whole client area itself: the background is not erased, and
+    // WM_PAINT and WM_PRINTCLIENT go to Paint. True when `msg` was one of those and is answered.
+    bool PaintMessage(TMessage& msg);
+    virtual void Paint(HDC dc) {}
+
     virtual void CreateParams(TCreateParams& params);
     // Makes the window, puts the font, text and hint on it and makes the children's windows.
     // A control that adds to it calls this first.
