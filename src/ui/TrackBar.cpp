@@ -1,8 +1,7 @@
 #include "ui/TrackBar.h"
 #include <commctrl.h>
-#include <algorithm>
 
-TTrackBar::TTrackBar(TComponent* AOwner) : TWinControl(AOwner)
+TTrackBar::TTrackBar(TComponent* AOwner) : TRangeControl(AOwner, 10)
 {
     SetBounds(0, 0, 150, 45);
     SetTabStop(true);
@@ -15,45 +14,12 @@ void TTrackBar::CreateParams(TCreateParams& params)
     params.Style |= TBS_AUTOTICKS | (orientation_ == trVertical ? TBS_VERT : TBS_HORZ);
 }
 
-void TTrackBar::CreateWnd()
-{
-    TWinControl::CreateWnd();
-    SendRange();
-}
-
-void TTrackBar::SendRange()
+void TTrackBar::ShowRange()
 {
     if (!handle_) return;
-    ::SendMessageW(handle_, TBM_SETRANGEMIN, FALSE, min_);
-    ::SendMessageW(handle_, TBM_SETRANGEMAX, FALSE, max_);
-    ::SendMessageW(handle_, TBM_SETPOS, TRUE, position_);
-}
-
-void TTrackBar::SetMin(int value)
-{
-    SetRange(value, std::max(value, max_));
-}
-
-void TTrackBar::SetMax(int value)
-{
-    SetRange(std::min(value, min_), value);
-}
-
-void TTrackBar::SetRange(int min, int max)
-{
-    min_ = min;
-    max_ = std::max(min, max);
-    SendRange();
-    SetPosition(position_);
-}
-
-void TTrackBar::SetPosition(int position)
-{
-    position = std::clamp(position, min_, max_);
-    if (position == position_) return;
-    position_ = position;
-    if (handle_) ::SendMessageW(handle_, TBM_SETPOS, TRUE, position_);
-    Change();
+    ::SendMessageW(handle_, TBM_SETRANGEMIN, FALSE, Min());
+    ::SendMessageW(handle_, TBM_SETRANGEMAX, FALSE, Max());
+    ::SendMessageW(handle_, TBM_SETPOS, TRUE, Position());
 }
 
 void TTrackBar::SetOrientation(TTrackBarOrientation orientation)
@@ -70,13 +36,5 @@ void TTrackBar::SetOrientation(TTrackBarOrientation orientation)
 void TTrackBar::CNScroll(TMessage& msg)
 {
     // Every move of the thumb, by mouse or keys, ends up in the control's position.
-    const int position = static_cast<int>(::SendMessageW(handle_, TBM_GETPOS, 0, 0));
-    if (position == position_) return;
-    position_ = std::clamp(position, min_, max_);
-    Change();
-}
-
-void TTrackBar::Change()
-{
-    if (OnChange) OnChange(this);
+    SetPosition(static_cast<int>(::SendMessageW(handle_, TBM_GETPOS, 0, 0)));
 }
