@@ -86,12 +86,17 @@ rm -rf "$WORK_CORPUS"
 mkdir -p "$WORK_CORPUS" "$FINDINGS"
 cp "$VIVORIN_ROOT"/fuzz/corpus/* "$WORK_CORPUS/"
 
-say "fuzzing the INI reader for $FUZZ_SECONDS s with $FUZZ_CXX"
+# libFuzzer reports every new input it keeps: the whole report goes to a log, and the end of it,
+# where the statistics or the finding stand, to the terminal.
+FUZZ_LOG=$FUZZ_BUILD_DIR/fuzz.log
+say "fuzzing the INI reader for $FUZZ_SECONDS s with $FUZZ_CXX (log: $FUZZ_LOG)"
 rc=0
 "$FUZZ_BUILD_DIR/ini_fuzz" -max_total_time="$FUZZ_SECONDS" -max_len=4096 -timeout=10 \
-    -print_final_stats=1 -artifact_prefix="$FINDINGS/" "$WORK_CORPUS" || rc=$?
+    -print_final_stats=1 -artifact_prefix="$FINDINGS/" "$WORK_CORPUS" >"$FUZZ_LOG" 2>&1 || rc=$?
 if [[ $rc -ne 0 ]]; then
+    tail -n 60 "$FUZZ_LOG"
     say "the fuzzer found a fault (exit code $rc); the input is in $FINDINGS/"
     exit "$rc"
 fi
+grep -E '^(Done |stat::)' "$FUZZ_LOG" || true
 say "no finding in $FUZZ_SECONDS s"
