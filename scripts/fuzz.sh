@@ -42,12 +42,14 @@ find_fuzz_compiler() {
 
 # Installs only what is missing, as ensure_packages does for the Windows build.
 ensure_fuzz_packages() {
-    local missing=()
+    local missing=() updated=
     command -v cmake >/dev/null || missing+=(cmake)
     command -v make >/dev/null || missing+=(make)
     if ! find_fuzz_compiler >/dev/null; then
         command -v apt-get >/dev/null || die "no clang with libFuzzer found; install clang 15 or newer and its runtimes by hand"
+        # apt-cache knows the versions on offer only after an update.
         as_root env DEBIAN_FRONTEND=noninteractive apt-get update -q
+        updated=1
         # The distribution's default clang when it is new enough (its runtimes are in
         # libclang-rt-dev), else clang 16, which Debian 12 carries beside its clang 14.
         local major
@@ -62,7 +64,7 @@ ensure_fuzz_packages() {
 
     command -v apt-get >/dev/null || die "missing ${missing[*]}; install them by hand (no apt-get here)"
     say "installing ${missing[*]}"
-    as_root env DEBIAN_FRONTEND=noninteractive apt-get update -q
+    [[ -n $updated ]] || as_root env DEBIAN_FRONTEND=noninteractive apt-get update -q
     as_root env DEBIAN_FRONTEND=noninteractive \
         apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
