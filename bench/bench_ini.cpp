@@ -5,7 +5,8 @@
 // the 18 keys back. Times are averages over many runs from one run of this program; the ratios
 // come from those same averages.
 //
-// Run (after scripts/build.sh, with the scripts' private prefix):
+// Run (after scripts/build.sh, in the private prefix that scripts/test.sh or scripts/run.sh
+// creates on first use):
 //   WINEPREFIX=$PWD/build/wineprefix wine build/bin/bench_ini.exe [RUNS]   (default 200)
 // On Windows: build\bin\bench_ini.exe [RUNS]
 #include <windows.h>
