@@ -286,6 +286,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::wstring value = ConsumeText(input);
     auto current = values;
     CheckWrite(changed, pairs, current, section, key, value);
+    // The same value repeated past the longest value a read returns, which the inputs the
+    // fuzzer makes seldom reach by themselves.
+    std::wstring longValue;
+    while (!value.empty() && longValue.size() <= MaxIniValueLength) longValue += value;
+    CheckWrite(changed, pairs, current, section, key, longValue);
     // The file's own keys get each other's values, quoted: replacing in place.
     for (size_t i = 0; i < pairs.size() && i < MaxRewrittenPairs; ++i) {
         const auto& other = values[(i + 1) % pairs.size()];
