@@ -43,18 +43,11 @@ bool IsBlank(wchar_t c)
     return c == L' ' || c == L'\t';
 }
 
-std::wstring_view Trimmed(std::wstring_view text)
-{
-    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-    return text;
-}
-
 // What a read gives back for the text after "=": blanks around it removed, then one pair of
 // enclosing quotes, then cut to the longest value a read returns.
 std::wstring ReadForm(std::wstring_view raw)
 {
-    std::wstring_view value = Trimmed(raw);
+    std::wstring_view value = TrimIniBlanks(raw);
     if (value.size() >= 2 && (value.front() == L'"' || value.front() == L'\'') && value.back() == value.front())
         value = value.substr(1, value.size() - 2);
     return std::wstring(value.substr(0, MaxIniValueLength));
@@ -114,12 +107,12 @@ std::vector<TPair> FindPairs(std::wstring_view text)
         const std::wstring_view line = text.substr(start, end - start);
         start = end + (end + 1 < text.size() && text[end] == L'\r' && text[end + 1] == L'\n' ? 2 : 1);
 
-        const std::wstring_view content = Trimmed(line);
+        const std::wstring_view content = TrimIniBlanks(line);
         if (content.empty() || content.front() == L';') continue;
         if (content.front() == L'[') {
             const size_t close = content.find(L']');
             if (close == std::wstring_view::npos) continue;
-            section = Trimmed(content.substr(1, close - 1));
+            section = TrimIniBlanks(content.substr(1, close - 1));
             inSection = true;
             firstOfItsName = true;
             for (const std::wstring& seen : sectionsSeen)
@@ -130,7 +123,7 @@ std::vector<TPair> FindPairs(std::wstring_view text)
         }
         const size_t equals = content.find(L'=');
         if (!inSection || equals == std::wstring_view::npos) continue;
-        TPair pair{section, std::wstring(Trimmed(content.substr(0, equals))), std::nullopt};
+        TPair pair{section, std::wstring(TrimIniBlanks(content.substr(0, equals))), std::nullopt};
         bool firstKey = true;
         for (const std::wstring& seen : keysInSection)
             if (SameIniName(seen, pair.Key)) firstKey = false;

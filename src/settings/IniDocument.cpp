@@ -1,20 +1,6 @@
 #include "settings/IniDocument.h"
 #include "settings/IniValues.h"
 
-namespace {
-bool IsBlank(wchar_t c)
-{
-    return c == L' ' || c == L'\t';
-}
-
-std::wstring_view Trimmed(std::wstring_view text)
-{
-    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-    return text;
-}
-}  // namespace
-
 TIniDocument::TIniDocument(std::wstring_view text)
 {
     size_t start = 0;
@@ -39,27 +25,27 @@ TIniDocument::TIniDocument(std::wstring_view text)
 TIniDocument::TLine TIniDocument::ParseLine(std::wstring text)
 {
     TLine line{std::move(text)};
-    const std::wstring_view content = Trimmed(line.Text);
+    const std::wstring_view content = TrimIniBlanks(line.Text);
     if (content.empty() || content.front() == L';') return line;
     if (content.front() == L'[') {
         const size_t close = content.find(L']');
         if (close != std::wstring_view::npos) {
             line.Kind = TLineKind::Section;
-            line.Name = Trimmed(content.substr(1, close - 1));
+            line.Name = TrimIniBlanks(content.substr(1, close - 1));
         }
         return line;
     }
     const size_t equals = content.find(L'=');
     if (equals != std::wstring_view::npos) {
         line.Kind = TLineKind::Key;
-        line.Name = Trimmed(content.substr(0, equals));
+        line.Name = TrimIniBlanks(content.substr(0, equals));
     }
     return line;
 }
 
 std::optional<size_t> TIniDocument::FindSection(std::wstring_view section) const
 {
-    const std::wstring_view name = Trimmed(section);
+    const std::wstring_view name = TrimIniBlanks(section);
     for (size_t i = 0; i < lines_.size(); ++i)
         if (lines_[i].Kind == TLineKind::Section && SameIniName(lines_[i].Name, name)) return i;
     return std::nullopt;
@@ -67,7 +53,7 @@ std::optional<size_t> TIniDocument::FindSection(std::wstring_view section) const
 
 std::optional<size_t> TIniDocument::FindKey(size_t sectionLine, std::wstring_view key) const
 {
-    const std::wstring_view name = Trimmed(key);
+    const std::wstring_view name = TrimIniBlanks(key);
     for (size_t i = sectionLine + 1; i < lines_.size() && lines_[i].Kind != TLineKind::Section; ++i)
         if (lines_[i].Kind == TLineKind::Key && SameIniName(lines_[i].Name, name)) return i;
     return std::nullopt;
@@ -80,7 +66,7 @@ std::optional<std::wstring> TIniDocument::Value(std::wstring_view section, std::
     const auto keyLine = FindKey(*sectionLine, key);
     if (!keyLine) return std::nullopt;
     const std::wstring& text = lines_[*keyLine].Text;
-    std::wstring_view value = Trimmed(std::wstring_view(text).substr(text.find(L'=') + 1));
+    std::wstring_view value = TrimIniBlanks(std::wstring_view(text).substr(text.find(L'=') + 1));
     if (value.size() >= 2 && (value.front() == L'"' || value.front() == L'\'') && value.back() == value.front())
         value = value.substr(1, value.size() - 2);
     return std::wstring(value.substr(0, MaxIniValueLength));
@@ -99,8 +85,8 @@ void TIniDocument::SetValue(std::wstring_view section, std::wstring_view key, st
 
     const auto sectionLine = FindSection(section);
     if (!sectionLine) {
-        lines_.push_back(ParseLine(L"[" + std::wstring(Trimmed(section)) + L"]"));
-        lines_.push_back(ParseLine(std::wstring(Trimmed(key)) + L"=" + oneLine));
+        lines_.push_back(ParseLine(L"[" + std::wstring(TrimIniBlanks(section)) + L"]"));
+        lines_.push_back(ParseLine(std::wstring(TrimIniBlanks(key)) + L"=" + oneLine));
         endsWithLineBreak_ = true;
         return;
     }
@@ -113,10 +99,10 @@ void TIniDocument::SetValue(std::wstring_view section, std::wstring_view key, st
     // After the section's last line that is not blank, so a blank line before the next section stays there.
     size_t insertAt = *sectionLine + 1;
     for (size_t i = *sectionLine + 1; i < lines_.size() && lines_[i].Kind != TLineKind::Section; ++i)
-        if (!Trimmed(lines_[i].Text).empty()) insertAt = i + 1;
+        if (!TrimIniBlanks(lines_[i].Text).empty()) insertAt = i + 1;
     if (insertAt == lines_.size()) endsWithLineBreak_ = true;
     lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insertAt),
-                  ParseLine(std::wstring(Trimmed(key)) + L"=" + oneLine));
+                  ParseLine(std::wstring(TrimIniBlanks(key)) + L"=" + oneLine));
 }
 
 std::wstring TIniDocument::Text() const

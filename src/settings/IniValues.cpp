@@ -89,13 +89,6 @@ int HexDigit(wchar_t c)
     return -1;
 }
 
-std::wstring_view TrimBlanks(std::wstring_view text)
-{
-    while (!text.empty() && (text.front() == L' ' || text.front() == L'\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == L' ' || text.back() == L'\t')) text.remove_suffix(1);
-    return text;
-}
-
 // The picture letter at `at` and how often it repeats.
 size_t RunLength(std::wstring_view picture, size_t at)
 {
@@ -132,6 +125,13 @@ bool IsDateSeparator(wchar_t c, std::wstring_view picture)
     return picture.find(c) != std::wstring_view::npos;
 }
 }  // namespace
+
+std::wstring_view TrimIniBlanks(std::wstring_view text)
+{
+    while (!text.empty() && (text.front() == L' ' || text.front() == L'\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == L' ' || text.back() == L'\t')) text.remove_suffix(1);
+    return text;
+}
 
 bool SameIniName(std::wstring_view a, std::wstring_view b)
 {
@@ -218,7 +218,7 @@ std::wstring FloatToIniText(double value, const TFormatSettings& settings)
 
 std::optional<double> ParseIniFloat(std::wstring_view text, const TFormatSettings& settings)
 {
-    text = TrimBlanks(text);
+    text = TrimIniBlanks(text);
     // Rebuilt in the C form, so that parsing depends on no locale of the C library.
     std::string c;
     size_t at = 0;

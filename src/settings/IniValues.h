@@ -45,5 +45,8 @@ std::wstring ColorToIniText(TColor value);
 // Throws EConvertError for anything else, the empty text included.
 TColor IniTextToColor(std::wstring_view text);
 
+// `text` without the blanks (spaces and tabs) around it, as the profile functions read names and values.
+std::wstring_view TrimIniBlanks(std::wstring_view text);
+
 // Sections and keys are equal without regard to case.
 bool SameIniName(std::wstring_view a, std::wstring_view b);
