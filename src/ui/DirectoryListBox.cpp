@@ -3,10 +3,9 @@
 #include "io/FolderListing.h"
 #include "io/PathText.h"
 
-TDirectoryListBox::TDirectoryListBox(TComponent* AOwner) : TWinControl(AOwner)
+TDirectoryListBox::TDirectoryListBox(TComponent* AOwner) : TCustomListBox(AOwner)
 {
     SetBounds(0, 0, 145, 97);
-    SetTabStop(true);
     directory_ = FullFolderPath(L"");
     ReadDirectory();
 }
@@ -14,20 +13,6 @@ TDirectoryListBox::TDirectoryListBox(TComponent* AOwner) : TWinControl(AOwner)
 TDirectoryListBox::~TDirectoryListBox()
 {
     if (fileList_) fileList_->RemoveLink(this);
-}
-
-void TDirectoryListBox::CreateParams(TCreateParams& params)
-{
-    TWinControl::CreateParams(params);
-    params.ClassName = L"LISTBOX";
-    params.Style |= LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL;
-    params.ExStyle |= WS_EX_CLIENTEDGE;
-}
-
-void TDirectoryListBox::CreateWnd()
-{
-    TWinControl::CreateWnd();
-    FillWindow();
 }
 
 void TDirectoryListBox::ReadDirectory()
@@ -52,22 +37,13 @@ void TDirectoryListBox::ReadDirectory()
     chainLength_ = static_cast<int>(items_.size());
     for (std::wstring& sub : FolderEntryNames(directory_, {L"*"}, TFolderEntryKind::Folders))
         items_.push_back(std::move(sub));
-    if (handle_) FillWindow();
-}
-
-void TDirectoryListBox::FillWindow()
-{
-    ::SendMessageW(handle_, WM_SETREDRAW, FALSE, 0);
-    ::SendMessageW(handle_, LB_RESETCONTENT, 0, 0);
     // Each row indented by its depth, the sub-folders one step below the current folder.
+    std::vector<std::wstring> rows;
     for (size_t i = 0; i < items_.size(); ++i) {
         const size_t depth = std::min(i, static_cast<size_t>(chainLength_));
-        const std::wstring shown = std::wstring(depth * 2, L' ') + items_[i];
-        ::SendMessageW(handle_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(shown.c_str()));
+        rows.push_back(std::wstring(depth * 2, L' ') + items_[i]);
     }
-    ::SendMessageW(handle_, LB_SETCURSEL, static_cast<WPARAM>(chainLength_ - 1), 0);
-    ::SendMessageW(handle_, WM_SETREDRAW, TRUE, 0);
-    ::InvalidateRect(handle_, nullptr, TRUE);
+    ShowRows(std::move(rows), chainLength_ - 1);
 }
 
 std::wstring TDirectoryListBox::ItemPath(int index) const
@@ -75,12 +51,6 @@ std::wstring TDirectoryListBox::ItemPath(int index) const
     if (index < 0 || index >= static_cast<int>(items_.size())) return {};
     if (index < chainLength_) return chainPaths_[static_cast<size_t>(index)];
     return directory_ + items_[static_cast<size_t>(index)] + L"\\";
-}
-
-int TDirectoryListBox::ItemIndex() const
-{
-    if (!handle_) return chainLength_ - 1;
-    return static_cast<int>(::SendMessageW(handle_, LB_GETCURSEL, 0, 0));
 }
 
 void TDirectoryListBox::SetDirectory(const std::wstring& path)

@@ -3,10 +3,10 @@
 // current folder's sub-folders, sorted. Double-clicking a row moves to that folder.
 #include <string>
 #include <vector>
+#include "ui/CustomListBox.h"
 #include "ui/FileListBox.h"
-#include "ui/WinControl.h"
 
-class TDirectoryListBox : public TWinControl, private TFileListLink {
+class TDirectoryListBox : public TCustomListBox, private TFileListLink {
 public:
     explicit TDirectoryListBox(TComponent* AOwner);
     ~TDirectoryListBox() override;
@@ -24,7 +24,6 @@ public:
     // How many rows the chain down to the current folder takes; the current folder is the
     // last of them, and is selected.
     int ChainLength() const { return chainLength_; }
-    int ItemIndex() const;
 
     // Not owned; it is given the directory whenever this list moves.
     TFileListBox* FileList() const { return fileList_; }
@@ -34,13 +33,10 @@ public:
     virtual void Change();
 
 protected:
-    void CreateParams(TCreateParams& params) override;
-    void CreateWnd() override;
     void CNCommand(WORD code) override;
 
 private:
     void ReadDirectory();
-    void FillWindow();
     void FileListDestroyed(TFileListBox* list) override;
 
     std::wstring directory_;

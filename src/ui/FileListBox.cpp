@@ -20,10 +20,9 @@ std::vector<std::wstring> SplitMasks(const std::wstring& mask)
 }
 }  // namespace
 
-TFileListBox::TFileListBox(TComponent* AOwner) : TWinControl(AOwner)
+TFileListBox::TFileListBox(TComponent* AOwner) : TCustomListBox(AOwner)
 {
     SetBounds(0, 0, 145, 97);
-    SetTabStop(true);
     directory_ = FullFolderPath(L"");
     ReadFileNames();
 }
@@ -41,32 +40,6 @@ void TFileListBox::AddLink(TFileListLink* link)
 void TFileListBox::RemoveLink(TFileListLink* link)
 {
     links_.erase(std::remove(links_.begin(), links_.end(), link), links_.end());
-}
-
-void TFileListBox::CreateParams(TCreateParams& params)
-{
-    TWinControl::CreateParams(params);
-    params.ClassName = L"LISTBOX";
-    // The rows come sorted already; the control must not sort them by its own rule.
-    params.Style |= LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL;
-    params.ExStyle |= WS_EX_CLIENTEDGE;
-}
-
-void TFileListBox::CreateWnd()
-{
-    TWinControl::CreateWnd();
-    FillWindow();
-}
-
-void TFileListBox::FillWindow()
-{
-    ::SendMessageW(handle_, WM_SETREDRAW, FALSE, 0);
-    ::SendMessageW(handle_, LB_RESETCONTENT, 0, 0);
-    for (const std::wstring& item : items_)
-        ::SendMessageW(handle_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
-    ::SendMessageW(handle_, LB_SETCURSEL, static_cast<WPARAM>(itemIndex_), 0);
-    ::SendMessageW(handle_, WM_SETREDRAW, TRUE, 0);
-    ::InvalidateRect(handle_, nullptr, TRUE);
 }
 
 void TFileListBox::SetDirectory(const std::wstring& path)
@@ -88,29 +61,23 @@ void TFileListBox::SetMask(const std::wstring& mask)
 void TFileListBox::ReadFileNames()
 {
     items_ = FolderEntryNames(directory_, SplitMasks(mask_), TFolderEntryKind::Files);
-    const int before = itemIndex_;
-    itemIndex_ = -1;
-    if (handle_) FillWindow();
-    if (before != -1) Change();
+    const bool hadSelection = ItemIndex() != -1;
+    ShowRows(items_, -1);
+    if (hadSelection) Change();
 }
 
 void TFileListBox::SetItemIndex(int index)
 {
     if (index < 0 || index >= Count()) index = -1;
-    if (index == itemIndex_) return;
-    Select(index);
+    if (index == ItemIndex()) return;
+    ShowSelection(index);
     Change();
-}
-
-void TFileListBox::Select(int index)
-{
-    itemIndex_ = index;
-    if (handle_) ::SendMessageW(handle_, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
 }
 
 std::wstring TFileListBox::FileName() const
 {
-    return itemIndex_ >= 0 ? directory_ + items_[static_cast<size_t>(itemIndex_)] : std::wstring();
+    const int index = ItemIndex();
+    return index >= 0 ? directory_ + items_[static_cast<size_t>(index)] : std::wstring();
 }
 
 void TFileListBox::SetFileName(const std::wstring& path)
@@ -125,11 +92,7 @@ void TFileListBox::SetFileName(const std::wstring& path)
 
 void TFileListBox::CNCommand(WORD code)
 {
-    if (code != LBN_SELCHANGE) return;
-    const int index = static_cast<int>(::SendMessageW(handle_, LB_GETCURSEL, 0, 0));
-    if (index == itemIndex_) return;
-    itemIndex_ = index;
-    Change();
+    if (code == LBN_SELCHANGE && TakeSelection()) Change();
 }
 
 void TFileListBox::Change()

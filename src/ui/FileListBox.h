@@ -3,7 +3,7 @@
 // regard to case; folders are not listed.
 #include <string>
 #include <vector>
-#include "ui/WinControl.h"
+#include "ui/CustomListBox.h"
 
 class TFileListBox;
 
@@ -17,7 +17,7 @@ protected:
     ~TFileListLink() = default;
 };
 
-class TFileListBox : public TWinControl {
+class TFileListBox : public TCustomListBox {
 public:
     explicit TFileListBox(TComponent* AOwner);
     ~TFileListBox() override;
@@ -33,9 +33,7 @@ public:
 
     const std::vector<std::wstring>& Items() const { return items_; }
     int Count() const { return static_cast<int>(items_.size()); }
-    // The selected row, -1 for none; an index outside the rows selects none. A change fires
-    // OnChange.
-    int ItemIndex() const { return itemIndex_; }
+    // An index outside the rows selects none. A change fires OnChange.
     void SetItemIndex(int index);
 
     // The full path of the selected file; empty when no row is selected.
@@ -50,8 +48,6 @@ public:
     void RemoveLink(TFileListLink* link);
 
 protected:
-    void CreateParams(TCreateParams& params) override;
-    void CreateWnd() override;
     void CNCommand(WORD code) override;
     // Fills the rows from the folder; the selection is dropped.
     virtual void ReadFileNames();
@@ -59,12 +55,8 @@ protected:
     virtual void Change();
 
 private:
-    void FillWindow();
-    void Select(int index);
-
     std::wstring directory_;
     std::wstring mask_ = L"*.*";
     std::vector<std::wstring> items_;
-    int itemIndex_ = -1;
     std::vector<TFileListLink*> links_;
 };
