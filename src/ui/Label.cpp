@@ -33,7 +33,7 @@ void TLabel::SetTransparent(bool on)
 {
     if (on == transparent_) return;
     transparent_ = on;
-    if (handle_) ::InvalidateRect(handle_, nullptr, TRUE);
+    Invalidate();
 }
 
 void TLabel::AdjustSize()

@@ -16,14 +16,14 @@ void TPanel::SetBevelOuter(TBevelCut bevel)
 {
     if (bevel == bevelOuter_) return;
     bevelOuter_ = bevel;
-    if (handle_) ::InvalidateRect(handle_, nullptr, TRUE);
+    Invalidate();
 }
 
 void TPanel::SetShowCaption(bool on)
 {
     if (on == showCaption_) return;
     showCaption_ = on;
-    if (handle_) ::InvalidateRect(handle_, nullptr, TRUE);
+    Invalidate();
 }
 
 void TPanel::Paint(HDC dc)

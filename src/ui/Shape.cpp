@@ -29,11 +29,6 @@ void TShape::SetPenWidth(int width)
     Invalidate();
 }
 
-void TShape::Invalidate()
-{
-    if (handle_) ::InvalidateRect(handle_, nullptr, FALSE);
-}
-
 void TShape::Paint(HDC dc)
 {
     RECT client{};

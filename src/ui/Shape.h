@@ -25,8 +25,6 @@ protected:
     void Paint(HDC dc) override;
 
 private:
-    void Invalidate();
-
     TShapeType shape_ = stRectangle;
     TBrush brush_;
     TColor penColor_ = clBlack;

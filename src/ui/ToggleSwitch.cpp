@@ -34,11 +34,6 @@ void TToggleSwitch::SetShowStateCaption(bool on)
     Invalidate();
 }
 
-void TToggleSwitch::Invalidate()
-{
-    if (handle_) ::InvalidateRect(handle_, nullptr, FALSE);
-}
-
 void TToggleSwitch::Paint(HDC dc)
 {
     RECT client{};

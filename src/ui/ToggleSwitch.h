@@ -34,8 +34,6 @@ protected:
     void Paint(HDC dc) override;
 
 private:
-    void Invalidate();
-
     TToggleSwitchState state_ = tssOff;
     std::wstring captionOn_ = L"On";
     std::wstring captionOff_ = L"Off";

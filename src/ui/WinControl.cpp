@@ -261,6 +261,11 @@ void TWinControl::FontChanged()
 void TWinControl::ColorChanged()
 {
     brush_.reset();
+    Invalidate();
+}
+
+void TWinControl::Invalidate()
+{
     if (handle_) ::InvalidateRect(handle_, nullptr, TRUE);
 }
 

@@ -75,6 +75,9 @@ public:
     // Class name of the windows of our own class.
     static const wchar_t* WindowClassName();
 
+    // Has the window painted anew, when there is one.
+    void Invalidate();
+
 protected:
     // For a control that paints its whole client area itself: the background is not erased, and
     // WM_PAINT and WM_PRINTCLIENT go to Paint. True when `msg` was one of those and is answered.
