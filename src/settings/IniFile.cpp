@@ -2,7 +2,7 @@
 #include <windows.h>
 #include <utility>
 #include "io/Files.h"
-#include "settings/FormatSettings.h"
+#include "ui/FormatSettings.h"
 #include "settings/IniValues.h"
 #include "ui/Exceptions.h"
 #include "ui/Unicode.h"

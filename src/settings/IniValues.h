@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include "settings/FormatSettings.h"
+#include "ui/FormatSettings.h"
 #include "ui/Color.h"
 #include "ui/DateTime.h"
 

@@ -3,17 +3,11 @@
 #include <cmath>
 #include <cwchar>
 #include "io/PathText.h"
+#include "ui/FormatSettings.h"
 
 TNumberBox::TNumberBox(TComponent* AOwner) : TCustomEdit(AOwner)
 {
     SetText(FormatValue(0));
-}
-
-std::wstring TNumberBox::DecimalSeparator()
-{
-    wchar_t buffer[8] = {};
-    if (::GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, buffer, 8) <= 1) return L".";
-    return buffer;
 }
 
 std::wstring TNumberBox::FormatValue(double value)
@@ -25,7 +19,7 @@ std::wstring TNumberBox::FormatValue(double value)
     if (std::wcstod(buffer, nullptr) != value) std::swprintf(buffer, 64, L"%.17g", value);
     std::wstring text = buffer;
     if (const size_t point = text.find(L'.'); point != std::wstring::npos)
-        text.replace(point, 1, DecimalSeparator());
+        text.replace(point, 1, 1, FormatSettings().DecimalSeparator);
     return text;
 }
 
@@ -33,7 +27,7 @@ bool TNumberBox::ParseValue(const std::wstring& text, double& value)
 {
     std::wstring plain = TrimBlanks(text);
     if (plain.empty()) return false;
-    const std::wstring separator = DecimalSeparator();
+    const std::wstring separator(1, FormatSettings().DecimalSeparator);
     // Only the user's separator counts as the decimal point.
     if (separator != L"." && plain.find(L'.') != std::wstring::npos) return false;
     if (const size_t at = plain.find(separator); at != std::wstring::npos) plain.replace(at, separator.size(), L".");

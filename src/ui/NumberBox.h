@@ -11,9 +11,7 @@ public:
     double Value() const { return value_; }
     void SetValue(double value);
 
-    // The decimal separator of the user's locale.
-    static std::wstring DecimalSeparator();
-    // `value` as the box shows it, and back; false for text that is no number.
+    // `value` as the box shows it, with the decimal separator of FormatSettings, and back; false for text that is no number.
     static std::wstring FormatValue(double value);
     static bool ParseValue(const std::wstring& text, double& value);
 

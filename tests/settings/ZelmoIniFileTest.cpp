@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <filesystem>
 #include "frame/AppState.h"
-#include "settings/FormatSettings.h"
+#include "ui/FormatSettings.h"
 #include "settings/ZelmoIniFile.h"
 #include "support/ModalRecorder.h"
 #include "support/TestFiles.h"

@@ -26,7 +26,7 @@
 #include "ui/TabSheet.h"
 #include "ui/ToggleSwitch.h"
 #include "ui/TrackBar.h"
-#include "settings/FormatSettings.h"
+#include "ui/FormatSettings.h"
 #include <functional>
 #include <type_traits>
 #include "ui/Application.h"

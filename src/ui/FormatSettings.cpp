@@ -1,4 +1,4 @@
-#include "settings/FormatSettings.h"
+#include "ui/FormatSettings.h"
 #include <windows.h>
 
 namespace {
