@@ -51,13 +51,19 @@ std::vector<std::wstring> FolderEntryNames(const std::wstring& folder, const std
     return names;
 }
 
+std::wstring FullPath(const std::wstring& path)
+{
+    if (path.empty()) return {};
+    return ReadGrowingBuffer(
+        [&path](wchar_t* buffer, unsigned long size) { return ::GetFullPathNameW(path.c_str(), size, buffer, nullptr); },
+        MAX_PATH);
+}
+
 std::wstring FullFolderPath(const std::wstring& path)
 {
     const std::wstring full =
         path.empty()
             ? ReadGrowingBuffer([](wchar_t* buffer, unsigned long size) { return ::GetCurrentDirectoryW(size, buffer); })
-            : ReadGrowingBuffer([&path](wchar_t* buffer, unsigned long size) {
-                  return ::GetFullPathNameW(path.c_str(), size, buffer, nullptr);
-              });
+            : FullPath(path);
     return full.empty() ? full : AppendPathDelimiter(full);
 }

@@ -1,7 +1,7 @@
 #include "io/Folders.h"
 #include <windows.h>
 #include "io/FileAttributes.h"
-#include "io/GrowingBuffer.h"
+#include "io/FolderListing.h"
 #include "io/PathText.h"
 #include "log/MessageBoxes.h"
 #include "log/TextHelpers.h"
@@ -14,8 +14,7 @@ constexpr size_t MaxFolderPathLength = 248;
 
 std::wstring FullPathOf(const std::wstring& path)
 {
-    const std::wstring full = ReadGrowingBuffer(
-        [&](wchar_t* buffer, DWORD size) { return ::GetFullPathNameW(path.c_str(), size, buffer, nullptr); }, MAX_PATH);
+    const std::wstring full = FullPath(path);
     if (full.empty()) throw Exception(L"The path is invalid:\r\n" + path);
     return full;
 }
