@@ -2,22 +2,10 @@
 #include <windows.h>
 #include <utility>
 #include "io/Files.h"
-#include "ui/FormatSettings.h"
 #include "settings/IniValues.h"
 #include "ui/Exceptions.h"
+#include "ui/FormatSettings.h"
 #include "ui/Unicode.h"
-
-namespace {
-// What tells one version of the file from the next without reading it; empty for no file.
-std::wstring FileStamp(const std::wstring& fileName)
-{
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!::GetFileAttributesExW(fileName.c_str(), GetFileExInfoStandard, &data)) return {};
-    return std::to_wstring(data.nFileSizeHigh) + L":" + std::to_wstring(data.nFileSizeLow) + L":" +
-           std::to_wstring(data.ftLastWriteTime.dwHighDateTime) + L":" +
-           std::to_wstring(data.ftLastWriteTime.dwLowDateTime);
-}
-}  // namespace
 
 TDecodedIni ReadIniText(const std::wstring& fileName)
 {
@@ -27,20 +15,29 @@ TDecodedIni ReadIniText(const std::wstring& fileName)
     return {Utf16FromCodePage(CP_ACP, bytes), TIniEncoding::Ansi};
 }
 
+TIniFile::TFileStamp TIniFile::StampOf(const std::wstring& fileName)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!::GetFileAttributesExW(fileName.c_str(), GetFileExInfoStandard, &data)) return {};
+    return {true, (static_cast<unsigned long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow,
+            (static_cast<unsigned long long>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+                data.ftLastWriteTime.dwLowDateTime};
+}
+
 TIniFile::TIniFile(std::wstring fileName) : fileName_(std::move(fileName)) {}
 
 const TIniDocument& TIniFile::Document() const
 {
     // Gathered writes are not on the disk yet: the document in memory is the newer one.
     if (pending_) return document_;
-    const std::wstring stamp = FileStamp(fileName_);
+    const TFileStamp stamp = StampOf(fileName_);
     if (stamp_ && *stamp_ == stamp) return document_;
 
     document_ = TIniDocument();
     encoding_ = TIniEncoding::Utf8;  // a new file is UTF-8 without a mark
     unreadable_ = false;
     stamp_ = stamp;
-    if (stamp.empty()) return document_;
+    if (!stamp.Exists) return document_;
     try {
         const TDecodedIni file = ReadIniText(fileName_);
         ++fileReads_;
@@ -154,7 +151,7 @@ void TIniFile::Save()
         RaiseWriteError();
     }
     ++fileWrites_;
-    stamp_ = FileStamp(fileName_);
+    stamp_ = StampOf(fileName_);
 }
 
 void TIniFile::RaiseWriteError() const

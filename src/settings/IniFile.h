@@ -61,7 +61,15 @@ private:
     std::wstring fileName_;
     mutable TIniDocument document_;
     mutable TIniEncoding encoding_ = TIniEncoding::Utf8;
-    mutable std::optional<std::wstring> stamp_;  // size and time of the file last read
+    // What tells one version of the file from the next without reading it.
+    struct TFileStamp {
+        bool Exists = false;
+        unsigned long long Size = 0;
+        unsigned long long WriteTime = 0;
+        bool operator==(const TFileStamp&) const = default;
+    };
+    static TFileStamp StampOf(const std::wstring& fileName);
+    mutable std::optional<TFileStamp> stamp_;  // of the file last read; none before the first read
     mutable bool unreadable_ = false;             // the file is there but could not be read
     mutable int fileReads_ = 0;
     int fileWrites_ = 0;
