@@ -11,8 +11,7 @@ TDebugOutputCapture::TDebugOutputCapture()
       bufferReady_(::CreateEventW(nullptr, FALSE, FALSE, L"DBWIN_BUFFER_READY")),
       dataReady_(::CreateEventW(nullptr, FALSE, FALSE, L"DBWIN_DATA_READY"))
 {
-    if (buffer_) view_ = ::MapViewOfFile(buffer_.get(), FILE_MAP_READ, 0, 0, BufferSize);
-    unmap_.view = view_;
+    if (buffer_) view_.reset(::MapViewOfFile(buffer_.get(), FILE_MAP_READ, 0, 0, BufferSize));
     if (bufferReady_) ::SetEvent(bufferReady_.get());
 }
 
@@ -20,7 +19,7 @@ std::wstring TDebugOutputCapture::Take()
 {
     if (!view_ || ::WaitForSingleObject(dataReady_.get(), 0) != WAIT_OBJECT_0) return {};
     // A process id, then the text in the ANSI code page.
-    const char* text = static_cast<const char*>(view_) + sizeof(DWORD);
+    const char* text = static_cast<const char*>(view_.get()) + sizeof(DWORD);
     const std::wstring result = Utf16FromCodePage(CP_ACP, std::string(text, strnlen(text, BufferSize - sizeof(DWORD))));
     ::SetEvent(bufferReady_.get());
     return result;

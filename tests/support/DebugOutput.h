@@ -16,12 +16,10 @@ public:
     std::wstring Take();
 
 private:
+    static void Unmap(void* view) { ::UnmapViewOfFile(view); }
+
     UniqueHandle buffer_;
     UniqueHandle bufferReady_;
     UniqueHandle dataReady_;
-    void* view_ = nullptr;
-    struct TUnmap {
-        void* view;
-        ~TUnmap() { if (view) ::UnmapViewOfFile(view); }
-    } unmap_{nullptr};
+    Unique<void*, &TDebugOutputCapture::Unmap> view_;
 };
