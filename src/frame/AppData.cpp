@@ -1,5 +1,8 @@
 #include "frame/AppData.h"
+#include <algorithm>
+#include <cstring>
 #include <exception>
+#include <iterator>
 #include "frame/VersionInfo.h"
 #include "frame/WindowsIntegration.h"
 #include "io/Executables.h"
@@ -7,7 +10,10 @@
 #include "io/Folders.h"
 #include "io/PathText.h"
 #include "io/SpecialFolders.h"
+#include "log/FormLog.h"
+#include "log/FormPlacement.h"
 #include "log/MessageBoxes.h"
+#include "settings/ZelmoIniFileVcl.h"
 #include "ui/Screen.h"
 
 TAppData* AppData = nullptr;
@@ -15,6 +21,22 @@ TAppData* AppData = nullptr;
 namespace {
 // Set by the first construction and never reset: one application object per process.
 bool constructed = false;
+
+// The tag of the copy-data messages between two copies of a program.
+const wchar_t kCopyDataMessageName[] = L"ZelmoCopyDataID";
+// What ExtractData answers the sender of a message it took.
+constexpr LRESULT kCopyDataTaken = 2006;
+
+// The window class name as it fits the create parameters' field (63 units and a terminator),
+// never ending in half a surrogate pair. Registration and lookup both use it.
+std::wstring SingleInstanceWindowClass(const std::wstring& name)
+{
+    constexpr size_t kMax = std::size(TCreateParams{}.WinClassName) - 1;
+    if (name.size() <= kMax) return name;
+    size_t length = kMax;
+    if (IS_HIGH_SURROGATE(name[length - 1])) --length;
+    return name.substr(0, length);
+}
 }  // namespace
 
 TAppData::TAppData(const std::wstring& aAppName, const std::wstring& WindowClassName, bool aSignalInitEnd)
@@ -28,16 +50,30 @@ TAppData::TAppData(const std::wstring& aAppName, const std::wstring& WindowClass
     FSignalInitEnd = aSignalInitEnd;
     Initializing = true;
     FSingleInstClassName = WindowClassName.empty() ? aAppName : WindowClassName;
-    CopyDataID = ::RegisterWindowMessageW(L"ZelmoCopyDataID");
+    CopyDataID = ::RegisterWindowMessageW(kCopyDataMessageName);
     CheckAppName(aAppName, TAppNameUse::Path);
     AppName = aAppName;
     Application->SetTitle(aAppName);
     FRunningFirstTime = !FileExists(IniFile());
     ForceDirectories(AppDataFolder(false));
-    // The log window is created and its saved state loaded here, once the log exists.
+
+    Assert(!FfrmLog, L"Log already created!");
+    FfrmLog = std::make_unique<TfrmLog>(nullptr);
+    Assert(Application->MainForm() != FfrmLog.get(), L"The Log should not be the MainForm");
+    LoadFormState(FfrmLog.get(), false);
 }
 
-TAppData::~TAppData() = default;
+TAppData::~TAppData()
+{
+    // The field is cleared first; freeing the window saves its state, which asks for the INI
+    // path by the application name alone.
+    std::unique_ptr<TfrmLog> logWindow = std::move(FfrmLog);
+    try {
+        if (logWindow) TComponent::Free(logWindow.release());
+    } catch (...) {
+        Application->HandleException(std::current_exception());
+    }
+}
 
 void ReleaseAppData()
 {
@@ -158,6 +194,120 @@ bool TAppData::RunningHome()
 void TAppData::RaiseIfStillInitializing()
 {
     ::RaiseIfStillInitializing();
+}
+
+// ---------------------------------------------------------------- log
+
+TRichLog& TAppData::LogControl() const
+{
+    Assert(FfrmLog != nullptr, L"The log window is not ready yet!");
+    return *FfrmLog->Log;
+}
+
+void TAppData::LogVerb(const std::wstring& Msg)
+{
+    LogControl().AddVerb(Msg);
+}
+
+void TAppData::LogHint(const std::wstring& Msg)
+{
+    LogControl().AddHint(Msg);
+}
+
+void TAppData::LogInfo(const std::wstring& Msg)
+{
+    LogControl().AddInfo(Msg);
+}
+
+void TAppData::LogImpo(const std::wstring& Msg)
+{
+    LogControl().AddImpo(Msg);
+}
+
+void TAppData::LogWarn(const std::wstring& Msg)
+{
+    LogControl().AddWarn(Msg);
+}
+
+void TAppData::LogError(const std::wstring& Msg)
+{
+    LogControl().AddError(Msg);
+    if (FfrmLog->chkAutoOpen->Checked()) ShowLog(false);
+}
+
+void TAppData::LogMsg(const std::wstring& Msg)
+{
+    LogControl().AddMsg(Msg);
+}
+
+void TAppData::LogBold(const std::wstring& Msg)
+{
+    LogControl().AddBold(Msg);
+}
+
+void TAppData::LogClear()
+{
+    LogControl().AddEmptyRow();
+}
+
+void TAppData::LogEmptyRow()
+{
+    LogControl().AddEmptyRow();
+}
+
+void TAppData::LogSaveAsRtf(const std::wstring& FileName)
+{
+    LogControl().SaveAsRtf(FileName);
+}
+
+void TAppData::ShowLog(bool Center)
+{
+    LogControl();
+    FfrmLog->Show();
+    if (Center) CenterFormOnScreen(*FfrmLog);
+}
+
+// ---------------------------------------------------------------- single instance
+
+bool TAppData::InstanceRunning() const
+{
+    return ::FindWindowW(SingleInstanceWindowClass(FSingleInstClassName).c_str(), nullptr) != nullptr;
+}
+
+void TAppData::SetSingleInstanceName(TCreateParams& Params) const
+{
+    const std::wstring name = SingleInstanceWindowClass(FSingleInstClassName);
+    std::fill(std::begin(Params.WinClassName), std::end(Params.WinClassName), L'\0');
+    std::copy(name.begin(), name.end(), Params.WinClassName);
+}
+
+void TAppData::ResurectInstance(const std::wstring& CommandLine) const
+{
+    HWND running = ::FindWindowW(SingleInstanceWindowClass(FSingleInstClassName).c_str(), nullptr);
+    if (!running) return;
+    COPYDATASTRUCT data{};
+    data.dwData = CopyDataID;
+    data.cbData = static_cast<DWORD>(CommandLine.size() * sizeof(wchar_t));
+    data.lpData = const_cast<wchar_t*>(CommandLine.data());
+    ::SendMessageW(running, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
+}
+
+bool TAppData::ExtractData(TMessage& Msg, std::wstring& s)
+{
+    s.clear();
+    // Sent by any process: nothing in it is trusted beyond what Windows copied for us.
+    const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(Msg.LParam);
+    if (!data || data->dwData != CopyDataID) return false;
+    // Whole UTF-16 units only; a missing buffer carries no text whatever size it claims.
+    const size_t units = data->lpData ? data->cbData / sizeof(wchar_t) : 0;
+    const bool taken = units > 0;
+    if (taken) {
+        s.resize(units);
+        std::memcpy(s.data(), data->lpData, units * sizeof(wchar_t));
+        Msg.Result = kCopyDataTaken;
+    }
+    Restore();
+    return taken;
 }
 
 void TAppData::Restore()

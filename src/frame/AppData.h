@@ -4,6 +4,7 @@
 // the other forms with one font, keeps the still-initialising state, and ties the program to
 // Windows (log-on entry, restart, self-deletion, recorded folders, version information).
 #include <windows.h>
+#include <memory>
 #include <string>
 #include "frame/AppState.h"
 #include "io/OsVersion.h"
@@ -15,6 +16,8 @@
 constexpr UINT WM_DEFERRED_INIT = WM_APP + 4711;
 
 class TAppData;
+class TfrmLog;
+class TRichLog;
 
 // The one application object; null before the entry code assigns it and after shutdown.
 // AppName and Initializing, beside it, are in frame/AppState.h.
@@ -62,6 +65,40 @@ public:
     static bool RunningHome();
     static void RaiseIfStillInitializing();
 
+    // The log window, created hidden by the constructor and freed by the destructor.
+    TfrmLog* frmLog() const { return FfrmLog.get(); }
+    // Messages for the log window, at the levels of its log. Each fails the assertion "The log
+    // window is not ready yet!" while there is no log window.
+    void LogVerb(const std::wstring& Msg);
+    void LogHint(const std::wstring& Msg);
+    void LogInfo(const std::wstring& Msg);
+    void LogImpo(const std::wstring& Msg);
+    void LogWarn(const std::wstring& Msg);
+    // Also shows the log window while its "Show the log on error" box is checked.
+    void LogError(const std::wstring& Msg);
+    void LogMsg(const std::wstring& Msg);
+    void LogBold(const std::wstring& Msg);
+    // Adds an empty row; the log keeps its rows.
+    void LogClear();
+    void LogEmptyRow();
+    void LogSaveAsRtf(const std::wstring& FileName);
+    // Shows the log window, in the middle of the screen when asked.
+    void ShowLog(bool Center);
+
+    // One running copy: the main window registers its class under SingleInstClassName (from
+    // its CreateParams), a second copy finds it and hands it its command line.
+    bool InstanceRunning() const;
+    // Puts the class name into the create parameters; a name longer than the field's 63 units
+    // is cut there, and every lookup uses the same cut name.
+    void SetSingleInstanceName(TCreateParams& Params) const;
+    // Sends the command line to the running copy and returns when it has taken it; nothing
+    // happens when no copy runs.
+    void ResurectInstance(const std::wstring& CommandLine) const;
+    // For the receiving main window's WM_COPYDATA: the text of a message tagged CopyDataID.
+    // False for another tag (nothing else is done) and for a message without text; for a
+    // tagged message the main window is restored last.
+    bool ExtractData(TMessage& Msg, std::wstring& s);
+
     void Restore();
     void HideFromTaskbar();
     void SetMaxPriority();
@@ -87,7 +124,10 @@ private:
     void BeforeForm();
     void FormCreated(TForm* form, bool aShow);
 
+    TRichLog& LogControl() const;
+
     std::wstring FSingleInstClassName;
+    std::unique_ptr<TfrmLog> FfrmLog;
     bool FRunningFirstTime = false;
     TFont* FFont = nullptr;
     bool FSignalInitEnd = false;

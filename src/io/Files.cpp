@@ -114,7 +114,11 @@ void StringToFile(const std::wstring& fileName, const std::wstring& text, bool o
 
 std::wstring StringFromFile(const std::wstring& fileName, TTextEncoding encoding)
 {
-    const std::string bytes = ReadFileBytes(fileName);
+    return TextFromBytes(ReadFileBytes(fileName), encoding);
+}
+
+std::wstring TextFromBytes(const std::string& bytes, TTextEncoding encoding)
+{
     if (encoding == TTextEncoding::Detect) {
         if (StartsWith(bytes, Utf8Bom))
             encoding = TTextEncoding::Utf8;

@@ -22,6 +22,8 @@ void StringToFile(const std::wstring& fileName, const std::wstring& text, bool o
 // skipped, and a file without one is read in the system's ANSI code page; a given encoding is
 // used as it is, its own mark skipped. Throws EInOutError when the file cannot be opened or read.
 std::wstring StringFromFile(const std::wstring& fileName, TTextEncoding encoding = TTextEncoding::Detect);
+// The text of a file's bytes, by the rules of StringFromFile.
+std::wstring TextFromBytes(const std::string& bytes, TTextEncoding encoding = TTextEncoding::Detect);
 
 // The file's bytes as they are. Throws EInOutError when it cannot be opened or read.
 std::string ReadFileBytes(const std::wstring& fileName);

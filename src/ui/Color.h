@@ -18,6 +18,7 @@ constexpr TColor clRed = 0x0000FF;
 constexpr TColor clBlue = 0xFF0000;
 constexpr TColor clPurple = 0x800080;
 constexpr TColor clGreen = 0x008000;
+constexpr TColor clGray = 0x808080;
 constexpr TColor clWindow = SystemColor(5);       // COLOR_WINDOW
 constexpr TColor clWindowText = SystemColor(8);   // COLOR_WINDOWTEXT
 constexpr TColor clBtnFace = SystemColor(15);     // COLOR_BTNFACE

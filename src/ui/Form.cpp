@@ -74,6 +74,7 @@ DWORD TForm::ExStyleBits() const
     if (borderStyle_ == bsDialog) ex |= WS_EX_DLGMODALFRAME;
     // Painting the whole window at once keeps the controls from flickering while it is sized.
     if (doubleBuffered_) ex |= WS_EX_COMPOSITED;
+    if (alphaBlend_) ex |= WS_EX_LAYERED;
     return ex;
 }
 
@@ -92,6 +93,7 @@ void TForm::CreateWnd()
 {
     TWinControl::CreateWnd();
     ShowMenu();
+    ApplyAlphaBlend();
     // A form told to show before its window existed.
     if (Visible()) VisibleChanged();
 }
@@ -132,6 +134,26 @@ void TForm::SetDoubleBuffered(bool on)
 {
     doubleBuffered_ = on;
     RecreateStyles(StyleBits(), ExStyleBits());
+}
+
+void TForm::SetAlphaBlend(bool on)
+{
+    if (on == alphaBlend_) return;
+    alphaBlend_ = on;
+    RecreateStyles(StyleBits(), ExStyleBits());
+    ApplyAlphaBlend();
+}
+
+void TForm::SetAlphaBlendValue(BYTE value)
+{
+    alphaBlendValue_ = value;
+    ApplyAlphaBlend();
+}
+
+void TForm::ApplyAlphaBlend()
+{
+    // A layered window shows nothing until it is given its opacity.
+    if (handle_ && alphaBlend_) ::SetLayeredWindowAttributes(handle_, 0, alphaBlendValue_, LWA_ALPHA);
 }
 
 void TForm::SetClientSize(int width, int height)

@@ -47,6 +47,11 @@ public:
 
     bool DoubleBuffered() const { return doubleBuffered_; }
     void SetDoubleBuffered(bool on);
+    // Drawing the window with the opacity AlphaBlendValue (255: opaque).
+    bool AlphaBlend() const { return alphaBlend_; }
+    void SetAlphaBlend(bool on);
+    BYTE AlphaBlendValue() const { return alphaBlendValue_; }
+    void SetAlphaBlendValue(BYTE value);
 
     // Snapping to the screen's work-area edges while the user moves the window.
     bool ScreenSnap = false;
@@ -92,10 +97,13 @@ private:
     DWORD ExStyleBits() const;
     void SnapToWorkArea(WINDOWPOS& pos) const;
     void ShowMenu();
+    void ApplyAlphaBlend();
 
     TFormBorderStyle borderStyle_ = bsSizeable;
     TBorderIcons borderIcons_ = biSystemMenu | biMinimize | biMaximize;
     bool doubleBuffered_ = false;
+    bool alphaBlend_ = false;
+    BYTE alphaBlendValue_ = 255;
     int modalResult_ = 0;
     bool inModal_ = false;
     TMainMenu* menu_ = nullptr;

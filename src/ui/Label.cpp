@@ -11,7 +11,33 @@ void TLabel::CreateParams(TCreateParams& params)
     TWinControl::CreateParams(params);
     params.ClassName = L"STATIC";
     // SS_NOTIFY: clicks reach OnClick.
-    params.Style |= SS_LEFT | SS_NOTIFY | SS_NOPREFIX;
+    params.Style |= SS_NOTIFY | SS_NOPREFIX;
+    params.Style |= alignment_ == taCenter ? SS_CENTER : alignment_ == taRightJustify ? SS_RIGHT : SS_LEFT;
+    // Windows centres one line in the height of the label.
+    if (layout_ == tlCenter) params.Style |= SS_CENTERIMAGE;
+}
+
+void TLabel::SetAlignment(TAlignment alignment)
+{
+    if (alignment == alignment_) return;
+    alignment_ = alignment;
+    ApplyStyles();
+}
+
+void TLabel::SetLayout(TTextLayout layout)
+{
+    if (layout == layout_) return;
+    layout_ = layout;
+    ApplyStyles();
+}
+
+void TLabel::ApplyStyles()
+{
+    if (!handle_) return;
+    TCreateParams params;
+    CreateParams(params);
+    RecreateStyles(params.Style, params.ExStyle);
+    Invalidate();
 }
 
 void TLabel::CNCommand(WORD code)

@@ -121,9 +121,10 @@ void TWinControl::CreateWnd()
         id = reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId_));
     }
     if (params.ClassName.empty()) {
-        RegisterWindowClass(kWindowClass, CS_DBLCLKS, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
+        const wchar_t* className = params.WinClassName[0] ? params.WinClassName : kWindowClass;
+        RegisterWindowClass(className, CS_DBLCLKS, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
         // handle_ is set at WM_NCCREATE, so the window's first messages reach this control.
-        CreateTargetWindow(this, kWindowClass, caption_.c_str(), params.Style, params.ExStyle, params.X, params.Y,
+        CreateTargetWindow(this, className, caption_.c_str(), params.Style, params.ExStyle, params.X, params.Y,
                            params.Width, params.Height, params.WndParent, id);
     } else {
         HWND hwnd = CreateTargetWindow(nullptr, params.ClassName.c_str(), caption_.c_str(), params.Style,
@@ -208,6 +209,11 @@ int TWinControl::ClientHeight() const
 void TWinControl::SetFocus()
 {
     if (handle_) ::SetFocus(handle_);
+}
+
+void TWinControl::BringToFront()
+{
+    if (handle_) ::SetWindowPos(handle_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 
 bool TWinControl::Focused() const

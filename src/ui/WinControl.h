@@ -14,6 +14,9 @@
 // What a control asks Windows for when its window is created.
 struct TCreateParams {
     std::wstring ClassName;     // a system class to subclass, or empty for our own class
+    // With ClassName empty: the name our class is registered under, when not the common one.
+    // A fixed field, as Windows limits the names a program looks windows up by.
+    wchar_t WinClassName[64] = {};
     DWORD Style = WS_CHILD | WS_CLIPSIBLINGS;
     DWORD ExStyle = 0;
     HWND WndParent = nullptr;   // filled in from Parent, or the owner of a top-level window
@@ -58,6 +61,8 @@ public:
 
     void SetFocus();
     bool Focused() const;
+    // Puts the window above its siblings (a form: above the other windows).
+    void BringToFront();
     // Whether the Tab key stops at the control (WS_TABSTOP).
     bool TabStop() const { return tabStop_; }
     void SetTabStop(bool on);
