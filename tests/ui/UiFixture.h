@@ -23,6 +23,7 @@ protected:
         PumpFor(10);
     }
 
+public:
     // Where a child window really is, in its parent's client coordinates.
     static RECT WindowRectInParent(HWND child)
     {
@@ -39,6 +40,7 @@ protected:
         return buffer;
     }
 
+protected:
     std::unique_ptr<TForm> form;
 };
 
