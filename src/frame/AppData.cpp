@@ -198,73 +198,74 @@ void TAppData::RaiseIfStillInitializing()
 
 // ---------------------------------------------------------------- log
 
-TRichLog& TAppData::LogControl() const
+TfrmLog& TAppData::LogWindow() const
 {
     Assert(FfrmLog != nullptr, L"The log window is not ready yet!");
-    return *FfrmLog->Log;
+    return *FfrmLog;
 }
 
 void TAppData::LogVerb(const std::wstring& Msg)
 {
-    LogControl().AddVerb(Msg);
+    LogWindow().Log->AddVerb(Msg);
 }
 
 void TAppData::LogHint(const std::wstring& Msg)
 {
-    LogControl().AddHint(Msg);
+    LogWindow().Log->AddHint(Msg);
 }
 
 void TAppData::LogInfo(const std::wstring& Msg)
 {
-    LogControl().AddInfo(Msg);
+    LogWindow().Log->AddInfo(Msg);
 }
 
 void TAppData::LogImpo(const std::wstring& Msg)
 {
-    LogControl().AddImpo(Msg);
+    LogWindow().Log->AddImpo(Msg);
 }
 
 void TAppData::LogWarn(const std::wstring& Msg)
 {
-    LogControl().AddWarn(Msg);
+    LogWindow().Log->AddWarn(Msg);
 }
 
 void TAppData::LogError(const std::wstring& Msg)
 {
-    LogControl().AddError(Msg);
-    if (FfrmLog->chkAutoOpen->Checked()) ShowLog(false);
+    TfrmLog& window = LogWindow();
+    window.Log->AddError(Msg);
+    if (window.chkAutoOpen->Checked()) ShowLog(false);
 }
 
 void TAppData::LogMsg(const std::wstring& Msg)
 {
-    LogControl().AddMsg(Msg);
+    LogWindow().Log->AddMsg(Msg);
 }
 
 void TAppData::LogBold(const std::wstring& Msg)
 {
-    LogControl().AddBold(Msg);
+    LogWindow().Log->AddBold(Msg);
 }
 
 void TAppData::LogClear()
 {
-    LogControl().AddEmptyRow();
+    LogWindow().Log->AddEmptyRow();
 }
 
 void TAppData::LogEmptyRow()
 {
-    LogControl().AddEmptyRow();
+    LogWindow().Log->AddEmptyRow();
 }
 
 void TAppData::LogSaveAsRtf(const std::wstring& FileName)
 {
-    LogControl().SaveAsRtf(FileName);
+    LogWindow().Log->SaveAsRtf(FileName);
 }
 
 void TAppData::ShowLog(bool Center)
 {
-    LogControl();
-    FfrmLog->Show();
-    if (Center) CenterFormOnScreen(*FfrmLog);
+    TfrmLog& window = LogWindow();
+    window.Show();
+    if (Center) CenterFormOnScreen(window);
 }
 
 // ---------------------------------------------------------------- single instance

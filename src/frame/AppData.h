@@ -17,7 +17,6 @@ constexpr UINT WM_DEFERRED_INIT = WM_APP + 4711;
 
 class TAppData;
 class TfrmLog;
-class TRichLog;
 
 // The one application object; null before the entry code assigns it and after shutdown.
 // AppName and Initializing, beside it, are in frame/AppState.h.
@@ -124,7 +123,8 @@ private:
     void BeforeForm();
     void FormCreated(TForm* form, bool aShow);
 
-    TRichLog& LogControl() const;
+    // The log window, failing the assertion "The log window is not ready yet!" without one.
+    TfrmLog& LogWindow() const;
 
     std::wstring FSingleInstClassName;
     std::unique_ptr<TfrmLog> FfrmLog;

@@ -126,6 +126,8 @@ void TRichEdit::ApplyOptions()
     ::SendMessageW(handle_, EM_EXLIMITTEXT, 0, maxLength_ > 0 ? maxLength_ : INT_MAX);
     ::SendMessageW(handle_, EM_SETTARGETDEVICE, 0, wordWrap_ ? 0 : 1);
     ::SendMessageW(handle_, EM_SETZOOM, static_cast<WPARAM>(zoom_), 100);
+    // EN_CHANGE tells of the user's edits, after which the end of the text is looked at again.
+    ::SendMessageW(handle_, EM_SETEVENTMASK, 0, ENM_CHANGE);
     ::SendMessageW(handle_, EM_SETOPTIONS, hideSelection_ ? ECOOP_AND : ECOOP_OR,
                    hideSelection_ ? ~static_cast<LPARAM>(ECO_NOHIDESEL) : ECO_NOHIDESEL);
 }
@@ -215,7 +217,14 @@ void TRichEdit::SetContent(const std::wstring& text)
 {
     std::wstring content = ToParagraphMarks(text);
     if (!content.empty() && content.back() != L'\r') content.push_back(L'\r');
+    TOwnChange change(*this);
     ::SetWindowTextW(Handle(), content.c_str());
+    lastRowOpen_ = false;
+}
+
+void TRichEdit::CNCommand(WORD code)
+{
+    if (code == EN_CHANGE && !ownChange_) lastRowOpen_.reset();
 }
 
 std::wstring TRichEdit::Caption() const
@@ -258,8 +267,10 @@ void TRichEdit::DeleteLine(int index)
     const LRESULT start = ::SendMessageW(hwnd, EM_LINEINDEX, static_cast<WPARAM>(index), 0);
     const LRESULT next = ::SendMessageW(hwnd, EM_LINEINDEX, static_cast<WPARAM>(index + 1), 0);
     CHARRANGE range{static_cast<LONG>(start), next >= 0 ? static_cast<LONG>(next) : TextLength()};
+    TOwnChange change(*this);
     ::SendMessageW(hwnd, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
     ::SendMessageW(hwnd, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(L""));
+    lastRowOpen_.reset();
 }
 
 void TRichEdit::AddLine(const std::wstring& row)
@@ -273,11 +284,20 @@ void TRichEdit::AddLine(const std::wstring& row, TColor color, TFontStyles style
     AppendRow(row, &format);
 }
 
+bool TRichEdit::LastRowOpen()
+{
+    const int length = TextLength();
+    return length > 0 && TextRange(length - 1, length) != L"\r";
+}
+
 void TRichEdit::AppendRow(const std::wstring& row, const TRowFormat* format)
 {
+    // Only the end of the text is touched, never a position counted from its start: the cost
+    // of a row stays the same however long the log grows.
     HWND hwnd = Handle();
-    const int length = TextLength();
-    SetSelStart(length);
+    if (!lastRowOpen_) lastRowOpen_ = LastRowOpen();
+    TOwnChange change(*this);
+    SelectEnd();
     // The insertion point's format is what the inserted text takes.
     if (format) {
         CHARFORMAT2W rowFormat = CharFormat(CFM_COLOR | kStyleMask);
@@ -286,9 +306,9 @@ void TRichEdit::AppendRow(const std::wstring& row, const TRowFormat* format)
         ::SendMessageW(hwnd, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&rowFormat));
     }
     // Text typed or loaded without a final break: the new row starts a paragraph of its own.
-    const bool needsBreak = length > 0 && TextRange(length - 1, length) != L"\r";
-    const std::wstring text = (needsBreak ? L"\r" : L"") + row + L"\r";
+    const std::wstring text = (*lastRowOpen_ ? L"\r" : L"") + row + L"\r";
     ::SendMessageW(hwnd, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
+    lastRowOpen_ = false;
 }
 
 std::wstring TRichEdit::LinesText() const
@@ -327,7 +347,9 @@ void TRichEdit::SetSelStart(int position)
 
 void TRichEdit::SelectEnd()
 {
-    SetSelStart(TextLength());
+    // Both ends out of range put the caret after the last character, without counting there.
+    CHARRANGE range{-1, -1};
+    ::SendMessageW(Handle(), EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
 }
 
 TColor TRichEdit::SelColor()
@@ -366,7 +388,7 @@ void TRichEdit::SetSelStyle(TFontStyles style)
 
 void TRichEdit::Clear()
 {
-    ::SetWindowTextW(Handle(), L"");
+    SetContent(L"");
 }
 
 void TRichEdit::SelectAll()
@@ -399,7 +421,9 @@ void TRichEdit::LoadFromFile(const std::wstring& fileName)
     if (!PlainText && bytes.starts_with("{\\rtf")) {
         std::string_view rest(bytes);
         EDITSTREAM stream{reinterpret_cast<DWORD_PTR>(&rest), 0, &GiveBytes};
+        TOwnChange change(*this);
         ::SendMessageW(Handle(), EM_STREAMIN, SF_RTF, reinterpret_cast<LPARAM>(&stream));
+        lastRowOpen_.reset();
         return;
     }
     SetContent(TextFromBytes(bytes));

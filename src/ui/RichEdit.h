@@ -2,6 +2,7 @@
 // The system's rich edit control (Msftedit.dll, loaded from the system folder by full path).
 // Its content is a list of rows; every row the program adds ends with a paragraph mark, so an
 // empty row is a row and the next one is appended without looking at what is there.
+#include <optional>
 #include <string>
 #include "ui/Color.h"
 #include "ui/Font.h"
@@ -71,8 +72,22 @@ protected:
     void CaptionChanged() override;
     void ColorChanged() override;
     void FontChanged() override;
+    void CNCommand(WORD code) override;
 
 private:
+    // Marks the control's own changes, so EN_CHANGE tells only of the user's.
+    class TOwnChange {
+    public:
+        explicit TOwnChange(TRichEdit& edit) : edit_(edit), was_(edit.ownChange_) { edit_.ownChange_ = true; }
+        ~TOwnChange() { edit_.ownChange_ = was_; }
+        TOwnChange(const TOwnChange&) = delete;
+        TOwnChange& operator=(const TOwnChange&) = delete;
+
+    private:
+        TRichEdit& edit_;
+        bool was_;
+    };
+
     int TextLength() const;
     void ApplyOptions();
     void ApplyDefaultFormat();
@@ -83,6 +98,9 @@ private:
         TFontStyles Style;
     };
     void AppendRow(const std::wstring& row, const TRowFormat* format);
+    // Whether the text ends inside a row (typed or loaded without a final break); looked at
+    // by reading the last character.
+    bool LastRowOpen();
     // Text between two character positions.
     std::wstring TextRange(int first, int last);
 
@@ -91,4 +109,7 @@ private:
     bool wordWrap_ = true;
     int maxLength_ = 0;
     int zoom_ = 100;
+    // LastRowOpen as last known; none after a change the control did not make itself.
+    std::optional<bool> lastRowOpen_;
+    bool ownChange_ = false;
 };

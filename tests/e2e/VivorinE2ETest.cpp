@@ -2,6 +2,7 @@
 // window gets from mouse and keyboard, watched from outside (processes, registry, boxes).
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <shlobj.h>
 #include <string>
 #include <vector>
 #include "support/Processes.h"
@@ -79,6 +80,37 @@ HWND VisibleTopWindowOf(DWORD processId, const std::wstring& className)
         },
         reinterpret_cast<LPARAM>(&query));
     return query.Found;
+}
+
+// Any top-level window of the process with this class and caption, shown or not.
+HWND TopWindowOf(DWORD processId, const std::wstring& className, const std::wstring& caption)
+{
+    for (HWND hwnd = ::GetTopWindow(nullptr); hwnd; hwnd = ::GetWindow(hwnd, GW_HWNDNEXT)) {
+        DWORD pid = 0;
+        ::GetWindowThreadProcessId(hwnd, &pid);
+        if (pid == processId && ClassOf(hwnd) == className && WindowText(hwnd) == caption) return hwnd;
+    }
+    return nullptr;
+}
+
+std::wstring IniPath()
+{
+    wchar_t root[MAX_PATH] = {};
+    ::SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, root);
+    return std::wstring(root) + L"\\Zelmo Vivorin_\\Zelmo Vivorin_.ini";
+}
+
+// The key names of one section of the INI file, in file order.
+std::vector<std::wstring> SectionKeys(const std::wstring& section)
+{
+    std::vector<wchar_t> buffer(32768);
+    const DWORD length = ::GetPrivateProfileSectionW(section.c_str(), buffer.data(), 32768, IniPath().c_str());
+    std::vector<std::wstring> keys;
+    for (const wchar_t* entry = buffer.data(); entry < buffer.data() + length && *entry; entry += wcslen(entry) + 1) {
+        const std::wstring line = entry;
+        keys.push_back(line.substr(0, line.find(L'=')));
+    }
+    return keys;
 }
 
 bool RunValue(std::wstring& data)
@@ -241,5 +273,45 @@ TEST(Vivorin, ClosingTheWindowEndsTheProgram)
     DWORD code = 1;
     ::GetExitCodeProcess(process, &code);
     EXPECT_EQ(code, 0u);
+}
+
+// The log window is there from the start, hidden, and keeps its place and its check box
+// between runs in the [frmLog] section.
+TEST(Vivorin, KeepsTheLogWindowsPlaceBetweenRuns)
+{
+    {
+        VivorinProcess vivorin;
+        ASSERT_NE(vivorin.Main(), nullptr);
+        HWND log = TopWindowOf(vivorin.Id(), L"VivorinWindow", L"Log");
+        ASSERT_NE(log, nullptr);
+        EXPECT_FALSE(::IsWindowVisible(log));
+        EXPECT_NE(ChildWithText(log, L"Show the log on error"), nullptr);
+        EXPECT_NE(ChildWithText(log, L"Log verbosity: Info"), nullptr);
+    }
+    const std::vector<std::wstring> expected = {L"WindowState",   L"Top",          L"Left",         L"Width",
+                                                L"Height",        L"FormFont",     L"FormFontName", L"FormFontCharSet",
+                                                L"FormFontColor", L"FormFontSize", L"FormFontStyle", L"chkAutoOpen"};
+    EXPECT_EQ(SectionKeys(L"frmLog"), expected);
+
+    ASSERT_TRUE(::WritePrivateProfileStringW(L"frmLog", L"Left", L"100", IniPath().c_str()));
+    ASSERT_TRUE(::WritePrivateProfileStringW(L"frmLog", L"Top", L"120", IniPath().c_str()));
+    ASSERT_TRUE(::WritePrivateProfileStringW(L"frmLog", L"chkAutoOpen", L"0", IniPath().c_str()));
+    {
+        VivorinProcess vivorin;
+        ASSERT_NE(vivorin.Main(), nullptr);
+        HWND log = TopWindowOf(vivorin.Id(), L"VivorinWindow", L"Log");
+        ASSERT_NE(log, nullptr);
+        RECT r{};
+        ::GetWindowRect(log, &r);
+        EXPECT_EQ(r.left, 100);
+        EXPECT_EQ(r.top, 120);
+        EXPECT_EQ(::SendMessageW(ChildWithText(log, L"Show the log on error"), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    }
+    wchar_t value[16] = {};
+    ::GetPrivateProfileStringW(L"frmLog", L"Left", L"", value, 16, IniPath().c_str());
+    EXPECT_STREQ(value, L"100");
+    ::GetPrivateProfileStringW(L"frmLog", L"chkAutoOpen", L"", value, 16, IniPath().c_str());
+    EXPECT_STREQ(value, L"0");
+    ::WritePrivateProfileStringW(L"frmLog", nullptr, nullptr, IniPath().c_str());
 }
 }  // namespace

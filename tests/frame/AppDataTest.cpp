@@ -94,7 +94,8 @@ public:
         Application->DestroyComponents();
         ReleaseAppData();
         std::error_code ignored;
-        fs::remove(ShellFolder(CSIDL_APPDATA) + L"\\" + TestAppName, ignored);
+        // The log window saved its state there on the way out.
+        fs::remove_all(ShellFolder(CSIDL_APPDATA) + L"\\" + TestAppName, ignored);
         fs::remove(ShellFolder(CSIDL_COMMON_APPDATA) + L"\\" + TestAppName, ignored);
     }
 };
@@ -130,8 +131,8 @@ TEST_F(AppDataTest, AppDataFolderCreatesTheFolderOnlyWhenAsked)
 {
     const fs::path folder = TAppData::AppDataFolder(false);
     std::error_code error;
-    fs::remove(folder, error);
-    ASSERT_FALSE(fs::exists(folder)) << "the test's data folder should be empty";
+    fs::remove_all(folder, error);
+    ASSERT_FALSE(fs::exists(folder));
 
     EXPECT_EQ(TAppData::AppDataFolder(false), folder.wstring());
     EXPECT_FALSE(fs::exists(folder));

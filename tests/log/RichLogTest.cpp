@@ -222,6 +222,17 @@ TEST_F(RichLogTest, EarlierRowsKeepTheirColours)
     EXPECT_EQ(RowLook(log->Handle(), 3).Color, kOrange);
 }
 
+// What the user types after the last row is a row of its own; the next message starts another.
+TEST_F(RichLogTest, TypedTextIsARowOfItsOwn)
+{
+    log->AddInfo(L"first");
+    CHARRANGE end{-1, -1};
+    ::SendMessageW(log->Handle(), EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&end));
+    for (wchar_t c : std::wstring(L"typed")) ::SendMessageW(log->Handle(), WM_CHAR, c, 1);
+    log->AddInfo(L"second");
+    EXPECT_EQ(Rows(), (TRows{L"Log", L"first", L"typed", L"second"}));
+}
+
 TEST_F(RichLogTest, RemoveLastEmptyRowsStopsAtOneSpace)
 {
     log->AddEmptyRow();
