@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -112,6 +113,11 @@ TEST(AppDataChild, LogMethods)
     window->chkAutoOpen->SetChecked(false);
     AppData->LogError(L"quiet error");
     report.Set(L"shownByQuietError", ::IsWindowVisible(window->Handle()) != FALSE);
+    AppData->ShowLog(true);
+    RECT centred{};
+    ::GetWindowRect(window->Handle(), &centred);
+    report.Set(L"centredOffset", std::to_wstring(std::abs((centred.left + centred.right) / 2 -
+                                                           ::GetSystemMetrics(SM_CXSCREEN) / 2)));
     report.Set(L"rows", Rows(*window->Log));
     report.Set(L"boxes", std::to_wstring(recorder.Boxes.size()));
 
@@ -133,6 +139,7 @@ TEST(AppDataLog, LogMethodsReachTheHiddenLogWindowAndItsStateIsSaved)
     // Shown where it was, not centred; never saved before, it was loaded in the middle.
     EXPECT_EQ(run.Value(L"shownAt"), L"20,30");
     EXPECT_EQ(run.Value(L"shownByQuietError"), L"0");
+    EXPECT_LE(std::stoi(run.Value(L"centredOffset")), 1) << "ShowLog(true) centres it";
     // Verbose and hint rows are below the log's Info level; LogClear adds a one-space row.
     EXPECT_EQ(run.Value(L"rows"), L"Log|info|important|message|bold| |warning|error|quiet error|");
     EXPECT_EQ(run.Value(L"boxes"), L"0");

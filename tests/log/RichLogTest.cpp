@@ -291,6 +291,25 @@ TEST_F(RichLogTest, SavedAppendedAndLoadedFilesReadBack)
     EXPECT_EQ(log->LineCount(), 2);
 }
 
+TEST_F(RichLogTest, CopyAllPutsEveryRowOnTheClipboard)
+{
+    log->AddError(L"caf\u00E9");
+    log->CopyAll();
+    std::wstring copied;
+    if (::OpenClipboard(nullptr)) {
+        if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
+            copied = static_cast<const wchar_t*>(::GlobalLock(data));
+            ::GlobalUnlock(data);
+        }
+        ::CloseClipboard();
+    }
+    EXPECT_EQ(copied.substr(0, 9), L"Log\r\ncaf\u00E9");
+    CHARRANGE selection{};
+    ::SendMessageW(log->Handle(), EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&selection));
+    EXPECT_EQ(selection.cpMin, 0);
+    EXPECT_GE(selection.cpMax, 8);
+}
+
 // Many adds leave one scroll request in the queue, and the view ends at the bottom.
 TEST_F(RichLogTest, ScrollRequestsCoalesce)
 {
