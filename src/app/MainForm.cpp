@@ -86,9 +86,9 @@ TfrmTester::TfrmTester(TComponent* AOwner) : TForm(AOwner)
     Path->SetAlign(alTop);
     Path->SetCaption(L"Program path");
     Path->SetPath(L"c:\\windows\\NOTEPAD.EXE");
-    Path->InputType = itFile;
-    Path->ShowCreateBtn = false;
-    Path->ShowApplyBtn = true;
+    Path->SetInputType(itFile);
+    Path->SetShowCreateBtn(false);
+    Path->SetShowApplyBtn(true);
 
     ZelmoGroupBox1 = new TGroupBox(this);
     ZelmoGroupBox1->SetName(L"ZelmoGroupBox1");

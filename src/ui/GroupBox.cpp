@@ -1,4 +1,5 @@
 #include "ui/GroupBox.h"
+#include "ui/Font.h"
 
 TGroupBox::TGroupBox(TComponent* AOwner) : TWinControl(AOwner)
 {
@@ -11,6 +12,13 @@ void TGroupBox::CreateParams(TCreateParams& params)
     params.ClassName = L"BUTTON";
     params.Style |= BS_GROUPBOX | WS_CLIPCHILDREN;
     params.ExStyle |= WS_EX_CONTROLPARENT;
+}
+
+void TGroupBox::AdjustClientRect(RECT& rect)
+{
+    // The caption sits on the top line of the frame; the frame is two pixels wide.
+    rect.top += TCanvas(Font()).TextExtent(L"0").cy;
+    ::InflateRect(&rect, -2, -2);
 }
 
 void TGroupBox::WndProc(TMessage& msg)

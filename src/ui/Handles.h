@@ -8,6 +8,7 @@ inline void CloseKernel(HANDLE h) { ::CloseHandle(h); }
 inline void CloseKey(HKEY k) { ::RegCloseKey(k); }
 inline void DeleteGdi(HGDIOBJ o) { ::DeleteObject(o); }
 inline void DeleteFontHandle(HFONT f) { ::DeleteObject(f); }
+inline void DestroyIconHandle(HICON i) { ::DestroyIcon(i); }
 }
 
 using UniqueHandle = Unique<HANDLE, &handles_detail::CloseKernel>;  // processes, threads, snapshots
@@ -15,3 +16,4 @@ using UniqueFileHandle = Unique<HANDLE, &handles_detail::CloseKernel, -1>;  // C
 using UniqueHKey = Unique<HKEY, &handles_detail::CloseKey>;
 using UniqueGdiObject = Unique<HGDIOBJ, &handles_detail::DeleteGdi>;
 using UniqueFont = Unique<HFONT, &handles_detail::DeleteFontHandle>;
+using UniqueIcon = Unique<HICON, &handles_detail::DestroyIconHandle>;

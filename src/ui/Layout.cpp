@@ -23,9 +23,8 @@ int OuterWidth(const TControl* c)
 }
 }  // namespace
 
-void AlignChildControls(const std::vector<TControl*>& children, int clientWidth, int clientHeight)
+void AlignChildControls(const std::vector<TControl*>& children, RECT area)
 {
-    RECT area{0, 0, clientWidth, clientHeight};
     for (TAlign kind : {alTop, alBottom, alLeft, alRight, alClient}) {
         for (TControl* c : children) {
             if (c->Align() != kind || !c->Visible()) continue;

@@ -2,11 +2,12 @@
 // How a windowed control places its children: aligned ones fill the client area from its edges
 // in the order top, bottom, left, right, client; anchored ones keep their distance to the
 // edges they are anchored to when the client area changes size.
+#include <windows.h>
 #include <vector>
 #include "ui/Control.h"
 
-// Places the visible aligned children in the client area of the given size.
-void AlignChildControls(const std::vector<TControl*>& children, int clientWidth, int clientHeight);
+// Places the visible aligned children in `area`, the part of the client area they may fill.
+void AlignChildControls(const std::vector<TControl*>& children, RECT area);
 // Moves or stretches the unaligned children after the client area changed from the old size.
 void AnchorChildControls(const std::vector<TControl*>& children, int oldWidth, int oldHeight, int newWidth,
                          int newHeight);

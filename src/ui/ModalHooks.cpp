@@ -1,5 +1,58 @@
 #include "ui/ModalHooks.h"
 #include <shellapi.h>
+#include <shobjidl.h>
+
+namespace {
+// Releases a COM interface it holds.
+template <class T>
+class TComRef {
+public:
+    TComRef() = default;
+    ~TComRef()
+    {
+        if (p_) p_->Release();
+    }
+    TComRef(const TComRef&) = delete;
+    TComRef& operator=(const TComRef&) = delete;
+    T* operator->() const { return p_; }
+    T* get() const { return p_; }
+    T** put() { return &p_; }
+    void** putVoid() { return reinterpret_cast<void**>(&p_); }
+
+private:
+    T* p_ = nullptr;
+};
+
+// Releases the text the shell allocated.
+struct TCoTaskText {
+    wchar_t* Text = nullptr;
+    ~TCoTaskText() { ::CoTaskMemFree(Text); }
+};
+
+bool RunFileOpenDialog(const TFileOpenDialogRequest& request, std::wstring& chosen)
+{
+    TComRef<IFileOpenDialog> dialog;
+    if (FAILED(::CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_IFileOpenDialog,
+                                  dialog.putVoid())))
+        return false;
+    dialog->SetOptions(request.Options);
+    if (!request.DefaultFolder.empty()) {
+        TComRef<IShellItem> folder;
+        if (SUCCEEDED(::SHCreateItemFromParsingName(request.DefaultFolder.c_str(), nullptr, IID_IShellItem,
+                                                    folder.putVoid())))
+            dialog->SetDefaultFolder(folder.get());
+    }
+    dialog->SetFileName(request.FileName.c_str());
+    if (!request.Title.empty()) dialog->SetTitle(request.Title.c_str());
+    if (dialog->Show(request.Owner) != S_OK) return false;
+    TComRef<IShellItem> item;
+    if (FAILED(dialog->GetResult(item.put()))) return false;
+    TCoTaskText path;
+    if (FAILED(item->GetDisplayName(SIGDN_FILESYSPATH, &path.Text)) || !path.Text) return false;
+    chosen = path.Text;
+    return true;
+}
+}  // namespace
 
 TModalHooks DefaultModalHooks()
 {
@@ -16,6 +69,7 @@ TModalHooks DefaultModalHooks()
     hooks.GetSaveFileName = [](OPENFILENAMEW& dialog) { return ::GetSaveFileNameW(&dialog); };
     hooks.ChooseColor = [](CHOOSECOLORW& dialog) { return ::ChooseColorW(&dialog); };
     hooks.ChooseFont = [](CHOOSEFONTW& dialog) { return ::ChooseFontW(&dialog); };
+    hooks.FileOpenDialog = &RunFileOpenDialog;
     return hooks;
 }
 

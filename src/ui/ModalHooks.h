@@ -9,6 +9,15 @@
 #include <functional>
 #include <string>
 
+// What the common item dialog for opening is asked for.
+struct TFileOpenDialogRequest {
+    HWND Owner = nullptr;
+    DWORD Options = 0;           // FOS_... flags; they replace the dialog's own
+    std::wstring DefaultFolder;  // empty: the dialog's own choice
+    std::wstring FileName;       // the text of its name box
+    std::wstring Title;          // empty: the dialog's own
+};
+
 struct TModalHooks {
     // A modal message box; returns the identifier of the pressed button.
     std::function<int(HWND owner, const std::wstring& text, const std::wstring& caption, UINT flags)> MessageBox;
@@ -27,6 +36,9 @@ struct TModalHooks {
     std::function<BOOL(OPENFILENAMEW& dialog)> GetSaveFileName;
     std::function<BOOL(CHOOSECOLORW& dialog)> ChooseColor;
     std::function<BOOL(CHOOSEFONTW& dialog)> ChooseFont;
+    // The common item dialog for opening (a folder picker with FOS_PICKFOLDERS); true when the
+    // user chose an item, whose file-system path is then in `chosen`.
+    std::function<bool(const TFileOpenDialogRequest& request, std::wstring& chosen)> FileOpenDialog;
 };
 
 // The hooks in force.

@@ -311,7 +311,9 @@ void TWinControl::AlignControls()
         AnchorChildControls(controls_, alignedClientWidth_, alignedClientHeight_, clientWidth, clientHeight);
     alignedClientWidth_ = clientWidth;
     alignedClientHeight_ = clientHeight;
-    AlignChildControls(controls_, clientWidth, clientHeight);
+    RECT area{0, 0, clientWidth, clientHeight};
+    AdjustClientRect(area);
+    AlignChildControls(controls_, area);
 }
 
 void TWinControl::DefaultHandler(TMessage& msg)

@@ -69,6 +69,8 @@ public:
 
     // Lays out the children by Align and Anchors.
     void AlignControls() override;
+    // The part of the client area that aligned children fill; a frame leaves out its border.
+    virtual void AdjustClientRect(RECT& rect) {}
 
     // Handles a message; the default passes it to DefaultHandler.
     void WndProc(TMessage& msg) override;

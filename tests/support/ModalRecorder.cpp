@@ -67,6 +67,12 @@ TModalRecorder::TModalRecorder()
               dialog.rgbColors = FontColorAnswer;
               return TRUE;
           };
+          hooks.FileOpenDialog = [this](const TFileOpenDialogRequest& request, std::wstring& chosen) {
+              ItemDialogs.push_back(request);
+              if (!ItemDialogAnswer) return false;
+              chosen = *ItemDialogAnswer;
+              return true;
+          };
           return hooks;
       }())
 {

@@ -87,6 +87,8 @@ public:
     std::vector<TRecordedFontDialog> FontDialogs;
     std::optional<LOGFONTW> FontAnswer;            // nothing: Cancel
     COLORREF FontColorAnswer = 0;
+    std::vector<TFileOpenDialogRequest> ItemDialogs;
+    std::optional<std::wstring> ItemDialogAnswer;  // the chosen item's path; nothing: Cancel
 
 private:
     BOOL AnswerFileDialog(bool save, OPENFILENAMEW& dialog);
