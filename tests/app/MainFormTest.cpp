@@ -479,4 +479,24 @@ TEST_F(MainFormTest, TheDisabledKillButtonCannotBeClicked)
     Click(form_->Button1);
     EXPECT_FALSE(form_->Button1->Enabled());
 }
+
+// The program path is the path editor's: a file path, no Create button, Apply on the first
+// change; what the user types there is what a tick checks and starts.
+TEST_F(MainFormTest, TheProgramPathIsThePathEditorsPath)
+{
+    EXPECT_EQ(form_->Path->InputType(), itFile);
+    EXPECT_FALSE(form_->Path->btnCreate->Visible());
+    EXPECT_TRUE(form_->Path->ShowApplyBtn());
+    EXPECT_EQ(form_->Path->Height(), 48);
+
+    HWND edit = form_->Path->edtPath->Handle();
+    ::SetWindowTextW(edit, L"");
+    for (wchar_t c : watchedPath_) ::SendMessageW(edit, WM_CHAR, c, 1);
+    EXPECT_EQ(form_->Path->Path(), watchedPath_);
+    EXPECT_TRUE(form_->Path->btnApply->Visible());
+    EXPECT_EQ(form_->Path->edtPath->Color(), kPathExistsColor);
+    form_->chkRestart->SetChecked(true);
+    Tick();
+    EXPECT_TRUE(PumpUntil([this] { return WatchedRuns(); }, 5000));
+}
 }  // namespace

@@ -220,6 +220,34 @@ TEST(Vivorin, RestartsTheWatchedProgramWhenItIsClosed)
     KillAllNamed(kWatched);
 }
 
+// A path typed key by key into the "Program path" box, with letters outside the ANSI code page in
+// the folder and the file name, is the path the watch cycle checks and starts.
+TEST(Vivorin, StartsTheProgramTypedIntoThePathBox)
+{
+    const std::wstring watched = L"vivorin_\u00E9\u0416.exe";
+    TScratchFolder scratch(L"vivorin_e2e_\u00E9\u0416");
+    const std::wstring target = scratch.CopyTarget(watched);
+    KillAllNamed(watched);
+    {
+        VivorinProcess vivorin;
+        ASSERT_NE(vivorin.Main(), nullptr);
+        HWND edit = EditIn(vivorin.Main(), L"Program path");
+        ASSERT_NE(edit, nullptr);
+        ::SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+        for (wchar_t c : target) ::SendMessageW(edit, WM_CHAR, c, 1);
+        EXPECT_EQ(WindowText(edit), target);
+        // The Apply button shows once the text changed, enabled for a valid path.
+        HWND apply = ChildWithText(vivorin.Main(), L"Apply");
+        ASSERT_NE(apply, nullptr);
+        EXPECT_TRUE(::IsWindowVisible(apply));
+        EXPECT_TRUE(::IsWindowEnabled(apply));
+        ::SendMessageW(EditIn(vivorin.Main(), L"Settings"), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"1"));
+        vivorin.Click(L"Restart program on crash");
+        EXPECT_TRUE(PumpUntil([&] { return CountProcessesNamed(watched) == 1; }, 6000)) << "not started";
+    }
+    KillAllNamed(watched);
+}
+
 TEST(Vivorin, AutostartWritesAndRemovesTheRunValue)
 {
     // An entry left from an earlier run, which had "Autostart" ticked.
