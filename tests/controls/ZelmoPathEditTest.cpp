@@ -160,6 +160,22 @@ TEST_F(PathEditTest, ValidationMessages)
     EXPECT_EQ(recorder.Boxes[0].Text, L"Folder does not exist: " + missing);
 }
 
+// Built as part of a form, the path is taken as it comes (the input type may follow later) and
+// the colour waits until the form is complete.
+TEST_F(PathEditTest, WhileLoadingThePathIsTakenAsItIs)
+{
+    TLoadingScope loading(form.get());
+    auto* loaded = new TZelmoPathEdit(form.get());
+    loaded->SetPath(L"C:\\Temp");
+    EXPECT_EQ(loaded->edtPath->Text(), L"C:\\Temp");
+    EXPECT_EQ(loaded->edtPath->Color(), clDefault);
+    loaded->SetInputType(itFile);
+    loading.End();
+    loaded->SetParent(form.get());
+    EXPECT_EQ(loaded->Path(), L"C:\\Temp");
+    EXPECT_EQ(loaded->edtPath->Color(), kPathMissingColor);
+}
+
 TEST_F(PathEditTest, CaptionFollowsTheInputTypeOnlyWhenItNamesIt)
 {
     editor->SetCaption(L"File");
