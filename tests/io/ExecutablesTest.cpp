@@ -43,7 +43,9 @@ TEST(StartExecutable, StartsWithTheCallersPriorityAndRefusesAQuote)
         ASSERT_TRUE(PumpUntil([&] { return !(ids = ProcessIdsNamed(name)).empty(); }, 5000));
         ASSERT_EQ(ids.size(), 1u);
         // Wine (8.0) starts every process at normal priority whatever the flags say.
-        if (!RunningUnderWine()) EXPECT_EQ(PriorityClassOf(ids[0]), priority);
+        if (!RunningUnderWine()) {
+            EXPECT_EQ(PriorityClassOf(ids[0]), priority);
+        }
         KillAllNamed(name);
     }
 
