@@ -84,11 +84,16 @@ int TSpinEdit::CheckValue(int v) const
     return v;
 }
 
-int TSpinEdit::Value() const
+int TSpinEdit::TypedValue() const
 {
     int v = minValue_;
     if (!ParseInt(Text(), v)) v = minValue_;
-    return CheckValue(v);
+    return v;
+}
+
+int TSpinEdit::Value() const
+{
+    return CheckValue(TypedValue());
 }
 
 void TSpinEdit::SetValue(int v)

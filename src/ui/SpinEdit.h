@@ -20,6 +20,8 @@ public:
 
     int Value() const;
     void SetValue(int v);
+    // The text as a whole number, as typed: not clamped; MinValue when it is no number.
+    int TypedValue() const;
     // The value clamped to the limits.
     int CheckValue(int v) const;
 

@@ -288,6 +288,18 @@ void TWinControl::HintChanged()
     }
 }
 
+void TWinControl::CancelHint()
+{
+    if (TWinControl* top = TopLevel(); top->hints_) top->hints_->Cancel();
+}
+
+void TWinControl::RelayToDisabledChildHint(const TMessage& msg)
+{
+    const bool clientMouse = msg.Msg >= WM_MOUSEFIRST && msg.Msg <= WM_MBUTTONDBLCLK;
+    if (!clientMouse || !handle_) return;
+    if (TWinControl* top = TopLevel(); top->hints_) top->hints_->RelayFromParent(handle_, msg.Msg, msg.WParam, msg.LParam);
+}
+
 HBRUSH TWinControl::CtlColor(HDC dc)
 {
     const bool ownTextColor = Font().Color() != clWindowText;
@@ -401,6 +413,7 @@ void TWinControl::WndProc(TMessage& msg)
         msg.Result = reflected.Result;
         return;
     }
+    RelayToDisabledChildHint(msg);
     switch (msg.Msg) {
     case WM_SETCURSOR:
         if (Cursor && reinterpret_cast<HWND>(msg.WParam) == handle_ && LOWORD(msg.LParam) == HTCLIENT) {

@@ -78,6 +78,9 @@ public:
 
     // The tool-tip window of the hints on this top-level control, once one was shown.
     HWND ToolTipHandle() const { return hints_ ? hints_->Handle() : nullptr; }
+    // Hides the hint shown on this control's top-level window; it comes again when the mouse
+    // next rests on a control.
+    void CancelHint();
 
     // Class name of the windows of our own class.
     static const wchar_t* WindowClassName();
@@ -132,6 +135,8 @@ private:
     // The child that sent a notification: by window, or, for WM_MEASUREITEM, by control ID.
     TWinControl* NotifyingChild(const TMessage& msg) const;
     void ReflectToChild(TWinControl* child, TMessage& msg);
+    // Hands a mouse message over a disabled child on to the hints, which the child never gets.
+    void RelayToDisabledChildHint(const TMessage& msg);
     void HandleReflected(TMessage& msg);
 
     std::vector<TControl*> controls_;
