@@ -8,7 +8,6 @@
 #include "controls/ZelmoCheckBox.h"
 #include "controls/ZelmoGroupBox.h"
 #include "support/ModalRecorder.h"
-#include "ui/Label.h"
 #include "ui/UiFixture.h"
 
 namespace {
@@ -64,16 +63,30 @@ TEST_F(LookControls, GroupBoxDrawsItsCaptionBoldAndUprightAndLeavesTheInsideAlon
     // An italic caption would show.
     standard->Font().SetStyle(fsBold | fsItalic);
     EXPECT_NE(Screenshot(standard->Handle()), Screenshot(standardBold->Handle()));
-    // The controls inside keep the box's own font.
-    auto* inside = new TLabel(form.get());
-    inside->SetParent(italicBold);
-    EXPECT_EQ(inside->Font().Style(), static_cast<TFontStyles>(fsItalic));
-
     // Switched at run time, and a new font of the box is drawn bold too.
     notBold->SetBoldCaption(true);
     notBold->Font().SetStyle(fsItalic);
     PumpFor(20);
     EXPECT_EQ(Screenshot(notBold->Handle()), Screenshot(standardBold->Handle()));
+}
+
+TEST_F(LookControls, ACheckBoxInTheBoxKeepsItsOwnFont)
+{
+    // The same check box in a bold-captioned box and in a standard one: drawn alike. (Wine's
+    // check box has the box draw its background into the check box's device context first.)
+    TZelmoCheckBox* checks[2] = {};
+    TGroupBox* boxes[2] = {new TZelmoGroupBox(form.get()), new TGroupBox(form.get())};
+    for (int i = 0; i < 2; ++i) {
+        boxes[i]->SetParent(form.get());
+        boxes[i]->SetBounds(10 + 160 * i, 10, 150, 80);
+        boxes[i]->SetCaption(L"Settings");
+        checks[i] = new TZelmoCheckBox(form.get());
+        checks[i]->SetParent(boxes[i]);
+        checks[i]->SetBounds(20, 30, 100, 17);
+        checks[i]->SetCaption(L"Autostart");
+    }
+    PumpFor(50);
+    EXPECT_EQ(Screenshot(checks[0]->Handle()), Screenshot(checks[1]->Handle()));
 }
 
 // ------------------------------------------------------------------------------ check box
