@@ -19,19 +19,14 @@ std::vector<COLORREF> Screenshot(HWND hwnd)
     ::RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     RECT r{};
     ::GetClientRect(hwnd, &r);
-    HDC windowDc = ::GetDC(hwnd);
-    HDC memory = ::CreateCompatibleDC(windowDc);
-    HBITMAP bitmap = ::CreateCompatibleBitmap(windowDc, r.right, r.bottom);
-    HGDIOBJ old = ::SelectObject(memory, bitmap);
-    ::BitBlt(memory, 0, 0, r.right, r.bottom, windowDc, 0, 0, SRCCOPY);
-    ::SelectObject(memory, old);
-    BITMAPINFO info{};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), r.right, -r.bottom, 1, 32, BI_RGB};
-    std::vector<COLORREF> pixels(static_cast<size_t>(r.right) * r.bottom);
-    ::GetDIBits(memory, bitmap, 0, r.bottom, pixels.data(), &info, DIB_RGB_COLORS);
-    ::DeleteObject(bitmap);
-    ::DeleteDC(memory);
-    ::ReleaseDC(hwnd, windowDc);
+    struct TWindowDc {
+        HWND Window;
+        HDC Dc;
+        ~TWindowDc() { ::ReleaseDC(Window, Dc); }
+    } screen{hwnd, ::GetDC(hwnd)};
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < r.bottom; ++y)
+        for (int x = 0; x < r.right; ++x) pixels.push_back(::GetPixel(screen.Dc, x, y));
     return pixels;
 }
 
