@@ -33,7 +33,9 @@ std::vector<COLORREF> Screenshot(HWND hwnd)
 // ------------------------------------------------------------------------------ group box
 TEST_F(LookControls, GroupBoxDrawsItsCaptionBoldAndUprightAndLeavesTheInsideAlone)
 {
-    // Four boxes of one size and caption, side by side; their pixels are compared.
+    // Four boxes of one size and caption, side by side; their pixels are compared. (Wine runs
+    // without visual styles, so this is the classic drawing; with styles on, Windows draws the
+    // standard box themed and the comparison holds the same way.)
     auto makeBox = [&](TGroupBox* box, int left, TFontStyles style) {
         box->SetParent(form.get());
         box->SetBounds(left, 10, 90, 60);
