@@ -9,6 +9,7 @@
 TfrmTester* frmTester = nullptr;
 
 namespace {
+// The maker's home page: the caption and the link of the line at the bottom.
 const wchar_t kHomePage[] = L"https://www.zelmoware.example";
 }
 
@@ -31,7 +32,7 @@ TfrmTester::TfrmTester(TComponent* AOwner) : TForm(AOwner)
     OnCreate = [this](TObject* s) { FormCreate(s); };
     OnDestroy = [this](TObject* s) { FormDestroy(s); };
 
-    lblHome = new TLabel(this);
+    lblHome = new TInternetLabel(this);
     lblHome->SetName(L"lblHome");
     lblHome->SetParent(this);
     lblHome->SetAlign(alBottom);
@@ -41,23 +42,29 @@ TfrmTester::TfrmTester(TComponent* AOwner) : TForm(AOwner)
     lblHome->Font().SetName(L"Segoe UI");
     lblHome->Font().SetHeight(-12);
     lblHome->Font().SetColor(clBlue);
+    lblHome->SetVisitedColor(clPurple);
+    lblHome->SetNotVisitedColor(clBlue);
+    lblHome->SetOverColor(clRed);
+    lblHome->SetLinkHint(false);
     lblHome->SetCaption(kHomePage);
+    lblHome->SetLink(kHomePage);
 
-    auto makeCheckBox = [this](TWinControl* parent, const wchar_t* name, int left, int top, const wchar_t* caption,
-                               const wchar_t* hint) {
-        auto* box = new TCheckBox(this);
+    // Sized to their captions once the whole window is built.
+    auto makeCheckBox = [this](TWinControl* parent, const wchar_t* name, int left, int top, int width,
+                               const wchar_t* caption, const wchar_t* hint) {
+        auto* box = new TZelmoCheckBox(this);
         box->SetName(name);
         box->SetParent(parent);
-        box->SetBounds(left, top, box->Width(), 17);
+        box->SetBounds(left, top, width, 17);
         box->SetCaption(caption);
         box->SetHint(hint);
         box->SetAutoSize(true);
         return box;
     };
-    chkAutoStart = makeCheckBox(this, L"chkAutoStart", 12, 70, L"Start program at Win startup",
+    chkAutoStart = makeCheckBox(this, L"chkAutoStart", 12, 70, 194, L"Start program at Win startup",
                                 L"The Delay specifies when to start the program, after Windows start uo");
     chkAutoStart->OnClick = [this](TObject* s) { StartTimer(s); };
-    chkRestart = makeCheckBox(this, L"chkRestart", 12, 101, L"Restart program on crash",
+    chkRestart = makeCheckBox(this, L"chkRestart", 12, 101, 176, L"Restart program on crash",
                               L"Restart the program if it was closed or if it crashed.\r\n"
                               L"The Delay specifies how often we check for that program.");
     chkRestart->OnClick = [this](TObject* s) { StartTimer(s); };
@@ -90,38 +97,32 @@ TfrmTester::TfrmTester(TComponent* AOwner) : TForm(AOwner)
     Path->SetShowCreateBtn(false);
     Path->SetShowApplyBtn(true);
 
-    ZelmoGroupBox1 = new TGroupBox(this);
+    ZelmoGroupBox1 = new TZelmoGroupBox(this);
     ZelmoGroupBox1->SetName(L"ZelmoGroupBox1");
     ZelmoGroupBox1->SetParent(this);
     ZelmoGroupBox1->SetBounds(239, 69, 247, 128);
     ZelmoGroupBox1->SetAnchors(akTop | akRight);
     ZelmoGroupBox1->SetCaption(L"Settings");
 
-    // "Check every" [spin] "sec" in one row at 34, 38 of the box.
-    lblCheckEvery = new TLabel(this);
-    lblCheckEvery->SetName(L"lblCheckEvery");
-    lblCheckEvery->SetParent(ZelmoGroupBox1);
-    lblCheckEvery->SetCaption(L"Check every");
-    lblCheckEvery->SetBounds(34, 41, lblCheckEvery->Width(), lblCheckEvery->Height());
-    spnDelay = new TSpinEdit(this);
+    // "Check every" [10] "sec": a value outside the limits shows red and does not reach the timer.
+    spnDelay = new TZelmoSpinEditSplit(this);
     spnDelay->SetName(L"spnDelay");
     spnDelay->SetParent(ZelmoGroupBox1);
-    spnDelay->SetBounds(lblCheckEvery->Left() + lblCheckEvery->Width() + 6, 38, 50, 23);
-    spnDelay->SetMinValue(1);
-    spnDelay->SetMaxValue(1000000);
+    spnDelay->SetBounds(34, 38, 143, 23);
+    spnDelay->SetCaption1(L"Check every");
+    spnDelay->SetCaption2(L"sec");
+    spnDelay->Spin()->SetWidth(50);
+    spnDelay->Spin()->SetAlign(alLeft);
+    spnDelay->Spin()->SetMinValue(1);
+    spnDelay->Spin()->SetMaxValue(1000000);
     spnDelay->SetValue(10);
-    spnDelay->OnChange = [this](TObject* s) { spnDelaySpinChange(s); };
-    lblSec = new TLabel(this);
-    lblSec->SetName(L"lblSec");
-    lblSec->SetParent(ZelmoGroupBox1);
-    lblSec->SetCaption(L"sec");
-    lblSec->SetBounds(spnDelay->Left() + spnDelay->Width() + 6, 41, lblSec->Width(), lblSec->Height());
+    spnDelay->Spin()->OnChange = [this](TObject* s) { spnDelaySpinChange(s); };
 
-    chkSelfStart = makeCheckBox(ZelmoGroupBox1, L"chkSelfStart", 34, 86, L"Autostart",
+    chkSelfStart = makeCheckBox(ZelmoGroupBox1, L"chkSelfStart", 34, 86, 78, L"Autostart",
                                 L"Start the Vivorin at computer boot so it can check if the specified program is "
                                 L"alive or not");
     chkSelfStart->OnClick = [this](TObject* s) { chkSelfStartClick(s); };
-    chkAsAdmin = makeCheckBox(this, L"chkAsAdmin", 12, 132, L"As admin", L"Run program as admin (psw required)");
+    chkAsAdmin = makeCheckBox(this, L"chkAsAdmin", 12, 132, 79, L"As admin", L"Run program as admin (psw required)");
     chkAsAdmin->OnClick = [this](TObject* s) { StartTimer(s); };
 
     Timer = new TTimer(this);

@@ -1,15 +1,15 @@
 #pragma once
 // The main window: the program path, the Delay and four options, and the watch timer that
 // starts the watched program once after start-up or again whenever it is not running.
+#include "controls/InternetLabel.h"
+#include "controls/ZelmoCheckBox.h"
+#include "controls/ZelmoGroupBox.h"
 #include "controls/ZelmoPathEdit.h"
+#include "controls/ZelmoSpinEditSplit.h"
 #include "ui/ApplicationEvents.h"
 #include "ui/Button.h"
-#include "ui/CheckBox.h"
 #include "ui/CoolTrayIcon.h"
 #include "ui/Form.h"
-#include "ui/GroupBox.h"
-#include "ui/Label.h"
-#include "ui/SpinEdit.h"
 #include "ui/Timer.h"
 
 class TfrmTester : public TForm {
@@ -17,18 +17,16 @@ public:
     explicit TfrmTester(TComponent* AOwner);
     ~TfrmTester() override;
 
-    TLabel* lblHome = nullptr;
-    TCheckBox* chkAutoStart = nullptr;
-    TCheckBox* chkRestart = nullptr;
+    TInternetLabel* lblHome = nullptr;
+    TZelmoCheckBox* chkAutoStart = nullptr;
+    TZelmoCheckBox* chkRestart = nullptr;
     TButton* btnRunNow = nullptr;
     TButton* Button1 = nullptr;
     TZelmoPathEdit* Path = nullptr;
-    TGroupBox* ZelmoGroupBox1 = nullptr;
-    TLabel* lblCheckEvery = nullptr;
-    TSpinEdit* spnDelay = nullptr;
-    TLabel* lblSec = nullptr;
-    TCheckBox* chkSelfStart = nullptr;
-    TCheckBox* chkAsAdmin = nullptr;
+    TZelmoGroupBox* ZelmoGroupBox1 = nullptr;
+    TZelmoSpinEditSplit* spnDelay = nullptr;
+    TZelmoCheckBox* chkSelfStart = nullptr;
+    TZelmoCheckBox* chkAsAdmin = nullptr;
     TTimer* Timer = nullptr;
     TCoolTrayIcon* TrayIcon = nullptr;
     TApplicationEvents* AppEvents = nullptr;

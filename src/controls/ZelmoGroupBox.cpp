@@ -15,6 +15,21 @@ void TZelmoGroupBox::SetBoldCaption(bool on)
     ShowCaptionFont();
 }
 
+void TZelmoGroupBox::WndProc(TMessage& msg)
+{
+    if (msg.Msg == WM_PRINTCLIENT) {
+        // A check box inside asks the box to draw its background into the check box's own
+        // device context (Wine's does so before drawing its text); the caption font the box
+        // selects there must not stay and turn the check box's text bold.
+        HDC dc = reinterpret_cast<HDC>(msg.WParam);
+        const int saved = ::SaveDC(dc);
+        TGroupBox::WndProc(msg);
+        ::RestoreDC(dc, saved);
+        return;
+    }
+    TGroupBox::WndProc(msg);
+}
+
 void TZelmoGroupBox::CreateWnd()
 {
     TGroupBox::CreateWnd();

@@ -12,6 +12,8 @@ public:
     bool BoldCaption() const { return FBoldCaption; }
     void SetBoldCaption(bool on);
 
+    void WndProc(TMessage& msg) override;
+
 protected:
     void CreateWnd() override;
     void FontChanged() override;

@@ -9,14 +9,18 @@ TZelmoSpinEditSplit::TZelmoSpinEditSplit(TComponent* AOwner) : TPanel(AOwner)
     SetParentFont(true);
 
     // All three are docked left: the layout puts them side by side in this order.
-    FLabelFront = new TLabel(this);
-    FLabelFront->SetName(L"LabelFront");
-    FLabelFront->SetParent(this);
-    FLabelFront->SetCaption(L"Front label");
-    FLabelFront->SetLayout(tlCenter);
-    FLabelFront->SetMargins(TMargins{0, 3, 6, 3});
-    FLabelFront->SetAlignWithMargins(true);
-    FLabelFront->SetAlign(alLeft);
+    auto makeLabel = [this](const wchar_t* name, const wchar_t* text, const TMargins& margins) {
+        auto* label = new TLabel(this);
+        label->SetName(name);
+        label->SetParent(this);
+        label->SetCaption(text);
+        label->SetLayout(tlCenter);
+        label->SetMargins(margins);
+        label->SetAlignWithMargins(true);
+        label->SetAlign(alLeft);
+        return label;
+    };
+    FLabelFront = makeLabel(L"LabelFront", L"Front label", TMargins{0, 3, 6, 3});
 
     FSpin = new TZelmoSpinEdit(this);
     FSpin->SetName(L"Spin");
@@ -28,14 +32,7 @@ TZelmoSpinEditSplit::TZelmoSpinEditSplit(TComponent* AOwner) : TPanel(AOwner)
     FSpin->SetMaxValue(10);
     FSpin->SetAlign(alLeft);
 
-    FLabelEnd = new TLabel(this);
-    FLabelEnd->SetName(L"LabelEnd");
-    FLabelEnd->SetParent(this);
-    FLabelEnd->SetCaption(L"%");
-    FLabelEnd->SetLayout(tlCenter);
-    FLabelEnd->SetMargins(TMargins{3, 0, 3, 0});
-    FLabelEnd->SetAlignWithMargins(true);
-    FLabelEnd->SetAlign(alLeft);
+    FLabelEnd = makeLabel(L"LabelEnd", L"%", TMargins{3, 0, 3, 0});
 }
 
 void TZelmoSpinEditSplit::CreateWnd()

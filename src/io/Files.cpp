@@ -165,10 +165,10 @@ std::vector<std::wstring> StringFromFileList(const std::wstring& fileName, TText
     return lines;
 }
 
-bool ShellDelete(const std::wstring& path, bool toRecycleBin, bool confirm, bool silent)
+TShellDeleteOutcome ShellDeleteOutcome(const std::wstring& path, bool toRecycleBin, bool confirm, bool silent)
 {
     if (path.empty() || path.find(L'\0') != std::wstring::npos || path.find_first_of(L"*?") != std::wstring::npos)
-        return false;
+        return TShellDeleteOutcome::Failed;
     // The source is a list of names, each ending in NUL, the list ending in a second NUL:
     // the one pushed here plus the string's own terminator.
     std::wstring from = path;
@@ -188,8 +188,18 @@ bool ShellDelete(const std::wstring& path, bool toRecycleBin, bool confirm, bool
     operation.pFrom = from.c_str();
     operation.fFlags = flags;
     // Through the seam: the recycle bin is where the item goes, and no test could look there.
-    // A cancelled confirmation may still give 0; it is no success.
-    return ModalHooks().ShellFileOperation(operation) == 0 && !operation.fAnyOperationsAborted;
+    const int result = ModalHooks().ShellFileOperation(operation);
+    // A declined confirmation may still give 0, or the shell's own code for a cancelled
+    // operation (DE_OPCANCELLED) or Windows' ERROR_CANCELLED.
+    constexpr int kOperationCancelled = 0x75;
+    if (operation.fAnyOperationsAborted || result == kOperationCancelled || result == ERROR_CANCELLED)
+        return TShellDeleteOutcome::Aborted;
+    return result == 0 ? TShellDeleteOutcome::Deleted : TShellDeleteOutcome::Failed;
+}
+
+bool ShellDelete(const std::wstring& path, bool toRecycleBin, bool confirm, bool silent)
+{
+    return ShellDeleteOutcome(path, toRecycleBin, confirm, silent) == TShellDeleteOutcome::Deleted;
 }
 
 void ReplaceFileAtomically(const std::wstring& fileName, const std::string& bytes)

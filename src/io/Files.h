@@ -45,3 +45,8 @@ std::vector<std::wstring> StringFromFileList(const std::wstring& fileName,
 // success and the user aborted nothing. A path that is empty, holds a NUL or a wildcard (* ?)
 // is refused (false): the shell would read it as several items or as a pattern.
 bool ShellDelete(const std::wstring& path, bool toRecycleBin, bool confirm, bool silent);
+
+// How a ShellDelete ended: a deletion the user aborted (declined the confirmation) told apart
+// from one the shell could not do.
+enum class TShellDeleteOutcome { Deleted, Aborted, Failed };
+TShellDeleteOutcome ShellDeleteOutcome(const std::wstring& path, bool toRecycleBin, bool confirm, bool silent);

@@ -52,7 +52,8 @@ public:
 
     bool Visible() const { return visible_; }
     virtual void SetVisible(bool visible);
-    bool Enabled() const { return enabled_; }
+    // Virtual both ways: a control made of inner controls may keep its state in them.
+    virtual bool Enabled() const { return enabled_; }
     virtual void SetEnabled(bool enabled);
 
     // The caption of a button, label, box or form; the text of an edit.

@@ -36,10 +36,12 @@ private:
     NOTIFYICONDATAW IconData() const;
     bool HandleMessage(TMessage& msg);
 
-    // A hidden top-level window, not message-only: "TaskbarCreated" is broadcast to top-level windows.
-    TOwnedWindow window_;
     HICON icon_ = nullptr;
     std::wstring hint_;
     bool iconVisible_ = false;
     UINT taskbarCreated_ = 0;
+    // A hidden top-level window, not message-only: "TaskbarCreated" is broadcast to top-level windows.
+    // Declared last: its first messages reach HandleMessage while it is being made, and that
+    // reads the members above, which must be set by then.
+    TOwnedWindow window_;
 };

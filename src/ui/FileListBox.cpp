@@ -77,7 +77,24 @@ void TFileListBox::SetItemIndex(int index)
 std::wstring TFileListBox::FileName() const
 {
     const int index = ItemIndex();
-    return index >= 0 ? directory_ + items_[static_cast<size_t>(index)] : std::wstring();
+    return index >= 0 && Selected(index) ? directory_ + items_[static_cast<size_t>(index)] : std::wstring();
+}
+
+void TFileListBox::DeleteSelected()
+{
+    std::vector<int> selected;
+    for (int i = 0; i < Count(); ++i)
+        if (Selected(i)) selected.push_back(i);
+    RemoveItems(std::move(selected));
+}
+
+void TFileListBox::RemoveItems(std::vector<int> indexes)
+{
+    std::sort(indexes.begin(), indexes.end());
+    indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
+    for (auto at = indexes.rbegin(); at != indexes.rend(); ++at)
+        if (*at >= 0 && *at < Count()) items_.erase(items_.begin() + *at);
+    RemoveRows(std::move(indexes));
 }
 
 void TFileListBox::SetFileName(const std::wstring& path)
@@ -92,10 +109,19 @@ void TFileListBox::SetFileName(const std::wstring& path)
 
 void TFileListBox::CNCommand(WORD code)
 {
-    if (code == LBN_SELCHANGE && TakeSelection()) Change();
+    if (code != LBN_SELCHANGE) return;
+    TakeSelection();
+    Click();
+}
+
+void TFileListBox::Click()
+{
+    TCustomListBox::Click();
+    if (ItemIndex() != lastSel_) Change();
 }
 
 void TFileListBox::Change()
 {
+    lastSel_ = ItemIndex();
     if (OnChange) OnChange(this);
 }

@@ -36,13 +36,19 @@ public:
     // An index outside the rows selects none. A change fires OnChange.
     void SetItemIndex(int index);
 
-    // The full path of the selected file; empty when no row is selected.
+    // The full path of the focused row's file when that row is selected; else empty.
     std::wstring FileName() const;
     // Lists the file's folder and selects the file; nothing is selected when it is not there.
     void SetFileName(const std::wstring& path);
 
+    // Removes every selected row from the list; no file is touched.
+    void DeleteSelected();
+
     // Fired when the selected row changes, by the user or by the program.
     TNotifyEvent OnChange;
+    // The user's click: OnClick, then Change when the focused row is another than at the last
+    // Change.
+    void Click() override;
 
     void AddLink(TFileListLink* link);
     void RemoveLink(TFileListLink* link);
@@ -51,12 +57,17 @@ protected:
     void CNCommand(WORD code) override;
     // Fills the rows from the folder; the selection is dropped.
     virtual void ReadFileNames();
-    // Fires OnChange; the selection has changed already.
+    // Records the focused row (LastSel) and fires OnChange; the selection has changed already.
     virtual void Change();
+    // The focused row when Change last ran.
+    int LastSel() const { return lastSel_; }
+    // Removes the rows at `indexes` from the list; no file is touched.
+    void RemoveItems(std::vector<int> indexes);
 
 private:
     std::wstring directory_;
     std::wstring mask_ = L"*.*";
     std::vector<std::wstring> items_;
     std::vector<TFileListLink*> links_;
+    int lastSel_ = -1;
 };

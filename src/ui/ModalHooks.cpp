@@ -61,6 +61,7 @@ TModalHooks DefaultModalHooks()
         return ::MessageBoxW(owner, text.c_str(), caption.c_str(), flags);
     };
     hooks.Beep = [](DWORD frequency, DWORD milliseconds) { ::Beep(frequency, milliseconds); };
+    hooks.MessageBeep = [](UINT type) { ::MessageBeep(type); };
     hooks.Sleep = [](DWORD milliseconds) { ::Sleep(milliseconds); };
     hooks.ShellExecuteEx = [](SHELLEXECUTEINFOW& info) { return ::ShellExecuteExW(&info); };
     hooks.ShellFileOperation = [](SHFILEOPSTRUCTW& operation) { return ::SHFileOperationW(&operation); };

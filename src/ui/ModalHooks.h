@@ -23,6 +23,8 @@ struct TModalHooks {
     std::function<int(HWND owner, const std::wstring& text, const std::wstring& caption, UINT flags)> MessageBox;
     // One tone (Windows Beep); blocks for its duration.
     std::function<void(DWORD frequency, DWORD milliseconds)> Beep;
+    // A system sound (MessageBeep), such as the warning sound for a refused key.
+    std::function<void(UINT type)> MessageBeep;
     // A pause between tones.
     std::function<void(DWORD milliseconds)> Sleep;
     // ShellExecuteExW; for the verb "runas" this is where Windows shows the elevation prompt.

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <regex>
+#include <commctrl.h>
 #include "app/MainForm.h"
 #include "frame/AppData.h"
 #include "support/ModalRecorder.h"
@@ -126,10 +127,11 @@ TEST_F(MainFormTest, OpensWithItsDesignedLookAndDefaults)
     EXPECT_EQ(form_->btnRunNow->Caption(), L"Run now");
     EXPECT_FALSE(::IsWindowEnabled(form_->Button1->Handle()));
     EXPECT_EQ(form_->ZelmoGroupBox1->Caption(), L"Settings");
-    EXPECT_EQ(form_->lblCheckEvery->Caption(), L"Check every");
-    EXPECT_EQ(form_->lblSec->Caption(), L"sec");
-    EXPECT_EQ(form_->spnDelay->MinValue(), 1);
-    EXPECT_EQ(form_->spnDelay->MaxValue(), 1000000);
+    EXPECT_EQ(form_->spnDelay->Caption1(), L"Check every");
+    EXPECT_EQ(form_->spnDelay->Caption2(), L"sec");
+    EXPECT_EQ(form_->spnDelay->Spin()->MinValue(), 1);
+    EXPECT_EQ(form_->spnDelay->Spin()->MaxValue(), 1000000);
+    EXPECT_TRUE(form_->ZelmoGroupBox1->BoldCaption());
     EXPECT_FALSE(form_->TrayIcon->IconVisible());
     EXPECT_EQ(form_->SnapBuffer, 4);
     // The path box spans the top with its 6-pixel margins.
@@ -160,9 +162,8 @@ TEST_F(MainFormTest, ControlsSitWhereTheyWereDesigned)
         {form_->Button1, 110, 163, 92, 28},
         {form_->Path, 6, 6, cw - 12, 48},  // docked at the top with 6-pixel margins
         {form_->ZelmoGroupBox1, 239, 69, 247, 128},
-        // The Delay's row in the box: "Check every" from 34, the spin 50 x 23 at top 38, "sec".
-        {form_->lblCheckEvery, 34, kAuto, kAuto, kAuto},
-        {form_->spnDelay, kAuto, 38, 50, 23},
+        // The Delay's row in the box, as wide as its labels make it (143 with Segoe UI).
+        {form_->spnDelay, 34, 38, kAuto, 23},
         {form_->chkSelfStart, 34, 86, kAuto, 17},  // 78
         {form_->chkAsAdmin, 12, 132, kAuto, 17},   // 79
     };
@@ -175,11 +176,79 @@ TEST_F(MainFormTest, ControlsSitWhereTheyWereDesigned)
         EXPECT_EQ(actual, expected) << "left, top, width, height";
     }
     EXPECT_EQ(form_->ZelmoGroupBox1->Parent(), form_);
-    for (TControl* inBox : {static_cast<TControl*>(form_->lblCheckEvery), static_cast<TControl*>(form_->spnDelay),
-                            static_cast<TControl*>(form_->lblSec), static_cast<TControl*>(form_->chkSelfStart)})
+    for (TControl* inBox : {static_cast<TControl*>(form_->spnDelay), static_cast<TControl*>(form_->chkSelfStart)})
         EXPECT_EQ(inBox->Parent(), form_->ZelmoGroupBox1);
-    EXPECT_GE(form_->spnDelay->Left(), form_->lblCheckEvery->Left() + form_->lblCheckEvery->Width());
-    EXPECT_GE(form_->lblSec->Left(), form_->spnDelay->Left() + form_->spnDelay->Width());
+}
+
+TEST_F(MainFormTest, TheDelayRowAndTheCheckBoxesFitTheirTexts)
+{
+    // "Check every", the spin 9 pixels on (the label's right margin 6, the spin's margin 3),
+    // "sec"; the row ends 2 pixels after it. The labels are centred in their heights.
+    TZelmoSpinEditSplit* row = form_->spnDelay;
+    EXPECT_EQ(row->LabelFront()->Left(), 0);
+    EXPECT_EQ(row->Spin()->Left(), row->LabelFront()->Width() + 9);
+    EXPECT_EQ(row->Spin()->Width(), 50);
+    EXPECT_GT(row->LabelEnd()->Left(), row->Spin()->Left() + 50);
+    EXPECT_EQ(row->Width(), row->LabelEnd()->Left() + row->LabelEnd()->Width() + 2);
+    EXPECT_TRUE(::GetWindowLongW(row->LabelFront()->Handle(), GWL_STYLE) & SS_CENTERIMAGE);
+    EXPECT_TRUE(::GetWindowLongW(row->LabelEnd()->Handle(), GWL_STYLE) & SS_CENTERIMAGE);
+    // In the window's font, as the box and the row take it.
+    EXPECT_EQ(row->LabelFront()->Font().Height(), -13);
+
+    // Caption width + the check mark's 21 + 4, the designed height kept.
+    for (TZelmoCheckBox* box : {form_->chkAutoStart, form_->chkRestart, form_->chkSelfStart, form_->chkAsAdmin}) {
+        SCOPED_TRACE(std::string(box->Name().begin(), box->Name().end()));
+        EXPECT_TRUE(box->AutoSize());
+        EXPECT_EQ(box->Width(), TCanvas(box->Font()).TextWidth(box->Caption()) + 25);
+        EXPECT_EQ(box->Height(), 17);
+    }
+}
+
+TEST_F(MainFormTest, TheLinkLineOpensTheHomePageAndShowsItWasVisited)
+{
+    TInternetLabel* link = form_->lblHome;
+    EXPECT_EQ(link->Caption(), L"https://www.zelmoware.example");
+    EXPECT_EQ(link->Link(), L"https://www.zelmoware.example");
+    EXPECT_EQ(link->Cursor, IDC_HAND);
+    EXPECT_EQ(link->Font().Name(), L"Segoe UI");
+    EXPECT_EQ(link->Font().Height(), -12);
+    EXPECT_FALSE(link->LinkHint());
+    EXPECT_TRUE(link->Hint().empty());
+    EXPECT_EQ(link->VisitedColor(), clPurple);
+    EXPECT_EQ(link->OverColor(), clRed);
+
+    TModalRecorder recorder;
+    recorder.ElevationAccepted = true;  // the recorded shell opens it
+    const bool visited = link->Visited();
+    link->SetVisited(false);
+    EXPECT_EQ(link->Font().Color(), clBlue);
+    ::SendMessageW(link->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+    ::SendMessageW(link->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
+    ASSERT_EQ(recorder.ShellCalls.size(), 1u);
+    EXPECT_EQ(recorder.ShellCalls[0].Verb, L"");
+    EXPECT_EQ(recorder.ShellCalls[0].File, L"https://www.zelmoware.example");
+    EXPECT_EQ(link->Font().Color(), clPurple);
+    link->SetVisited(visited);
+}
+
+TEST_F(MainFormTest, TheDisabledKillButtonShowsItsHintUnderTheMouse)
+{
+    // A disabled window gets no mouse messages; the tip comes all the same.
+    form_->Show();
+    PumpFor(50);
+    RECT r{};
+    ::GetWindowRect(form_->Button1->Handle(), &r);
+    ::SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    HWND tips = form_->ToolTipHandle();
+    ASSERT_NE(tips, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return ::IsWindowVisible(tips) != FALSE; }, 3000));
+    wchar_t text[128] = {};
+    TTTOOLINFOW info{sizeof(info)};
+    info.lpszText = text;
+    ASSERT_TRUE(::SendMessageW(tips, TTM_GETCURRENTTOOLW, 0, reinterpret_cast<LPARAM>(&info)));
+    EXPECT_STREQ(text, L"Kill program");
+    ::SetCursorPos(0, 0);
+    PumpUntil([&] { return !::IsWindowVisible(tips); }, 3000);
 }
 
 TEST_F(MainFormTest, TheSettingsBoxKeepsItsDistanceToTheRightEdgeWhenTheWindowIsWidened)
@@ -290,16 +359,26 @@ TEST_F(MainFormTest, UncheckingRestartAfterTheBootStepStopsTheTimerAtOnce)
     EXPECT_TRUE(form_->Timer->Enabled());
 }
 
-TEST_F(MainFormTest, TheDelayBecomesTheTimersPeriod)
+TEST_F(MainFormTest, TheDelayBecomesTheTimersPeriodOnlyWithinItsLimits)
 {
-    ::SetWindowTextW(form_->spnDelay->Handle(), L"60");
+    HWND field = form_->spnDelay->Spin()->Handle();
+    ::SetWindowTextW(field, L"60");
     PumpFor(20);
     EXPECT_EQ(form_->Timer->Interval(), 60000u);
-    // Out-of-range text reads as the nearest limit.
-    ::SetWindowTextW(form_->spnDelay->Handle(), L"5000000");
-    EXPECT_EQ(form_->Timer->Interval(), 1000000000u);
-    ::SetWindowTextW(form_->spnDelay->Handle(), L"0");
+    EXPECT_EQ(form_->spnDelay->Spin()->Color(), clWindow);
+    // Outside 1..1000000 the field turns red and the timer keeps its period: no tick every
+    // second for a 0, no period of eleven days for 5000000.
+    for (const wchar_t* outside : {L"0", L"5000000", L"-3"}) {
+        ::SetWindowTextW(field, outside);
+        EXPECT_EQ(form_->Timer->Interval(), 60000u) << outside;
+        EXPECT_EQ(form_->spnDelay->Spin()->Color(), clRed) << outside;
+    }
+    // Leaving the field puts the value inside the limits, and that is applied.
+    ::SetWindowTextW(field, L"0");
+    ::SendMessageW(field, WM_KILLFOCUS, 0, 0);
+    EXPECT_EQ(form_->spnDelay->Value(), 1);
     EXPECT_EQ(form_->Timer->Interval(), 1000u);
+    EXPECT_EQ(form_->spnDelay->Spin()->Color(), clWindow);
 }
 
 TEST_F(MainFormTest, TheRealTimerRestartsAClosedProgramEveryDelay)

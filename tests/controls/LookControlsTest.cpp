@@ -8,7 +8,6 @@
 #include "controls/ZelmoCheckBox.h"
 #include "controls/ZelmoGroupBox.h"
 #include "support/ModalRecorder.h"
-#include "ui/Label.h"
 #include "ui/UiFixture.h"
 
 namespace {
@@ -20,26 +19,23 @@ std::vector<COLORREF> Screenshot(HWND hwnd)
     ::RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     RECT r{};
     ::GetClientRect(hwnd, &r);
-    HDC windowDc = ::GetDC(hwnd);
-    HDC memory = ::CreateCompatibleDC(windowDc);
-    HBITMAP bitmap = ::CreateCompatibleBitmap(windowDc, r.right, r.bottom);
-    HGDIOBJ old = ::SelectObject(memory, bitmap);
-    ::BitBlt(memory, 0, 0, r.right, r.bottom, windowDc, 0, 0, SRCCOPY);
-    ::SelectObject(memory, old);
-    BITMAPINFO info{};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), r.right, -r.bottom, 1, 32, BI_RGB};
-    std::vector<COLORREF> pixels(static_cast<size_t>(r.right) * r.bottom);
-    ::GetDIBits(memory, bitmap, 0, r.bottom, pixels.data(), &info, DIB_RGB_COLORS);
-    ::DeleteObject(bitmap);
-    ::DeleteDC(memory);
-    ::ReleaseDC(hwnd, windowDc);
+    struct TWindowDc {
+        HWND Window;
+        HDC Dc;
+        ~TWindowDc() { ::ReleaseDC(Window, Dc); }
+    } screen{hwnd, ::GetDC(hwnd)};
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < r.bottom; ++y)
+        for (int x = 0; x < r.right; ++x) pixels.push_back(::GetPixel(screen.Dc, x, y));
     return pixels;
 }
 
 // ------------------------------------------------------------------------------ group box
 TEST_F(LookControls, GroupBoxDrawsItsCaptionBoldAndUprightAndLeavesTheInsideAlone)
 {
-    // Four boxes of one size and caption, side by side; their pixels are compared.
+    // Four boxes of one size and caption, side by side; their pixels are compared. (Wine runs
+    // without visual styles, so this is the classic drawing; with styles on, Windows draws the
+    // standard box themed and the comparison holds the same way.)
     auto makeBox = [&](TGroupBox* box, int left, TFontStyles style) {
         box->SetParent(form.get());
         box->SetBounds(left, 10, 90, 60);
@@ -64,16 +60,30 @@ TEST_F(LookControls, GroupBoxDrawsItsCaptionBoldAndUprightAndLeavesTheInsideAlon
     // An italic caption would show.
     standard->Font().SetStyle(fsBold | fsItalic);
     EXPECT_NE(Screenshot(standard->Handle()), Screenshot(standardBold->Handle()));
-    // The controls inside keep the box's own font.
-    auto* inside = new TLabel(form.get());
-    inside->SetParent(italicBold);
-    EXPECT_EQ(inside->Font().Style(), static_cast<TFontStyles>(fsItalic));
-
     // Switched at run time, and a new font of the box is drawn bold too.
     notBold->SetBoldCaption(true);
     notBold->Font().SetStyle(fsItalic);
     PumpFor(20);
     EXPECT_EQ(Screenshot(notBold->Handle()), Screenshot(standardBold->Handle()));
+}
+
+TEST_F(LookControls, ACheckBoxInTheBoxKeepsItsOwnFont)
+{
+    // The same check box in a bold-captioned box and in a standard one: drawn alike. (Wine's
+    // check box has the box draw its background into the check box's device context first.)
+    TZelmoCheckBox* checks[2] = {};
+    TGroupBox* boxes[2] = {new TZelmoGroupBox(form.get()), new TGroupBox(form.get())};
+    for (int i = 0; i < 2; ++i) {
+        boxes[i]->SetParent(form.get());
+        boxes[i]->SetBounds(10 + 160 * i, 10, 150, 80);
+        boxes[i]->SetCaption(L"Settings");
+        checks[i] = new TZelmoCheckBox(form.get());
+        checks[i]->SetParent(boxes[i]);
+        checks[i]->SetBounds(20, 30, 100, 17);
+        checks[i]->SetCaption(L"Autostart");
+    }
+    PumpFor(50);
+    EXPECT_EQ(Screenshot(checks[0]->Handle()), Screenshot(checks[1]->Handle()));
 }
 
 // ------------------------------------------------------------------------------ check box

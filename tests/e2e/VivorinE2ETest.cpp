@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <shlobj.h>
+#include <commctrl.h>
 #include <string>
 #include <vector>
 #include "support/Processes.h"
@@ -246,6 +247,66 @@ TEST(Vivorin, StartsTheProgramTypedIntoThePathBox)
         EXPECT_TRUE(PumpUntil([&] { return CountProcessesNamed(watched) == 1; }, 6000)) << "not started";
     }
     KillAllNamed(watched);
+}
+
+// The Delay field: a value outside 1..1000000 shows red and never becomes the period.
+TEST(Vivorin, TheDelayRefusesAValueOutsideItsLimits)
+{
+    TScratchFolder scratch(L"vivorin_e2e_delay");
+    const std::wstring target = scratch.CopyTarget(kWatched);
+    KillAllNamed(kWatched);
+    {
+        VivorinProcess vivorin;
+        ASSERT_NE(vivorin.Main(), nullptr);
+        HWND delay = EditIn(vivorin.Main(), L"Settings");
+        ASSERT_NE(delay, nullptr);
+        auto setDelay = [&](const wchar_t* text) {
+            ::SendMessageW(delay, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+        };
+        // The field's background as the screen shows it, beside the digits.
+        auto background = [&] {
+            RECT r{};
+            ::GetWindowRect(delay, &r);
+            HDC screen = ::GetDC(nullptr);
+            const COLORREF color = ::GetPixel(screen, r.right - 4, (r.top + r.bottom) / 2);
+            ::ReleaseDC(nullptr, screen);
+            return color;
+        };
+        ::SendMessageW(EditIn(vivorin.Main(), L"Program path"), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(target.c_str()));
+
+        // 0 would make it check every second; it stays at the designed 10 seconds.
+        setDelay(L"0");
+        EXPECT_TRUE(PumpUntil([&] { return background() == RGB(255, 0, 0); }, 3000)) << std::hex << background();
+        vivorin.Click(L"Restart program on crash");
+        PumpFor(3000);
+        EXPECT_EQ(CountProcessesNamed(kWatched), 0) << "a Delay of 0 was applied";
+
+        setDelay(L"2");
+        EXPECT_TRUE(PumpUntil([&] { return background() != RGB(255, 0, 0); }, 3000));
+        ASSERT_TRUE(PumpUntil([] { return CountProcessesNamed(kWatched) == 1; }, 5000)) << "not started";
+
+        // 5000000 would be eleven days; the period stays 2 seconds.
+        setDelay(L"5000000");
+        KillAllNamed(kWatched);
+        EXPECT_TRUE(PumpUntil([] { return CountProcessesNamed(kWatched) == 1; }, 5000)) << "not started again";
+    }
+    KillAllNamed(kWatched);
+}
+
+// A disabled window gets no mouse messages, yet its hint comes up under the mouse.
+TEST(Vivorin, ShowsTheHintOfTheDisabledKillButton)
+{
+    VivorinProcess vivorin;
+    ASSERT_NE(vivorin.Main(), nullptr);
+    EXPECT_NE(ChildWithText(vivorin.Main(), L"https://www.zelmoware.example"), nullptr);
+    HWND kill = ChildWithText(vivorin.Main(), L"Kill program");
+    ASSERT_NE(kill, nullptr);
+    ASSERT_FALSE(::IsWindowEnabled(kill));
+    RECT r{};
+    ::GetWindowRect(kill, &r);
+    ::SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    EXPECT_TRUE(PumpUntil([&] { return VisibleTopWindowOf(vivorin.Id(), TOOLTIPS_CLASSW) != nullptr; }, 5000));
+    ::SetCursorPos(0, 0);
 }
 
 TEST(Vivorin, AutostartWritesAndRemovesTheRunValue)

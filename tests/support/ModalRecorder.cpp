@@ -31,6 +31,7 @@ TModalRecorder::TModalRecorder()
           };
           hooks.Beep = [this](DWORD frequency, DWORD ms) { Tones.emplace_back(frequency, ms); };
           hooks.Sleep = [this](DWORD ms) { Pauses.push_back(ms); };
+          hooks.MessageBeep = [this](UINT type) { SystemSounds.push_back(type); };
           hooks.ShellExecuteEx = [this](SHELLEXECUTEINFOW& info) -> BOOL {
               ShellCalls.push_back({Text(info.lpVerb), Text(info.lpFile), Text(info.lpParameters), info.fMask,
                                     info.hwnd, info.nShow});

@@ -70,6 +70,7 @@ public:
     std::vector<TRecordedBox> Boxes;
     std::vector<std::pair<DWORD, DWORD>> Tones;  // frequency, duration
     std::vector<DWORD> Pauses;
+    std::vector<UINT> SystemSounds;  // MessageBeep types
     std::vector<TRecordedShellExecute> ShellCalls;
     std::vector<TRecordedFileOperation> FileOperations;  // each reported as done
     std::vector<TRecordedNotifyIcon> NotifyIcons;        // each reported as done
