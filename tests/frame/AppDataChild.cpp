@@ -1,5 +1,6 @@
 #include "AppDataChild.h"
 #include <windows.h>
+#include <shlobj.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -234,4 +235,18 @@ void Observe(TChildReport& report, const std::wstring& key, const std::function<
     } catch (...) {
         report.Set(key + L".kind", L"other");
     }
+}
+
+std::filesystem::path ChildDataFolder(const std::wstring& appName)
+{
+    wchar_t root[MAX_PATH] = {};
+    if (FAILED(::SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, root)) || !*root) return {};
+    return fs::path(root) / appName;
+}
+
+void TChildFolderCleanup::Remove() const
+{
+    const fs::path folder = ChildDataFolder(appName_);
+    std::error_code ignored;
+    if (!folder.empty() && folder.filename() == appName_) fs::remove_all(folder, ignored);
 }

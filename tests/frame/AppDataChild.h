@@ -5,6 +5,7 @@
 // knows it is the child by an environment variable and writes what it saw to a result file.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -62,3 +63,21 @@ private:
 // Runs `action` and records under key.kind how it ended ("none", "assertion", "EFCreateError",
 // "error" for any other library error, "other"), and under key.text the exception's text.
 void Observe(TChildReport& report, const std::wstring& key, const std::function<void()>& action);
+
+// The roaming data folder of the application `appName`, found without the code under test;
+// empty when Windows cannot name the roaming folder.
+std::filesystem::path ChildDataFolder(const std::wstring& appName);
+
+// Removes that folder with all it holds before and after a case, so each starts from nothing.
+class TChildFolderCleanup {
+public:
+    explicit TChildFolderCleanup(std::wstring appName) : appName_(std::move(appName)) { Remove(); }
+    ~TChildFolderCleanup() { Remove(); }
+    TChildFolderCleanup(const TChildFolderCleanup&) = delete;
+    TChildFolderCleanup& operator=(const TChildFolderCleanup&) = delete;
+
+private:
+    void Remove() const;
+
+    std::wstring appName_;
+};

@@ -3,7 +3,6 @@
 // the child and are skipped in a normal run; the AppDataLifecycle tests start them and check.
 #include <gtest/gtest.h>
 #include <windows.h>
-#include <shlobj.h>
 
 #include <filesystem>
 #include <fstream>
@@ -25,29 +24,6 @@ std::wstring ChildAppName()
 {
     return L"Vivorin Frame Child " + AppDataRunTag();
 }
-
-// The child's data folder, worked out without the code under test.
-fs::path ChildDataFolder()
-{
-    wchar_t root[MAX_PATH] = {};
-    if (FAILED(::SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, root)) || !*root) return {};
-    return fs::path(root) / ChildAppName();
-}
-
-// Removes the child's data folder before and after a case, so each starts from nothing.
-class TChildFolderCleanup {
-public:
-    TChildFolderCleanup() { Remove(); }
-    ~TChildFolderCleanup() { Remove(); }
-
-private:
-    static void Remove()
-    {
-        const fs::path folder = ChildDataFolder();
-        std::error_code ignored;
-        if (!folder.empty() && folder.filename() == ChildAppName()) fs::remove_all(folder, ignored);
-    }
-};
 
 // --- in the child: record how an action ended ---------------------------------------------
 
@@ -91,8 +67,8 @@ class AppDataLifecycleFirstRun : public ::testing::TestWithParam<TFirstRunCase> 
 TEST_P(AppDataLifecycleFirstRun, FirstTimeExactlyWhenNoIniExisted)
 {
     const TFirstRunCase& c = GetParam();
-    TChildFolderCleanup cleanup;
-    const fs::path folder = ChildDataFolder();
+    TChildFolderCleanup cleanup(ChildAppName());
+    const fs::path folder = ChildDataFolder(ChildAppName());
     ASSERT_FALSE(folder.empty());
     const fs::path ini = folder / (ChildAppName() + L".ini");
     if (c.IniBefore) {
@@ -151,7 +127,7 @@ class AppDataLifecycleRefusedName : public ::testing::TestWithParam<size_t> {};
 TEST_P(AppDataLifecycleRefusedName, ConstructionFailsTheAssertion)
 {
     const TRefusedName& c = RefusedNames[GetParam()];
-    TChildFolderCleanup cleanup;
+    TChildFolderCleanup cleanup(ChildAppName());
     const TChildRun run = RunAppDataChild(L"RefusedName", std::to_wstring(GetParam()));
     ASSERT_TRUE(run.Completed());
     EXPECT_EQ(run.Value(L"create.kind"), L"assertion");
@@ -199,7 +175,7 @@ TEST(AppDataChild, WithoutInitEndSignal)
 
 TEST(AppDataLifecycle, WithoutInitEndSignalInitializingStaysUntilTheProgramEndsIt)
 {
-    TChildFolderCleanup cleanup;
+    TChildFolderCleanup cleanup(ChildAppName());
     const TChildRun run = RunAppDataChild(L"WithoutInitEndSignal", L"");
     ASSERT_TRUE(run.Completed());
     EXPECT_EQ(run.Value(L"initializing.afterCreate"), L"1");
@@ -248,7 +224,7 @@ TEST(AppDataChild, SecondConstruction)
 
 TEST(AppDataLifecycle, SecondConstructionIsRefusedAlsoAfterTheFirstWasReleased)
 {
-    TChildFolderCleanup cleanup;
+    TChildFolderCleanup cleanup(ChildAppName());
     const TChildRun run = RunAppDataChild(L"SecondConstruction", L"");
     ASSERT_TRUE(run.Completed());
     EXPECT_EQ(run.Value(L"whileAlive.kind"), L"error");
@@ -311,7 +287,7 @@ TEST(AppDataChild, EndSession)
 
 TEST(AppDataLifecycle, EndSessionRunsTheShutdownInOrderAndTheProcessEndsCleanly)
 {
-    TChildFolderCleanup cleanup;
+    TChildFolderCleanup cleanup(ChildAppName());
     const TChildRun run = RunAppDataChild(L"EndSession", L"");
     ASSERT_TRUE(run.Completed());
     const std::wstring alive = L"AppData=set AppName=" + ChildAppName();

@@ -2,7 +2,6 @@
 // two processes. Each case runs in a fresh process (see AppDataChild.h).
 #include <gtest/gtest.h>
 #include <windows.h>
-#include <shlobj.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -30,25 +29,9 @@ std::wstring ChildAppName()
 
 fs::path ChildIniFile()
 {
-    wchar_t root[MAX_PATH] = {};
-    if (FAILED(::SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, root)) || !*root) return {};
-    return fs::path(root) / ChildAppName() / (ChildAppName() + L".ini");
+    const fs::path folder = ChildDataFolder(ChildAppName());
+    return folder.empty() ? folder : folder / (ChildAppName() + L".ini");
 }
-
-// Removes the child's data folder before and after a case.
-class TChildFolderCleanup {
-public:
-    TChildFolderCleanup() { Remove(); }
-    ~TChildFolderCleanup() { Remove(); }
-
-private:
-    static void Remove()
-    {
-        const fs::path ini = ChildIniFile();
-        std::error_code ignored;
-        if (!ini.empty()) fs::remove_all(ini.parent_path(), ignored);
-    }
-};
 
 // The key names of one section of an INI file, in file order.
 std::vector<std::string> SectionKeys(const fs::path& ini, const std::string& section)
@@ -128,7 +111,7 @@ TEST(AppDataChild, LogMethods)
 
 TEST(AppDataLog, LogMethodsReachTheHiddenLogWindowAndItsStateIsSaved)
 {
-    TChildFolderCleanup cleanup;
+    TChildFolderCleanup cleanup(ChildAppName());
     const TChildRun run = RunAppDataChild(L"LogMethods", L"");
     ASSERT_TRUE(run.Completed());
     EXPECT_EQ(run.Value(L"exists"), L"1");
@@ -173,7 +156,7 @@ TEST(AppDataChild, ReleaseWhileInitializing)
 
 TEST(AppDataLog, ReleaseWhileInitializingKeepsTheSavedStateAndTheLogIsGoneFirst)
 {
-    TChildFolderCleanup cleanup;
+    TChildFolderCleanup cleanup(ChildAppName());
     const fs::path ini = ChildIniFile();
     fs::create_directories(ini.parent_path());
     const std::string saved = "[frmLog]\r\nTop=123\r\nLeft=45\r\n";
@@ -276,7 +259,7 @@ TEST(AppDataChild, Sender)
 
 TEST(AppDataLog, TwoProcessesExchangeACommandLine)
 {
-    TChildFolderCleanup cleanup;
+    TChildFolderCleanup cleanup(ChildAppName());
     const TChildRun run = RunAppDataChild(L"Receiver", SingleInstanceClass());
     ASSERT_TRUE(run.Completed());
     EXPECT_EQ(run.Value(L"runningBefore"), L"0");
@@ -309,7 +292,7 @@ TEST(AppDataChild, LongClassName)
 
 TEST(AppDataLog, ALongClassNameIsCutToTheFieldEverywhere)
 {
-    TChildFolderCleanup cleanup;
+    TChildFolderCleanup cleanup(ChildAppName());
     const std::wstring name = SingleInstanceClass() + std::wstring(80, L'x');
     const TChildRun run = RunAppDataChild(L"LongClassName", name);
     ASSERT_TRUE(run.Completed());
