@@ -1,6 +1,5 @@
 #include "controls/ZelmoPathEdit.h"
 #include <shobjidl.h>
-#include <utility>
 #include "app/ShellExec.h"
 #include "io/Drives.h"
 #include "io/FileDialogs.h"
@@ -12,18 +11,13 @@
 #include "res/resource.h"
 #include "ui/DirectoryListBox.h"
 #include "ui/FileListBox.h"
+#include "ui/ValueScope.h"
 
 namespace {
 // A folder or file name may be at most this long with its trailing backslash.
 constexpr size_t kMaxFolderLength = 248;
 
 const wchar_t kInvalidCharacters[] = L"The path has invalid characters!";
-
-// The characters Windows refuses in a file name: codes 0-31 and " * / : < > ? \ |
-bool IsFileNameChar(wchar_t c)
-{
-    return c >= 32 && std::wstring_view(L"\"*/:<>?\\|").find(c) == std::wstring_view::npos;
-}
 
 // The root of the folder's full path (C:\ or \\server\share\), empty when Windows cannot make one.
 std::wstring FullPathRoot(const std::wstring& path)
@@ -37,18 +31,6 @@ std::wstring FullPathRoot(const std::wstring& path)
     return full.substr(0, PathRootLength(full));
 }
 
-// Detaches a list's change event while the editor moves it, so it does not echo back.
-class TDetachedChange {
-public:
-    explicit TDetachedChange(TNotifyEvent& event) : event_(event), saved_(std::exchange(event, nullptr)) {}
-    ~TDetachedChange() { event_ = std::move(saved_); }
-    TDetachedChange(const TDetachedChange&) = delete;
-    TDetachedChange& operator=(const TDetachedChange&) = delete;
-
-private:
-    TNotifyEvent& event_;
-    TNotifyEvent saved_;
-};
 }  // namespace
 
 TZelmoPathEdit::TZelmoPathEdit(TComponent* AOwner) : TGroupBox(AOwner)
@@ -172,7 +154,8 @@ void TZelmoPathEdit::PathChanged()
     btnApply->SetVisible(FShowApply);
     if (OnPathChanged) {
         if (FDirListBox && FolderExists(Path())) {
-            TDetachedChange quiet(FDirListBox->OnChange);
+            // Detached for the moment, so the list does not echo the change back.
+            TValueScope<TNotifyEvent> quiet(FDirListBox->OnChange, nullptr);
             FDirListBox->SetDirectory(Path());
         }
         OnPathChanged(this);

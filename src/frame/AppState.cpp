@@ -29,9 +29,9 @@ void SetLastUsedFolder(const std::wstring& folder)
 void CheckAppName(const std::wstring& name, TAppNameUse use)
 {
     Assert(!name.empty(), L"AppName is empty!");
-    const std::wstring_view refused = use == TAppNameUse::Path ? L"\"<>|" : L"\"*/:<>?\\|";
     const bool invalid = std::any_of(name.begin(), name.end(), [&](wchar_t c) {
-        return c < 32 || refused.find(c) != std::wstring_view::npos;
+        if (use == TAppNameUse::FileName) return !IsFileNameChar(c);
+        return c < 32 || std::wstring_view(L"\"<>|").find(c) != std::wstring_view::npos;
     });
     if (use == TAppNameUse::Path)
         Assert(!invalid, L"Invalid characters in AppName" + name);

@@ -8,6 +8,7 @@
 #include "io/Folders.h"
 #include "io/PathText.h"
 #include "io/SystemError.h"
+#include "log/TextHelpers.h"
 #include "log/MessageBoxes.h"
 #include "ui/Application.h"
 #include "ui/Exceptions.h"
@@ -150,19 +151,7 @@ std::wstring TextFromBytes(const std::string& bytes, TTextEncoding encoding)
 
 std::vector<std::wstring> StringFromFileList(const std::wstring& fileName, TTextEncoding encoding)
 {
-    const std::wstring text = StringFromFile(fileName, encoding);
-    std::vector<std::wstring> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        const size_t end = text.find_first_of(L"\r\n", start);
-        if (end == std::wstring::npos) {
-            lines.push_back(text.substr(start));
-            break;
-        }
-        lines.push_back(text.substr(start, end - start));
-        start = end + (text[end] == L'\r' && end + 1 < text.size() && text[end + 1] == L'\n' ? 2 : 1);
-    }
-    return lines;
+    return SplitLines(StringFromFile(fileName, encoding));
 }
 
 TShellDeleteOutcome ShellDeleteOutcome(const std::wstring& path, bool toRecycleBin, bool confirm, bool silent)

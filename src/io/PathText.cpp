@@ -1,4 +1,5 @@
 #include "io/PathText.h"
+#include <string_view>
 #include <algorithm>
 #include "log/TextHelpers.h"
 #include "ui/Exceptions.h"
@@ -25,6 +26,11 @@ size_t UncRootEnd(const std::wstring& path, size_t at)
 bool IsDriveLetter(wchar_t c)
 {
     return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z');
+}
+
+bool IsFileNameChar(wchar_t c)
+{
+    return c >= 32 && std::wstring_view(L"\"*/:<>?\\|").find(c) == std::wstring_view::npos;
 }
 
 std::wstring AppendPathDelimiter(const std::wstring& path)

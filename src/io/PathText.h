@@ -9,6 +9,9 @@ inline constexpr wchar_t LongUncPathPrefix[] = L"\\\\?\\UNC\\";  // \\?\UNC\ (8 
 // A letter A-Z in either case, as a drive is named.
 bool IsDriveLetter(wchar_t c);
 
+// Whether Windows allows `c` in a file name: not one of the codes 0-31 or " * / : < > ? \ |
+bool IsFileNameChar(wchar_t c);
+
 // `path` with a backslash appended unless it already ends with one.
 std::wstring AppendPathDelimiter(const std::wstring& path);
 

@@ -1,29 +1,9 @@
 #include "log/RichLog.h"
-#include <vector>
 #include "io/Files.h"
 #include "log/TextHelpers.h"
+#include "ui/ValueScope.h"
 
 namespace {
-// The rows of a message: a row ends at CR LF, a lone CR or a lone LF; a break at the very end
-// opens no further row, so an empty text has none.
-std::vector<std::wstring> SplitRows(const std::wstring& text)
-{
-    std::vector<std::wstring> rows;
-    std::wstring row;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const wchar_t c = text[i];
-        if (c != L'\r' && c != L'\n') {
-            row.push_back(c);
-            continue;
-        }
-        if (c == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n') ++i;
-        rows.push_back(std::move(row));
-        row.clear();
-    }
-    if (!row.empty()) rows.push_back(std::move(row));
-    return rows;
-}
-
 // Today's date in the user's short date format, or the time in the user's time format.
 std::wstring LocalDateText()
 {
@@ -39,19 +19,6 @@ std::wstring LocalTimeText()
     return std::wstring(text, length > 0 ? static_cast<size_t>(length - 1) : 0);
 }
 
-// Sets a value for the rest of a scope and puts the old one back at its end.
-template <class T>
-class TValueScope {
-public:
-    TValueScope(T& place, T value) : place_(place), old_(place) { place_ = value; }
-    ~TValueScope() { place_ = old_; }
-    TValueScope(const TValueScope&) = delete;
-    TValueScope& operator=(const TValueScope&) = delete;
-
-private:
-    T& place_;
-    T old_;
-};
 }  // namespace
 
 TRichLog::TRichLog(TComponent* AOwner) : TRichEdit(AOwner)
@@ -154,7 +121,7 @@ void TRichLog::AddFromFile(const std::wstring& FileName, TLogVerb MsgType)
 
 void TRichLog::AddColorMsg(const std::wstring& Mesaj, TColor Color)
 {
-    for (const std::wstring& row : SplitRows(ReplaceChar(Mesaj, L'\0', L' '))) {
+    for (const std::wstring& row : SplitLines(ReplaceChar(Mesaj, L'\0', L' '))) {
         std::wstring prefix;
         if (InsertDate) prefix += LocalDateText() + L" ";
         if (InsertTime) prefix += LocalTimeText() + L"  ";

@@ -60,6 +60,22 @@ std::wstring ReplaceEnters(const std::wstring& text, const std::wstring& replace
     return out;
 }
 
+std::vector<std::wstring> SplitLines(const std::wstring& text)
+{
+    std::vector<std::wstring> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t end = text.find_first_of(L"\r\n", start);
+        if (end == std::wstring::npos) {
+            lines.push_back(text.substr(start));
+            break;
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + (text[end] == L'\r' && end + 1 < text.size() && text[end + 1] == L'\n' ? 2 : 1);
+    }
+    return lines;
+}
+
 std::wstring ReplaceUnicodeChars(const std::wstring& text, wchar_t replaceWith)
 {
     std::wstring result = text;

@@ -3,6 +3,7 @@
 // 1-based position helpers, the verbosity names and the time-of-day text. Free of <windows.h>.
 // Characters are UTF-16 code units; positions are 1-based.
 #include <string>
+#include <vector>
 #include "log/LogVerb.h"
 #include "ui/DateTime.h"
 
@@ -15,6 +16,10 @@ void ReplaceCharInPlace(std::wstring& text, wchar_t find, wchar_t replaceWith);
 
 // Every LF and every CR of `text` replaced by `replaceWith`; a CR LF pair gives two copies.
 std::wstring ReplaceEnters(const std::wstring& text, const std::wstring& replaceWith);
+
+// The lines of `text`: a line ends at CR LF, a lone CR or a lone LF; a break at the very end
+// opens no further line, so an empty text has none.
+std::vector<std::wstring> SplitLines(const std::wstring& text);
 
 // Every character above code 255 replaced by `replaceWith` (each half of a surrogate pair too).
 std::wstring ReplaceUnicodeChars(const std::wstring& text, wchar_t replaceWith);

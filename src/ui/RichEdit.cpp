@@ -4,6 +4,7 @@
 #include "io/Files.h"
 #include "ui/Exceptions.h"
 #include "ui/Unicode.h"
+#include "ui/ValueScope.h"
 
 namespace {
 const wchar_t kRichEditClass[] = L"RICHEDIT50W";
@@ -217,7 +218,7 @@ void TRichEdit::SetContent(const std::wstring& text)
 {
     std::wstring content = ToParagraphMarks(text);
     if (!content.empty() && content.back() != L'\r') content.push_back(L'\r');
-    TOwnChange change(*this);
+    TValueScope<bool> ownChange(ownChange_, true);
     ::SetWindowTextW(Handle(), content.c_str());
     lastRowOpen_ = false;
 }
@@ -267,7 +268,7 @@ void TRichEdit::DeleteLine(int index)
     const LRESULT start = ::SendMessageW(hwnd, EM_LINEINDEX, static_cast<WPARAM>(index), 0);
     const LRESULT next = ::SendMessageW(hwnd, EM_LINEINDEX, static_cast<WPARAM>(index + 1), 0);
     CHARRANGE range{static_cast<LONG>(start), next >= 0 ? static_cast<LONG>(next) : TextLength()};
-    TOwnChange change(*this);
+    TValueScope<bool> ownChange(ownChange_, true);
     ::SendMessageW(hwnd, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
     ::SendMessageW(hwnd, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(L""));
     lastRowOpen_.reset();
@@ -296,7 +297,7 @@ void TRichEdit::AppendRow(const std::wstring& row, const TRowFormat* format)
     // of a row stays the same however long the log grows.
     HWND hwnd = Handle();
     if (!lastRowOpen_) lastRowOpen_ = LastRowOpen();
-    TOwnChange change(*this);
+    TValueScope<bool> ownChange(ownChange_, true);
     SelectEnd();
     // The insertion point's format is what the inserted text takes.
     if (format) {
@@ -421,7 +422,7 @@ void TRichEdit::LoadFromFile(const std::wstring& fileName)
     if (!PlainText && bytes.starts_with("{\\rtf")) {
         std::string_view rest(bytes);
         EDITSTREAM stream{reinterpret_cast<DWORD_PTR>(&rest), 0, &GiveBytes};
-        TOwnChange change(*this);
+        TValueScope<bool> ownChange(ownChange_, true);
         ::SendMessageW(Handle(), EM_STREAMIN, SF_RTF, reinterpret_cast<LPARAM>(&stream));
         lastRowOpen_.reset();
         return;

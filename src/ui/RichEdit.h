@@ -75,19 +75,6 @@ protected:
     void CNCommand(WORD code) override;
 
 private:
-    // Marks the control's own changes, so EN_CHANGE tells only of the user's.
-    class TOwnChange {
-    public:
-        explicit TOwnChange(TRichEdit& edit) : edit_(edit), was_(edit.ownChange_) { edit_.ownChange_ = true; }
-        ~TOwnChange() { edit_.ownChange_ = was_; }
-        TOwnChange(const TOwnChange&) = delete;
-        TOwnChange& operator=(const TOwnChange&) = delete;
-
-    private:
-        TRichEdit& edit_;
-        bool was_;
-    };
-
     int TextLength() const;
     void ApplyOptions();
     void ApplyDefaultFormat();
@@ -111,5 +98,6 @@ private:
     int zoom_ = 100;
     // LastRowOpen as last known; none after a change the control did not make itself.
     std::optional<bool> lastRowOpen_;
+    // Set while the control changes its own text, so EN_CHANGE tells only of the user's edits.
     bool ownChange_ = false;
 };

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include "ui/Exceptions.h"
 #include "ui/Layout.h"
+#include "ui/ValueScope.h"
 
 namespace {
 const wchar_t kWindowClass[] = L"VivorinWindow";
@@ -10,18 +11,6 @@ bool IsCtlColor(UINT msg)
 {
     return msg >= WM_CTLCOLORMSGBOX && msg <= WM_CTLCOLORSTATIC;
 }
-
-// Clears a flag when the scope ends, also when a step inside throws.
-class TFlagScope {
-public:
-    explicit TFlagScope(bool& flag) : flag_(flag) { flag_ = true; }
-    ~TFlagScope() { flag_ = false; }
-    TFlagScope(const TFlagScope&) = delete;
-    TFlagScope& operator=(const TFlagScope&) = delete;
-
-private:
-    bool& flag_;
-};
 }  // namespace
 
 TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
@@ -316,7 +305,7 @@ void TWinControl::AlignControls()
     // A minimised window has no client area: laying out to it would squeeze anchored controls
     // to nothing, and they would not get their size back on restore.
     if (!handle_ || aligning_ || ::IsIconic(handle_)) return;
-    TFlagScope aligning(aligning_);
+    TValueScope<bool> aligning(aligning_, true);
     const int clientWidth = ClientWidth();
     const int clientHeight = ClientHeight();
     if (alignedClientWidth_ >= 0)
