@@ -4,6 +4,7 @@
 #include "frame/AppData.h"
 #include "log/MessageBoxes.h"
 #include "log/TextHelpers.h"
+#include "settings/ZelmoIniFileEx.h"
 #include "ui/LocalTime.h"
 
 TfrmTester* frmTester = nullptr;
@@ -63,11 +64,17 @@ TfrmTester::TfrmTester(TComponent* AOwner) : TForm(AOwner)
     };
     chkAutoStart = makeCheckBox(this, L"chkAutoStart", 12, 70, 194, L"Start program at Win startup",
                                 L"The Delay specifies when to start the program, after Windows start uo");
-    chkAutoStart->OnClick = [this](TObject* s) { StartTimer(s); };
+    chkAutoStart->OnClick = [this](TObject* s) {
+        StartTimer(s);
+        SettingChanged();
+    };
     chkRestart = makeCheckBox(this, L"chkRestart", 12, 101, 176, L"Restart program on crash",
                               L"Restart the program if it was closed or if it crashed.\r\n"
                               L"The Delay specifies how often we check for that program.");
-    chkRestart->OnClick = [this](TObject* s) { StartTimer(s); };
+    chkRestart->OnClick = [this](TObject* s) {
+        StartTimer(s);
+        SettingChanged();
+    };
 
     auto makeButton = [this](const wchar_t* name, int left, const wchar_t* caption, const wchar_t* hint) {
         auto* button = new TButton(this);
@@ -96,6 +103,7 @@ TfrmTester::TfrmTester(TComponent* AOwner) : TForm(AOwner)
     Path->SetInputType(itFile);
     Path->SetShowCreateBtn(false);
     Path->SetShowApplyBtn(true);
+    Path->OnPathChanged = [this](TObject*) { SettingChanged(); };
 
     ZelmoGroupBox1 = new TZelmoGroupBox(this);
     ZelmoGroupBox1->SetName(L"ZelmoGroupBox1");
@@ -116,14 +124,23 @@ TfrmTester::TfrmTester(TComponent* AOwner) : TForm(AOwner)
     spnDelay->Spin()->SetMinValue(1);
     spnDelay->Spin()->SetMaxValue(1000000);
     spnDelay->SetValue(10);
-    spnDelay->Spin()->OnChange = [this](TObject* s) { spnDelaySpinChange(s); };
+    spnDelay->Spin()->OnChange = [this](TObject* s) {
+        spnDelaySpinChange(s);
+        SettingChanged();
+    };
 
     chkSelfStart = makeCheckBox(ZelmoGroupBox1, L"chkSelfStart", 34, 86, 78, L"Autostart",
                                 L"Start the Vivorin at computer boot so it can check if the specified program is "
                                 L"alive or not");
-    chkSelfStart->OnClick = [this](TObject* s) { chkSelfStartClick(s); };
+    chkSelfStart->OnClick = [this](TObject* s) {
+        chkSelfStartClick(s);
+        SettingChanged();
+    };
     chkAsAdmin = makeCheckBox(this, L"chkAsAdmin", 12, 132, 79, L"As admin", L"Run program as admin (psw required)");
-    chkAsAdmin->OnClick = [this](TObject* s) { StartTimer(s); };
+    chkAsAdmin->OnClick = [this](TObject* s) {
+        StartTimer(s);
+        SettingChanged();
+    };
 
     Timer = new TTimer(this);
     Timer->SetName(L"Timer");
@@ -138,6 +155,12 @@ TfrmTester::TfrmTester(TComponent* AOwner) : TForm(AOwner)
     AppEvents = new TApplicationEvents(this);
     AppEvents->SetName(L"AppEvents");
     AppEvents->OnMinimize = [this](TObject* s) { AppEventsMinimize(s); };
+
+    SettingsSaveTimer = new TTimer(this);
+    SettingsSaveTimer->SetName(L"SettingsSaveTimer");
+    SettingsSaveTimer->SetEnabled(false);
+    SettingsSaveTimer->SetInterval(1000);
+    SettingsSaveTimer->OnTimer = [this](TObject* s) { SettingsSaveTimerTimer(s); };
     loading.End();
 }
 
@@ -151,7 +174,8 @@ void TfrmTester::FormCreate(TObject*) {}
 
 void TfrmTester::FormDestroy(TObject*)
 {
-    // The window's settings are saved here once the settings store exists.
+    SettingsSaveTimer->SetEnabled(false);
+    SaveFormStateEx(this, false);
 }
 
 void TfrmTester::WndProc(TMessage& msg)
@@ -167,8 +191,9 @@ void TfrmTester::WndProc(TMessage& msg)
 void TfrmTester::WMDeferredInit()
 {
     BootStarted = false;
-    // The saved settings are restored here once the settings store exists; a restored check
-    // box fires its OnClick then.
+    // A restored check box fires its OnClick, so the watch may already be set up here.
+    LoadFormStateEx(this, false);
+    FSettingsLoaded = true;
     spnDelaySpinChange(this);
     chkSelfStartClick(this);
 }
@@ -225,6 +250,20 @@ void TfrmTester::btnRunNowClick(TObject*)
 }
 
 void TfrmTester::Button1Click(TObject*) {}
+
+void TfrmTester::SettingChanged()
+{
+    if (!FSettingsLoaded) return;
+    // Switching the timer on again starts a full period: the save follows the last change.
+    SettingsSaveTimer->SetEnabled(false);
+    SettingsSaveTimer->SetEnabled(true);
+}
+
+void TfrmTester::SettingsSaveTimerTimer(TObject*)
+{
+    SettingsSaveTimer->SetEnabled(false);
+    SaveFormStateEx(this, false);
+}
 
 void TfrmTester::TrayIconClick(TObject*)
 {

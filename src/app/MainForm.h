@@ -50,6 +50,14 @@ public:
 
 private:
     bool StartProgram();
+    // A setting the user changed is saved about a second after the last change, so a killed
+    // process or a power cut loses nothing; the save at destruction stays.
+    void SettingChanged();
+    void SettingsSaveTimerTimer(TObject* Sender);
+
+    TTimer* SettingsSaveTimer = nullptr;
+    // Until the saved settings are loaded, nothing may be saved over them.
+    bool FSettingsLoaded = false;
 };
 
 extern TfrmTester* frmTester;

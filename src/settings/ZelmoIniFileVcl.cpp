@@ -45,13 +45,6 @@ bool Is(const TComponent* component)
     return dynamic_cast<const T*>(component) != nullptr;
 }
 
-// A form's keys lie in the section of its name; another component's in its owner's. A
-// component without an owner, which no form holds, gets the store's own section.
-std::wstring OwnerSection(const TComponent* component, const std::wstring& ownSection)
-{
-    return component->Owner() ? component->Owner()->Name() : ownSection;
-}
-
 bool IsMainForm(const TForm* form)
 {
     return Application && Application->MainForm() == form;
@@ -61,6 +54,11 @@ bool IsMainForm(const TForm* form)
 TZelmoIniFileVcl::TZelmoIniFileVcl(const std::wstring& SectionName, const std::wstring& ForcedPath)
     : TZelmoIniFile(SectionName, ForcedPath)
 {
+}
+
+std::wstring TZelmoIniFileVcl::CompSection(const TComponent* Comp) const
+{
+    return Comp->Owner() ? Comp->Owner()->Name() : FSection;
 }
 
 void TZelmoIniFileVcl::SaveForm(TForm* Form, bool PosOnly)
@@ -148,7 +146,7 @@ bool TZelmoIniFileVcl::WriteComp(TComponent* Comp)
     }
 
     const std::wstring& key = Comp->Name();
-    const std::wstring section = OwnerSection(Comp, FSection);
+    const std::wstring section = CompSection(Comp);
     // The rows in their order: a component takes the first whose class it is or derives from.
     if (auto* action = dynamic_cast<TAction*>(Comp)) {
         WriteBool(section, key, action->Checked());
@@ -211,7 +209,7 @@ bool TZelmoIniFileVcl::ReadComp(TComponent* Comp)
     }
 
     const std::wstring& key = Comp->Name();
-    const std::wstring section = OwnerSection(Comp, FSection);
+    const std::wstring section = CompSection(Comp);
     if (!TIniFile::ValueExists(section, key)) return true;
 
     // Setting a value goes through the control's setter, so its click or change event fires.
@@ -349,28 +347,56 @@ void TZelmoIniFileVcl::ReadSplitterPos(TSplitter* Splitter, const std::wstring& 
         Splitter->SetTop(ReadInteger(section, Splitter->Name(), 0));
 }
 
-void SaveFormState(TForm* Form, bool PosOnly)
+bool FormMayBeSaved(TForm* Form)
 {
     if (Initializing && IsMainForm(Form)) {
         if (RunningHome()) ShowError(L"Closing application while still initializing!");
-        return;
+        return false;
     }
-    TZelmoIniFileVcl store(Form->Name(), L"");
+    return true;
+}
+
+void TakeMainFormFont(TForm* Form)
+{
+    if (Application && Application->MainForm()) Form->Font() = Application->MainForm()->Font();
+}
+
+void SaveFormWith(TZelmoIniFileVcl& store, TForm* Form, bool PosOnly, TIniFailureReport report)
+{
     try {
         store.SaveForm(Form, PosOnly);
     } catch (const EIniFileException&) {
-        ::OutputDebugStringW((L"Cannot save INI file: " + store.FileName()).c_str());
+        report(L"Cannot save INI file: " + store.FileName());
     }
 }
 
-void LoadFormState(TForm* Form, bool PosOnly)
+void LoadFormWith(TZelmoIniFileVcl& store, TForm* Form, bool PosOnly, TIniFailureReport report)
 {
-    if (Application && Application->MainForm()) Form->Font() = Application->MainForm()->Font();
-    TZelmoIniFileVcl store(Form->Name(), L"");
     try {
         store.LoadForm(Form, PosOnly);
         CorrectFormPositionDesktop(*Form);
     } catch (const EIniFileException&) {
-        ::OutputDebugStringW((L"Cannot load INI file: " + store.FileName()).c_str());
+        report(L"Cannot load INI file: " + store.FileName());
     }
+}
+
+namespace {
+void ReportToDebugger(const std::wstring& text)
+{
+    ::OutputDebugStringW(text.c_str());
+}
+}  // namespace
+
+void SaveFormState(TForm* Form, bool PosOnly)
+{
+    if (!FormMayBeSaved(Form)) return;
+    TZelmoIniFileVcl store(Form->Name(), L"");
+    SaveFormWith(store, Form, PosOnly, ReportToDebugger);
+}
+
+void LoadFormState(TForm* Form, bool PosOnly)
+{
+    TakeMainFormFont(Form);
+    TZelmoIniFileVcl store(Form->Name(), L"");
+    LoadFormWith(store, Form, PosOnly, ReportToDebugger);
 }

@@ -33,6 +33,11 @@ public:
     void WriteGroup(TWinControl* WinCtrl);
     void ReadGroup(TWinControl* WinCtrl);
 
+protected:
+    // A component's keys lie in the section of its owner's name; one without an owner, which no
+    // form holds, uses the store's own section.
+    std::wstring CompSection(const TComponent* Comp) const;
+
 private:
     void WriteFormPos(TForm* Form);
     void ReadFormPos(TForm* Form);
@@ -48,6 +53,19 @@ private:
     void WriteForm(TForm* Form);
     void ReadForm(TForm* Form);
 };
+
+// The steps the procedures below share with those of derived stores. A store that cannot write
+// or read its file hands `report` the text naming the file; other errors pass on.
+using TIniFailureReport = void (*)(const std::wstring& text);
+// False for the main form while the application is still initialising (with an error box in
+// the development folder): it must not be saved then.
+bool FormMayBeSaved(TForm* Form);
+// Before loading: the form takes the main form's font, which a font of its own in the file
+// then replaces.
+void TakeMainFormFont(TForm* Form);
+void SaveFormWith(TZelmoIniFileVcl& store, TForm* Form, bool PosOnly, TIniFailureReport report);
+// Then keeps the form on the desktop.
+void LoadFormWith(TZelmoIniFileVcl& store, TForm* Form, bool PosOnly, TIniFailureReport report);
 
 // Saves the form into the application's INI file. A refused write goes to the debugger output
 // only; other errors pass on. The main form is not saved while the application is still

@@ -55,6 +55,9 @@ protected:
     static void SetUpTestSuite()
     {
         if (!AppData) {
+            // Every run starts from the designed window: no settings of an earlier run.
+            AppName = L"Vivorin Main Form Test";
+            ::DeleteFileW(IniFile().c_str());
             AppData = new TAppData(L"Vivorin Main Form Test", L"", true);
             AppData->CreateMainForm(frmTester, true);
         }
@@ -154,7 +157,9 @@ TEST_F(MainFormTest, ControlsSitWhereTheyWereDesigned)
     };
     const int cw = form_->ClientWidth();
     const TPlace places[] = {
-        {form_, 450, 311, kAuto, kAuto},  // the window, in screen coordinates
+        // The window, in screen coordinates: with no saved settings the load centres it.
+        {form_, (::GetSystemMetrics(SM_CXSCREEN) - form_->Width()) / 2,
+         (::GetSystemMetrics(SM_CYSCREEN) - form_->Height()) / 2, kAuto, kAuto},
         {form_->lblHome, 0, 223 - 15, cw, 15},  // docked at the bottom
         {form_->chkAutoStart, 12, 70, kAuto, 17},  // 194 wide with Segoe UI
         {form_->chkRestart, 12, 101, kAuto, 17},   // 176
@@ -504,6 +509,8 @@ TEST_F(MainFormTest, TheLateInitialisationResetsTheBootStepAppliesTheDelayAndAli
         form_->spnDelay->SetValue(25);
         form_->Timer->SetInterval(10000);
         form_->BootStarted = true;
+        // No saved settings (the earlier cases' changes were saved): the window keeps its own.
+        ::DeleteFileW(IniFile().c_str());
 
         ::PostMessageW(form_->Handle(), WM_DEFERRED_INIT, 0, 0);
         PumpFor(50);

@@ -5,6 +5,7 @@
 #include <shlobj.h>
 #include <commctrl.h>
 #include <string>
+#include <utility>
 #include <vector>
 #include "support/Processes.h"
 #include "support/TestFiles.h"
@@ -124,6 +125,18 @@ bool RunValue(std::wstring& data)
     return true;
 }
 
+std::wstring IniValue(const std::wstring& section, const std::wstring& key)
+{
+    wchar_t value[1024] = {};
+    ::GetPrivateProfileStringW(section.c_str(), key.c_str(), L"(absent)", value, 1024, IniPath().c_str());
+    return value;
+}
+
+void SetText(HWND hwnd, const std::wstring& text)
+{
+    ::SendMessageW(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
 // One running Vivorin.exe, closed through its window at the end of the test.
 class VivorinProcess {
 public:
@@ -147,6 +160,14 @@ public:
         if (main_) ::PostMessageW(main_, WM_CLOSE, 0, 0);
         if (::WaitForSingleObject(process_.get(), 10000) != WAIT_OBJECT_0) ::TerminateProcess(process_.get(), 1);
     }
+    // Ends the process the hard way, as a power cut or the task manager would: nothing is saved.
+    void Kill()
+    {
+        ::TerminateProcess(process_.get(), 9);
+        ::WaitForSingleObject(process_.get(), 10000);
+        process_.reset();
+        main_ = nullptr;
+    }
     HWND Main() const { return main_; }
     DWORD Id() const { return processId_; }
     HANDLE Process() const { return process_.get(); }
@@ -168,7 +189,17 @@ private:
     HWND main_ = nullptr;
 };
 
-TEST(Vivorin, OpensItsWindowWithTheDefaults)
+// Every case starts as a first run: the program saves what a case changes.
+class Vivorin : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ::SetFileAttributesW(IniPath().c_str(), FILE_ATTRIBUTE_NORMAL);
+        ::DeleteFileW(IniPath().c_str());
+    }
+};
+
+TEST_F(Vivorin, OpensItsWindowWithTheDefaults)
 {
     VivorinProcess vivorin;
     ASSERT_NE(vivorin.Main(), nullptr);
@@ -185,7 +216,7 @@ TEST(Vivorin, OpensItsWindowWithTheDefaults)
     EXPECT_EQ(::GetWindow(vivorin.Main(), GW_OWNER), app);
 }
 
-TEST(Vivorin, RestartsTheWatchedProgramWhenItIsClosed)
+TEST_F(Vivorin, RestartsTheWatchedProgramWhenItIsClosed)
 {
     TScratchFolder scratch(L"vivorin_e2e");
     const std::wstring target = scratch.CopyTarget(kWatched);
@@ -223,7 +254,7 @@ TEST(Vivorin, RestartsTheWatchedProgramWhenItIsClosed)
 
 // A path typed key by key into the "Program path" box, with letters outside the ANSI code page in
 // the folder and the file name, is the path the watch cycle checks and starts.
-TEST(Vivorin, StartsTheProgramTypedIntoThePathBox)
+TEST_F(Vivorin, StartsTheProgramTypedIntoThePathBox)
 {
     const std::wstring watched = L"vivorin_\u00E9\u0416.exe";
     TScratchFolder scratch(L"vivorin_e2e_\u00E9\u0416");
@@ -250,7 +281,7 @@ TEST(Vivorin, StartsTheProgramTypedIntoThePathBox)
 }
 
 // The Delay field: a value outside 1..1000000 shows red and never becomes the period.
-TEST(Vivorin, TheDelayRefusesAValueOutsideItsLimits)
+TEST_F(Vivorin, TheDelayRefusesAValueOutsideItsLimits)
 {
     TScratchFolder scratch(L"vivorin_e2e_delay");
     const std::wstring target = scratch.CopyTarget(kWatched);
@@ -294,7 +325,7 @@ TEST(Vivorin, TheDelayRefusesAValueOutsideItsLimits)
 }
 
 // A disabled window gets no mouse messages, yet its hint comes up under the mouse.
-TEST(Vivorin, ShowsTheHintOfTheDisabledKillButton)
+TEST_F(Vivorin, ShowsTheHintOfTheDisabledKillButton)
 {
     VivorinProcess vivorin;
     ASSERT_NE(vivorin.Main(), nullptr);
@@ -309,7 +340,7 @@ TEST(Vivorin, ShowsTheHintOfTheDisabledKillButton)
     ::SetCursorPos(0, 0);
 }
 
-TEST(Vivorin, AutostartWritesAndRemovesTheRunValue)
+TEST_F(Vivorin, AutostartWritesAndRemovesTheRunValue)
 {
     // An entry left from an earlier run, which had "Autostart" ticked.
     const std::wstring stale = L"\"C:\\Old Place\\Vivorin.exe\"";
@@ -330,7 +361,7 @@ TEST(Vivorin, AutostartWritesAndRemovesTheRunValue)
     EXPECT_TRUE(PumpUntil([&] { return !RunValue(data); }, 3000));
 }
 
-TEST(Vivorin, IsOneSmallFileThatSitsIdleBetweenTicks)
+TEST_F(Vivorin, IsOneSmallFileThatSitsIdleBetweenTicks)
 {
     WIN32_FILE_ATTRIBUTE_DATA data{};
     ASSERT_TRUE(::GetFileAttributesExW((BinFolder() + L"Vivorin.exe").c_str(), GetFileExInfoStandard, &data));
@@ -352,7 +383,7 @@ TEST(Vivorin, IsOneSmallFileThatSitsIdleBetweenTicks)
     EXPECT_LE(cpuTime() - before, 2 * 156250ull) << "100-ns units of CPU while idle";
 }
 
-TEST(Vivorin, ClosingTheWindowEndsTheProgram)
+TEST_F(Vivorin, ClosingTheWindowEndsTheProgram)
 {
     auto vivorin = std::make_unique<VivorinProcess>();
     ASSERT_NE(vivorin->Main(), nullptr);
@@ -366,16 +397,15 @@ TEST(Vivorin, ClosingTheWindowEndsTheProgram)
 
 // The log window is there from the start, hidden, and keeps its place and its check box
 // between runs in the [frmLog] section.
-TEST(Vivorin, KeepsTheLogWindowsPlaceBetweenRuns)
+TEST_F(Vivorin, KeepsTheLogWindowsPlaceBetweenRuns)
 {
     {
         VivorinProcess vivorin;
         ASSERT_NE(vivorin.Main(), nullptr);
+        // Made hidden at start; its window comes with the first need (a first run has no place
+        // to restore).
         HWND log = TopWindowOf(vivorin.Id(), L"VivorinWindow", L"Log");
-        ASSERT_NE(log, nullptr);
-        EXPECT_FALSE(::IsWindowVisible(log));
-        EXPECT_NE(ChildWithText(log, L"Show the log on error"), nullptr);
-        EXPECT_NE(ChildWithText(log, L"Log verbosity: Info"), nullptr);
+        EXPECT_TRUE(log == nullptr || !::IsWindowVisible(log));
     }
     const std::vector<std::wstring> expected = {L"WindowState",   L"Top",          L"Left",         L"Width",
                                                 L"Height",        L"FormFont",     L"FormFontName", L"FormFontCharSet",
@@ -391,6 +421,8 @@ TEST(Vivorin, KeepsTheLogWindowsPlaceBetweenRuns)
         HWND log = TopWindowOf(vivorin.Id(), L"VivorinWindow", L"Log");
         ASSERT_NE(log, nullptr);
         RECT r{};
+        EXPECT_FALSE(::IsWindowVisible(log));
+        EXPECT_NE(ChildWithText(log, L"Log verbosity: Info"), nullptr);
         ::GetWindowRect(log, &r);
         EXPECT_EQ(r.left, 100);
         EXPECT_EQ(r.top, 120);
@@ -402,5 +434,146 @@ TEST(Vivorin, KeepsTheLogWindowsPlaceBetweenRuns)
     ::GetPrivateProfileStringW(L"frmLog", L"chkAutoOpen", L"", value, 16, IniPath().c_str());
     EXPECT_STREQ(value, L"0");
     ::WritePrivateProfileStringW(L"frmLog", nullptr, nullptr, IniPath().c_str());
+}
+
+// The main window's section after a first run in which only the restart option was ticked and
+// the window was not moved, key by key; the bounds are the window's own.
+TEST_F(Vivorin, AFirstRunKeepsTheDesignCentresTheWindowAndSavesItsSettingsAtClose)
+{
+    RECT r{};
+    {
+        VivorinProcess vivorin;
+        ASSERT_NE(vivorin.Main(), nullptr);
+        ::GetWindowRect(vivorin.Main(), &r);
+        EXPECT_NEAR(r.left, (::GetSystemMetrics(SM_CXSCREEN) - (r.right - r.left)) / 2, 1);
+        EXPECT_NEAR(r.top, (::GetSystemMetrics(SM_CYSCREEN) - (r.bottom - r.top)) / 2, 1);
+        vivorin.Click(L"Restart program on crash");
+    }
+    KillAllNamed(L"notepad.exe");  // in case the first check came before the close
+    wchar_t documents[MAX_PATH] = {};
+    ::SHGetFolderPathW(nullptr, CSIDL_PERSONAL, nullptr, SHGFP_TYPE_CURRENT, documents);
+    const std::vector<std::pair<std::wstring, std::wstring>> expected = {
+        {L"WindowState", L"0"},
+        {L"Top", std::to_wstring(r.top)},
+        {L"Left", std::to_wstring(r.left)},
+        {L"Width", std::to_wstring(r.right - r.left)},
+        {L"Height", std::to_wstring(r.bottom - r.top)},
+        {L"FormFont", L""},
+        {L"FormFontName", L"Segoe UI"},
+        {L"FormFontCharSet", L"0"},
+        {L"FormFontColor", L"-16777208"},
+        {L"FormFontSize", L"10"},
+        {L"FormFontStyle", L"0"},
+        {L"LastUsedFolder", std::wstring(documents) + L"\\"},
+        {L"chkAutoStart", L"0"},
+        {L"chkRestart", L"1"},
+        {L"Path", L"c:\\windows\\NOTEPAD.EXE"},
+        {L"spnDelay", L"10"},
+        {L"chkSelfStart", L"0"},
+        {L"chkAsAdmin", L"0"},
+    };
+    std::vector<std::wstring> keys;
+    for (const auto& [key, value] : expected) {
+        keys.push_back(key);
+        EXPECT_EQ(IniValue(L"frmTester", key), value) << ::testing::PrintToString(key);
+    }
+    EXPECT_EQ(SectionKeys(L"frmTester"), keys);
+}
+
+// Everything the user set comes back at the next start; a restored "Restart program on crash"
+// watches the program without any click.
+TEST_F(Vivorin, RestoresEverySettingAndARestoredRestartWatchesWithoutAClick)
+{
+    TScratchFolder scratch(L"vivorin_e2e_restore");
+    const std::wstring target = scratch.CopyTarget(kWatched);
+    const wchar_t* options[] = {L"Start program at Win startup", L"Restart program on crash", L"Autostart",
+                                L"As admin"};
+    KillAllNamed(kWatched);
+    {
+        VivorinProcess vivorin;
+        ASSERT_NE(vivorin.Main(), nullptr);
+        SetText(EditIn(vivorin.Main(), L"Program path"), target);
+        SetText(EditIn(vivorin.Main(), L"Settings"), L"2");
+        for (const wchar_t* option : options) vivorin.Click(option);
+    }
+    KillAllNamed(kWatched);
+    EXPECT_EQ(IniValue(L"frmTester", L"Path"), target);
+    EXPECT_EQ(IniValue(L"frmTester", L"spnDelay"), L"2");
+    {
+        VivorinProcess vivorin;
+        ASSERT_NE(vivorin.Main(), nullptr);
+        EXPECT_EQ(WindowText(EditIn(vivorin.Main(), L"Program path")), target);
+        EXPECT_EQ(WindowText(EditIn(vivorin.Main(), L"Settings")), L"2");
+        for (const wchar_t* option : options)
+            EXPECT_TRUE(vivorin.Checked(option)) << ::testing::PrintToString(std::wstring(option));
+        ASSERT_TRUE(PumpUntil([] { return CountProcessesNamed(kWatched) == 1; }, 8000)) << "not started";
+        KillAllNamed(kWatched);
+        EXPECT_TRUE(PumpUntil([] { return CountProcessesNamed(kWatched) == 1; }, 8000)) << "not started again";
+    }
+    KillAllNamed(kWatched);
+    ::RegDeleteKeyValueW(HKEY_CURRENT_USER, kRunKey, L"Vivorin");
+}
+
+// A change is in the file about a second after it was made, so killing the process (no close,
+// no save at the end) loses nothing.
+TEST_F(Vivorin, AChangeIsSavedASecondLaterAndSurvivesAKilledProcess)
+{
+    const std::wstring path = L"C:\\Tools\\kept.exe";
+    {
+        VivorinProcess vivorin;
+        ASSERT_NE(vivorin.Main(), nullptr);
+        HWND edit = EditIn(vivorin.Main(), L"Program path");
+        SetText(edit, L"");
+        for (wchar_t c : path) ::SendMessageW(edit, WM_CHAR, c, 1);
+        SetText(EditIn(vivorin.Main(), L"Settings"), L"42");
+        vivorin.Click(L"As admin");
+        EXPECT_EQ(IniValue(L"frmTester", L"spnDelay"), L"(absent)") << "saved at once, not after the last change";
+        EXPECT_TRUE(PumpUntil([] { return IniValue(L"frmTester", L"chkAsAdmin") == L"1"; }, 4000));
+        vivorin.Kill();
+    }
+    EXPECT_EQ(IniValue(L"frmTester", L"Path"), path);
+    EXPECT_EQ(IniValue(L"frmTester", L"spnDelay"), L"42");
+    VivorinProcess vivorin;
+    ASSERT_NE(vivorin.Main(), nullptr);
+    EXPECT_EQ(WindowText(EditIn(vivorin.Main(), L"Program path")), path);
+    EXPECT_EQ(WindowText(EditIn(vivorin.Main(), L"Settings")), L"42");
+    EXPECT_TRUE(vivorin.Checked(L"As admin"));
+}
+
+// A file that cannot be written: the error line in the log window, which comes up by itself,
+// no message box, and the settings saved earlier stay as they were.
+TEST_F(Vivorin, AReadOnlyIniFileIsLoggedAndKeepsTheEarlierSettings)
+{
+    {
+        VivorinProcess vivorin;
+        ASSERT_NE(vivorin.Main(), nullptr);
+        SetText(EditIn(vivorin.Main(), L"Settings"), L"7");
+    }
+    ASSERT_EQ(IniValue(L"frmTester", L"spnDelay"), L"7");
+    const std::string before = ReadBytes(IniPath());
+    ASSERT_TRUE(::SetFileAttributesW(IniPath().c_str(), FILE_ATTRIBUTE_READONLY));
+    {
+        VivorinProcess vivorin;
+        ASSERT_NE(vivorin.Main(), nullptr);
+        EXPECT_EQ(WindowText(EditIn(vivorin.Main(), L"Settings")), L"7");
+        SetText(EditIn(vivorin.Main(), L"Settings"), L"9");
+        HWND log = nullptr;
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                log = TopWindowOf(vivorin.Id(), L"VivorinWindow", L"Log");
+                return log && ::IsWindowVisible(log);
+            },
+            5000))
+            << "the log window did not come up";
+        HWND text = nullptr;
+        for (HWND child : Descendants(log))
+            if (::lstrcmpiW(ClassOf(child).c_str(), L"RICHEDIT50W") == 0) text = child;
+        ASSERT_NE(text, nullptr);
+        EXPECT_NE(WindowText(text).find(L"Cannot save INI file: " + IniPath()), std::wstring::npos)
+            << ::testing::PrintToString(WindowText(text));
+        EXPECT_EQ(VisibleTopWindowOf(vivorin.Id(), L"#32770"), nullptr) << "no message box";
+    }
+    EXPECT_EQ(ReadBytes(IniPath()), before);
+    ::SetFileAttributesW(IniPath().c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 }  // namespace
