@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <gtest/gtest.h>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -222,8 +223,9 @@ TEST_F(ZelmoIniFileExTest, AControlOfNeitherTableIsRefusedByName)
     TZelmoIniFileEx reader(L"FormOwn", file);
     EXPECT_EQ(unsupportedText([&] { reader.ReadComp(form->button); }), L"Unsupported control: TButton, btnGo");
 
-    // A group handed over whole reaches a frame, which neither table stores.
-    auto* frame = form->Placed<TFrame>(L"FrameInner");
+    // WriteGroup hands a frame to WriteComp, which has no row for it (only the walk over a
+    // form enters frames).
+    form->Placed<TFrame>(L"FrameInner");
     EXPECT_EQ(unsupportedText([&] { store.WriteGroup(form.get()); }), L"Unsupported control: TFrame, FrameInner");
 
     // The results are the standard table's: true only where it took the component.
@@ -231,7 +233,6 @@ TEST_F(ZelmoIniFileExTest, AControlOfNeitherTableIsRefusedByName)
     EXPECT_TRUE(store.WriteComp(form->files));
     EXPECT_FALSE(store.WriteComp(form->split));
     EXPECT_FALSE(store.WriteComp(form->path));
-    (void)frame;
 }
 
 // The free procedures on the application's INI file, under a name of this process. With no
