@@ -224,8 +224,8 @@ TEST_F(Vivorin, RestartsTheWatchedProgramWhenItIsClosed)
     {
         VivorinProcess vivorin;
         ASSERT_NE(vivorin.Main(), nullptr);
-        ::SendMessageW(EditIn(vivorin.Main(), L"Program path"), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(target.c_str()));
-        ::SendMessageW(EditIn(vivorin.Main(), L"Settings"), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"1"));
+        SetText(EditIn(vivorin.Main(), L"Program path"), target);
+        SetText(EditIn(vivorin.Main(), L"Settings"), L"1");
         vivorin.Click(L"Restart program on crash");
         ASSERT_TRUE(vivorin.Checked(L"Restart program on crash"));
 
@@ -265,7 +265,7 @@ TEST_F(Vivorin, StartsTheProgramTypedIntoThePathBox)
         ASSERT_NE(vivorin.Main(), nullptr);
         HWND edit = EditIn(vivorin.Main(), L"Program path");
         ASSERT_NE(edit, nullptr);
-        ::SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+        SetText(edit, L"");
         for (wchar_t c : target) ::SendMessageW(edit, WM_CHAR, c, 1);
         EXPECT_EQ(WindowText(edit), target);
         // The Apply button shows once the text changed, enabled for a valid path.
@@ -273,7 +273,7 @@ TEST_F(Vivorin, StartsTheProgramTypedIntoThePathBox)
         ASSERT_NE(apply, nullptr);
         EXPECT_TRUE(::IsWindowVisible(apply));
         EXPECT_TRUE(::IsWindowEnabled(apply));
-        ::SendMessageW(EditIn(vivorin.Main(), L"Settings"), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"1"));
+        SetText(EditIn(vivorin.Main(), L"Settings"), L"1");
         vivorin.Click(L"Restart program on crash");
         EXPECT_TRUE(PumpUntil([&] { return CountProcessesNamed(watched) == 1; }, 6000)) << "not started";
     }
@@ -292,7 +292,7 @@ TEST_F(Vivorin, TheDelayRefusesAValueOutsideItsLimits)
         HWND delay = EditIn(vivorin.Main(), L"Settings");
         ASSERT_NE(delay, nullptr);
         auto setDelay = [&](const wchar_t* text) {
-            ::SendMessageW(delay, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+            SetText(delay, text);
         };
         // The field's background as the screen shows it, beside the digits.
         auto background = [&] {
@@ -303,7 +303,7 @@ TEST_F(Vivorin, TheDelayRefusesAValueOutsideItsLimits)
             ::ReleaseDC(nullptr, screen);
             return color;
         };
-        ::SendMessageW(EditIn(vivorin.Main(), L"Program path"), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(target.c_str()));
+        SetText(EditIn(vivorin.Main(), L"Program path"), target);
 
         // 0 would make it check every second; it stays at the designed 10 seconds.
         setDelay(L"0");
