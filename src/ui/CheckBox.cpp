@@ -1,6 +1,6 @@
 #include "ui/CheckBox.h"
 
-TCheckBox::TCheckBox(TComponent* AOwner) : TWinControl(AOwner)
+TCheckBox::TCheckBox(TComponent* AOwner) : TButtonControl(AOwner)
 {
     SetBounds(0, 0, 97, 17);
     SetTabStop(true);
@@ -8,7 +8,7 @@ TCheckBox::TCheckBox(TComponent* AOwner) : TWinControl(AOwner)
 
 void TCheckBox::CreateParams(TCreateParams& params)
 {
-    TWinControl::CreateParams(params);
+    TButtonControl::CreateParams(params);
     params.ClassName = L"BUTTON";
     // Not an auto box: the control's state follows ours, so a click and a program change
     // go the same way.
@@ -17,7 +17,7 @@ void TCheckBox::CreateParams(TCreateParams& params)
 
 void TCheckBox::CreateWnd()
 {
-    TWinControl::CreateWnd();
+    TButtonControl::CreateWnd();
     ShowState();
 }
 
@@ -44,13 +44,4 @@ void TCheckBox::CNCommand(WORD code)
     case cbGrayed: SetState(cbChecked); break;
     case cbChecked: SetState(cbUnchecked); break;
     }
-}
-
-void TCheckBox::AdjustSize()
-{
-    if (!AutoSize()) return;
-    const SIZE text = TCanvas(Font()).TextExtent(Caption().empty() ? L"W" : Caption());
-    // The box itself, the gap Windows leaves after it, and the text.
-    const int box = ::GetSystemMetrics(SM_CXMENUCHECK);
-    SetBounds(Left(), Top(), box + 4 + text.cx + 2, std::max<int>(text.cy + 2, box));
 }

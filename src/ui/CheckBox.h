@@ -1,10 +1,10 @@
 #pragma once
-#include "ui/WinControl.h"
+#include "ui/ButtonControl.h"
 
 enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
 
 // A check box. Changing its state, by the user or by the program, fires OnClick.
-class TCheckBox : public TWinControl {
+class TCheckBox : public TButtonControl {
 public:
     explicit TCheckBox(TComponent* AOwner);
 
@@ -19,7 +19,6 @@ protected:
     void CreateParams(TCreateParams& params) override;
     void CreateWnd() override;
     void CNCommand(WORD code) override;
-    void AdjustSize() override;
 
 private:
     void ShowState();  // puts state_ on the window

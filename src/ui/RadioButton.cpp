@@ -1,14 +1,14 @@
 #include "ui/RadioButton.h"
-#include <algorithm>
+#include <vector>
 
-TRadioButton::TRadioButton(TComponent* AOwner) : TWinControl(AOwner)
+TRadioButton::TRadioButton(TComponent* AOwner) : TButtonControl(AOwner)
 {
     SetBounds(0, 0, 113, 17);
 }
 
 void TRadioButton::CreateParams(TCreateParams& params)
 {
-    TWinControl::CreateParams(params);
+    TButtonControl::CreateParams(params);
     params.ClassName = L"BUTTON";
     // Not an auto radio button: the window's check follows ours, so a click and a program
     // change go the same way, and the group is the parent's, not the dialog manager's.
@@ -17,7 +17,7 @@ void TRadioButton::CreateParams(TCreateParams& params)
 
 void TRadioButton::CreateWnd()
 {
-    TWinControl::CreateWnd();
+    TButtonControl::CreateWnd();
     ::SendMessageW(handle_, BM_SETCHECK, checked_ ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
@@ -44,12 +44,4 @@ void TRadioButton::CNCommand(WORD code)
 {
     // A disabled button can still be sent BM_CLICK; it must not change.
     if (code == BN_CLICKED && Enabled()) SetChecked(true);
-}
-
-void TRadioButton::AdjustSize()
-{
-    if (!AutoSize()) return;
-    const SIZE text = TCanvas(Font()).TextExtent(Caption().empty() ? L"W" : Caption());
-    const int circle = ::GetSystemMetrics(SM_CXMENUCHECK);
-    SetBounds(Left(), Top(), circle + 4 + text.cx + 2, std::max<int>(text.cy + 2, circle));
 }

@@ -1,11 +1,11 @@
 #pragma once
-#include "ui/WinControl.h"
+#include "ui/ButtonControl.h"
 
 // A radio button. The radio buttons of one parent form a group: checking one unchecks the
 // others. A button fires OnClick when it becomes checked, by the user or by the program; the
 // sibling it unchecks fires nothing. The Tab key stops only at the checked button of a group,
 // so TabStop follows Checked.
-class TRadioButton : public TWinControl {
+class TRadioButton : public TButtonControl {
 public:
     explicit TRadioButton(TComponent* AOwner);
 
@@ -16,7 +16,6 @@ protected:
     void CreateParams(TCreateParams& params) override;
     void CreateWnd() override;
     void CNCommand(WORD code) override;
-    void AdjustSize() override;
 
 private:
     void TurnSiblingsOff();
