@@ -254,9 +254,8 @@ void TfrmTester::Button1Click(TObject*) {}
 void TfrmTester::SettingChanged()
 {
     if (!FSettingsLoaded) return;
-    // Switching the timer on again starts a full period: the save follows the last change.
-    SettingsSaveTimer->SetEnabled(false);
-    SettingsSaveTimer->SetEnabled(true);
+    // The save follows the last change by a full period.
+    SettingsSaveTimer->Restart();
 }
 
 void TfrmTester::SettingsSaveTimerTimer(TObject*)

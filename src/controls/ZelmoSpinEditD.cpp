@@ -24,10 +24,7 @@ void TZelmoSpinEditD::StopTimer()
 
 void TZelmoSpinEditD::Change()
 {
-    if (Timer && FDelay > 0) {
-        Timer->SetEnabled(false);
-        Timer->SetEnabled(true);
-    }
+    if (Timer && FDelay > 0) Timer->Restart();
     TSpinEdit::Change();
 }
 

@@ -32,6 +32,12 @@ void TTimer::SetEnabled(bool enabled)
     Update();
 }
 
+void TTimer::Restart()
+{
+    enabled_ = true;
+    Update();
+}
+
 void TTimer::Update()
 {
     if (running_) ::KillTimer(window_.Handle(), kTimerId);

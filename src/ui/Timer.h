@@ -14,6 +14,8 @@ public:
     void SetInterval(unsigned milliseconds);
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
+    // Switches the timer on with a full period from now, also when it was on already.
+    void Restart();
 
     TNotifyEvent OnTimer;
 
