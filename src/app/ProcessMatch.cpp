@@ -1,26 +1,14 @@
 #include "app/ProcessMatch.h"
 
 namespace {
-wchar_t LowerAscii(wchar_t c)
-{
-    return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c;
-}
-
 // `name` lowered in place of a copy equals `lowered`, which is lowered already.
 bool EqualsLowered(std::wstring_view name, std::wstring_view lowered)
 {
     if (name.size() != lowered.size()) return false;
     for (std::size_t i = 0; i < name.size(); ++i)
-        if (LowerAscii(name[i]) != lowered[i]) return false;
+        if (LowerAsciiLetter(name[i]) != lowered[i]) return false;
     return true;
 }
-}
-
-std::wstring LowerAsciiLetters(std::wstring_view text)
-{
-    std::wstring lowered(text);
-    for (wchar_t& c : lowered) c = LowerAscii(c);
-    return lowered;
 }
 
 std::wstring_view ExeFileNamePart(std::wstring_view path)

@@ -2,9 +2,7 @@
 // The name rule of the running-program check. Free of Windows, so it can be tested alone.
 #include <string>
 #include <string_view>
-
-// `text` with the ASCII letters A-Z lowered; every other character stays as it is.
-std::wstring LowerAsciiLetters(std::wstring_view text);
+#include "log/TextHelpers.h"  // LowerAsciiLetters, which lowers the path for the match
 
 // The text after the last backslash or colon of `path`, all of it when it has neither.
 // A forward slash is not a separator here.

@@ -2,17 +2,14 @@
 #include <windowsx.h>
 #include "io/Files.h"
 #include "log/MessageBoxes.h"
+#include "log/TextHelpers.h"
 #include "ui/Exceptions.h"
 
 namespace {
 // Equal but for the case of the letters A-Z.
 bool SameNameAscii(const std::wstring& a, const std::wstring& b)
 {
-    if (a.size() != b.size()) return false;
-    auto lower = [](wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c + (L'a' - L'A')) : c; };
-    for (size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i])) return false;
-    return true;
+    return LowerAsciiLetters(a) == LowerAsciiLetters(b);
 }
 
 std::wstring FileNamePart(const std::wstring& path)

@@ -76,6 +76,18 @@ std::vector<std::wstring> SplitLines(const std::wstring& text)
     return lines;
 }
 
+wchar_t LowerAsciiLetter(wchar_t c)
+{
+    return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c;
+}
+
+std::wstring LowerAsciiLetters(std::wstring_view text)
+{
+    std::wstring lowered(text);
+    for (wchar_t& c : lowered) c = LowerAsciiLetter(c);
+    return lowered;
+}
+
 std::wstring ReplaceUnicodeChars(const std::wstring& text, wchar_t replaceWith)
 {
     std::wstring result = text;

@@ -3,6 +3,7 @@
 // 1-based position helpers, the verbosity names and the time-of-day text. Free of <windows.h>.
 // Characters are UTF-16 code units; positions are 1-based.
 #include <string>
+#include <string_view>
 #include <vector>
 #include "log/LogVerb.h"
 #include "ui/DateTime.h"
@@ -20,6 +21,11 @@ std::wstring ReplaceEnters(const std::wstring& text, const std::wstring& replace
 // The lines of `text`: a line ends at CR LF, a lone CR or a lone LF; a break at the very end
 // opens no further line, so an empty text has none.
 std::vector<std::wstring> SplitLines(const std::wstring& text);
+
+// The letter lowered when it is one of A-Z; every other character as it is.
+wchar_t LowerAsciiLetter(wchar_t c);
+// `text` with the ASCII letters A-Z lowered; every other character stays as it is.
+std::wstring LowerAsciiLetters(std::wstring_view text);
 
 // Every character above code 255 replaced by `replaceWith` (each half of a surrogate pair too).
 std::wstring ReplaceUnicodeChars(const std::wstring& text, wchar_t replaceWith);
