@@ -1,5 +1,6 @@
 #include "controls/FloatSpinEdit.h"
 #include <cmath>
+#include "ui/ValueScope.h"
 
 TFloatSpinEdit::TFloatSpinEdit(TComponent* AOwner) : TWinControl(AOwner)
 {
@@ -75,11 +76,7 @@ void TFloatSpinEdit::UpdateText()
 {
     {
         // The rewrite is not typing: EditChange stays out of it.
-        updatingText_ = true;
-        struct TReset {
-            bool& flag;
-            ~TReset() { flag = false; }
-        } reset{updatingText_};
+        TValueScope<bool> updating(updatingText_, true);
         DWORD caret = 0;
         if (EditBox->HandleAllocated())
             ::SendMessageW(EditBox->HandleIfAllocated(), EM_GETSEL, reinterpret_cast<WPARAM>(&caret), 0);
@@ -135,8 +132,9 @@ void TFloatSpinEdit::EditKeyDown(WORD& Key, TShiftState Shift)
 
 void TFloatSpinEdit::UpDownChangingEx(TUpDownDirection Direction)
 {
-    if (Direction == updUp) SetValue(FValue + Increment > MaxValue ? MaxValue : FValue + Increment);
-    else if (Direction == updDown) SetValue(FValue - Increment < MinValue ? MinValue : FValue - Increment);
+    // SetValue keeps the result inside the bounds.
+    if (Direction == updUp) SetValue(FValue + Increment);
+    else if (Direction == updDown) SetValue(FValue - Increment);
 }
 
 void TFloatSpinEdit::SelectAllText()

@@ -61,14 +61,13 @@ std::wstring FixedForm(int decimals, double x)
 
 std::wstring RealToStr(int decimals, double x)
 {
+    Assert(!std::isnan(x), L"Float is NAN!");
     const wchar_t separator = FormatSettings().DecimalSeparator;
     if (decimals == 0) {
-        Assert(!std::isnan(x), L"Float is NAN!");
         // nearbyint rounds halves to the even neighbour in the default rounding mode.
         // + 0.0 turns a negative zero into zero.
         return Printed(L"%.*f", 0, std::nearbyint(x) + 0.0);
     }
-    Assert(!std::isnan(x), L"Float is NAN!");
     std::wstring text = std::isfinite(x) ? FixedForm(decimals, x) : Printed(L"%.*f", decimals, x);
     // The C library writes a full stop; the user reads the separator of the region.
     const size_t point = text.find(L'.');
