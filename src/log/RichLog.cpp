@@ -125,16 +125,9 @@ void TRichLog::AddColorMsg(const std::wstring& Mesaj, TColor Color)
         std::wstring prefix;
         if (InsertDate) prefix += LocalDateText() + L" ";
         if (InsertTime) prefix += LocalTimeText() + L"  ";
-        AppendRow(std::wstring(static_cast<size_t>(std::max(Indent, 0)), L' ') + prefix + row, Color);
+        AddLine(std::wstring(static_cast<size_t>(std::max(Indent, 0)), L' ') + prefix + row, Color, rowStyle_);
     }
     if (AutoScroll) ScrollToBottom();
-}
-
-void TRichLog::AppendRow(std::wstring Row, TColor Color)
-{
-    Row = ReplaceEnters(Row, L" ");
-    ReplaceCharInPlace(Row, L'\0', L' ');
-    AddLine(Row, Color, rowStyle_);
 }
 
 void TRichLog::ScrollToBottom()

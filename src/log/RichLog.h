@@ -68,7 +68,6 @@ protected:
 
 private:
     void AddColorMsg(const std::wstring& Mesaj, TColor Color);
-    void AppendRow(std::wstring Row, TColor Color);
     void ScrollToBottom();
     // Writes Mesaj at `level` in `color` when the verbosity lets it through.
     void AddAtLevel(const std::wstring& Mesaj, TLogVerb level, TColor color);
