@@ -4,6 +4,7 @@
 #include "io/Drives.h"
 #include "io/FileDialogs.h"
 #include "io/Files.h"
+#include "io/FolderListing.h"
 #include "io/Folders.h"
 #include "io/PathText.h"
 #include "io/SpecialFolders.h"
@@ -22,12 +23,7 @@ const wchar_t kInvalidCharacters[] = L"The path has invalid characters!";
 // The root of the folder's full path (C:\ or \\server\share\), empty when Windows cannot make one.
 std::wstring FullPathRoot(const std::wstring& path)
 {
-    const DWORD size = ::GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-    if (size == 0) return L"";
-    std::wstring full(size, L'\0');
-    const DWORD length = ::GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
-    if (length == 0 || length >= size) return L"";
-    full.resize(length);
+    const std::wstring full = FullPath(path);
     return full.substr(0, PathRootLength(full));
 }
 
