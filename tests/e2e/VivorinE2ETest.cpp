@@ -105,14 +105,7 @@ std::wstring IniPath()
 // The key names of one section of the INI file, in file order.
 std::vector<std::wstring> SectionKeys(const std::wstring& section)
 {
-    std::vector<wchar_t> buffer(32768);
-    const DWORD length = ::GetPrivateProfileSectionW(section.c_str(), buffer.data(), 32768, IniPath().c_str());
-    std::vector<std::wstring> keys;
-    for (const wchar_t* entry = buffer.data(); entry < buffer.data() + length && *entry; entry += wcslen(entry) + 1) {
-        const std::wstring line = entry;
-        keys.push_back(line.substr(0, line.find(L'=')));
-    }
-    return keys;
+    return IniSectionKeys(IniPath(), section);
 }
 
 bool RunValue(std::wstring& data)

@@ -5,7 +5,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -31,24 +30,6 @@ fs::path ChildIniFile()
 {
     const fs::path folder = ChildDataFolder(ChildAppName());
     return folder.empty() ? folder : folder / (ChildAppName() + L".ini");
-}
-
-// The key names of one section of an INI file, in file order.
-std::vector<std::string> SectionKeys(const fs::path& ini, const std::string& section)
-{
-    std::ifstream in(ini);
-    std::vector<std::string> keys;
-    std::string line;
-    bool inside = false;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.starts_with("[")) {
-            inside = line == "[" + section + "]";
-            continue;
-        }
-        if (inside && line.find('=') != std::string::npos) keys.push_back(line.substr(0, line.find('=')));
-    }
-    return keys;
 }
 
 std::wstring Rows(TRichLog& log)
@@ -127,10 +108,10 @@ TEST(AppDataLog, LogMethodsReachTheHiddenLogWindowAndItsStateIsSaved)
     EXPECT_EQ(run.Value(L"rows"), L"Log|info|important|message|bold| |warning|error|quiet error|");
     EXPECT_EQ(run.Value(L"boxes"), L"0");
 
-    const std::vector<std::string> keys = SectionKeys(ChildIniFile(), "frmLog");
-    const std::vector<std::string> expected = {"WindowState", "Top",           "Left",         "Width",
-                                               "Height",      "FormFont",      "FormFontName", "FormFontCharSet",
-                                               "FormFontColor", "FormFontSize", "FormFontStyle", "chkAutoOpen"};
+    const std::vector<std::wstring> keys = IniSectionKeys(ChildIniFile(), L"frmLog");
+    const std::vector<std::wstring> expected = {L"WindowState",   L"Top",          L"Left",         L"Width",
+                                                L"Height",        L"FormFont",     L"FormFontName", L"FormFontCharSet",
+                                                L"FormFontColor", L"FormFontSize", L"FormFontStyle", L"chkAutoOpen"};
     EXPECT_EQ(keys, expected);
     wchar_t value[16] = {};
     ::GetPrivateProfileStringW(L"frmLog", L"chkAutoOpen", L"", value, 16, ChildIniFile().c_str());

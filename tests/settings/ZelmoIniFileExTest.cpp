@@ -89,24 +89,7 @@ protected:
 
     std::unique_ptr<TOwnControlsForm> NewForm() { return std::make_unique<TOwnControlsForm>(temp.Path()); }
 
-    // The keys of the form's section in the order of the file.
-    std::vector<std::wstring> Keys() const
-    {
-        std::vector<std::wstring> keys;
-        bool inside = false;
-        std::wstring line;
-        for (const char c : ReadBytes(file) + "\n") {
-            if (c == '\r') continue;
-            if (c != '\n') {
-                line += static_cast<wchar_t>(static_cast<unsigned char>(c));
-                continue;
-            }
-            if (!line.empty() && line[0] == L'[') inside = line == L"[FormOwn]";
-            else if (inside && line.find(L'=') != std::wstring::npos) keys.push_back(line.substr(0, line.find(L'=')));
-            line.clear();
-        }
-        return keys;
-    }
+    std::vector<std::wstring> Keys() const { return IniSectionKeys(file, L"FormOwn"); }
 
     std::wstring Stored(const wchar_t* key) const { return TIniFile(file).ReadString(L"FormOwn", key, L"(absent)"); }
     void Store(const wchar_t* key, const std::wstring& value) { TIniFile(file).WriteString(L"FormOwn", key, value); }

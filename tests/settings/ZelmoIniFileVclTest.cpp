@@ -100,33 +100,7 @@ class ZelmoIniFileVclTest : public ::testing::Test {
 protected:
     void SetUp() override { Application->Initialize(); }
 
-    // The keys of a section in the order of the file.
-    std::vector<std::wstring> Keys(const std::wstring& section) const
-    {
-        std::vector<std::wstring> keys;
-        bool inside = false;
-        for (const std::wstring& line : Lines()) {
-            if (!line.empty() && line[0] == L'[') inside = line == L"[" + section + L"]";
-            else if (inside && line.find(L'=') != std::wstring::npos) keys.push_back(line.substr(0, line.find(L'=')));
-        }
-        return keys;
-    }
-
-    std::vector<std::wstring> Lines() const
-    {
-        std::vector<std::wstring> lines;
-        std::wstring line;
-        for (const char c : ReadBytes(file)) {
-            if (c == '\r') continue;
-            if (c == '\n') {
-                lines.push_back(line);
-                line.clear();
-            } else {
-                line += static_cast<wchar_t>(static_cast<unsigned char>(c));
-            }
-        }
-        return lines;
-    }
+    std::vector<std::wstring> Keys(const std::wstring& section) const { return IniSectionKeys(file, section); }
 
     void Save(TForm* form, bool posOnly = false)
     {

@@ -52,3 +52,23 @@ std::string ReadBytes(const std::filesystem::path& path)
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
+
+std::vector<std::wstring> IniSectionKeys(const std::filesystem::path& ini, const std::wstring& section)
+{
+    std::vector<std::wstring> keys;
+    bool inside = false;
+    std::wstring line;
+    for (const char c : ReadBytes(ini) + "\n") {
+        if (c == '\r') continue;
+        if (c != '\n') {
+            line += static_cast<wchar_t>(static_cast<unsigned char>(c));
+            continue;
+        }
+        if (line.starts_with(L"["))
+            inside = line == L"[" + section + L"]";
+        else if (inside && line.find(L'=') != std::wstring::npos)
+            keys.push_back(line.substr(0, line.find(L'=')));
+        line.clear();
+    }
+    return keys;
+}

@@ -3,6 +3,7 @@
 // the functions under test.
 #include <filesystem>
 #include <string>
+#include <vector>
 
 // A new empty folder under the temporary folder for one test, removed with everything in it
 // at the end.
@@ -28,3 +29,6 @@ bool IsFile(const std::wstring& path);
 void WriteBytes(const std::filesystem::path& path, const std::string& bytes);
 // The whole file; empty when it cannot be read.
 std::string ReadBytes(const std::filesystem::path& path);
+// The key names of one section of an INI file with ASCII keys, in file order, read from its
+// bytes (not through the INI code under test).
+std::vector<std::wstring> IniSectionKeys(const std::filesystem::path& ini, const std::wstring& section);
