@@ -15,6 +15,6 @@ void TZelmoCheckBox::AdjustSize()
 {
     if (IsLoading() || !AutoSize()) return;
     // Measured on the screen's device context in the box's font.
-    const int width = TCanvas(Font()).TextWidth(Caption()) + kCheckMarkWidth + 4;
+    const int width = TCanvas(Font()).TextWidth(Caption()) + ScaleValue(kCheckMarkWidth + 4);
     SetBounds(Left(), Top(), width, Height());
 }

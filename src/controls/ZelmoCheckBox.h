@@ -4,7 +4,7 @@
 
 class TZelmoCheckBox : public TCheckBox {
 public:
-    // The width of the check mark and the gap after it.
+    // The width of the check mark and the gap after it, at 96 dpi.
     static constexpr int kCheckMarkWidth = 21;
 
     explicit TZelmoCheckBox(TComponent* AOwner);
@@ -13,7 +13,7 @@ public:
     void Loaded() override;
 
 protected:
-    // Width = the caption's width in the box's font + the check mark + 4, while AutoSize is on
-    // and the form is not being built.
+    // Width = the caption's width in the box's font + the check mark + 4 (the two scaled to the
+    // box's DPI), while AutoSize is on and the form is not being built.
     void AdjustSize() override;
 };

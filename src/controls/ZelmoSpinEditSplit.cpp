@@ -56,6 +56,13 @@ void TZelmoSpinEditSplit::FontChanged()
     FitWidth();
 }
 
+void TZelmoSpinEditSplit::ChangeScale(int toPPI, int fromPPI)
+{
+    // The labels have their new widths only once everything inside is scaled and laid out.
+    TPanel::ChangeScale(toPPI, fromPPI);
+    FitWidth();
+}
+
 void TZelmoSpinEditSplit::SetCaption1(const std::wstring& text)
 {
     FLabelFront->SetCaption(text);
@@ -74,7 +81,7 @@ void TZelmoSpinEditSplit::FitWidth()
     // window's creation fits the width then.
     if (!FLabelEnd || !HandleAllocated()) return;
     AlignControls();
-    const int right = FLabelEnd->Left() + FLabelEnd->Width() + 2;
+    const int right = FLabelEnd->Left() + FLabelEnd->Width() + ScaleValue(2);
     if (Width() == right) return;
     SetWidth(right);
 }

@@ -33,9 +33,10 @@ public:
 protected:
     void CreateWnd() override;
     void FontChanged() override;
+    void ChangeScale(int toPPI, int fromPPI) override;
 
 private:
-    // The width becomes the end label's right edge + 2, as the layout placed it.
+    // The width becomes the end label's right edge + 2 (at 96 dpi), as the layout placed it.
     void FitWidth();
 
     TZelmoSpinEdit* FSpin = nullptr;

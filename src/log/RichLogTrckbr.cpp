@@ -26,7 +26,7 @@ void TRichLogTrckbr::CreateWnd()
     SetShowCaption(false);
     if (!Initialized) {
         Initialized = true;
-        SetBounds(Left(), Top(), 260, 27);
+        SetBounds(Left(), Top(), ScaleValue(260), ScaleValue(27));
         SetBevelOuter(bvNone);
         SetAlignWithMargins(true);
         VerboLabel->SetAutoSize(false);

@@ -86,9 +86,24 @@ TButtonedEdit::TButtonedEdit(TComponent* AOwner) : TCustomEdit(AOwner)
 void TButtonedEdit::SetImages(TImageList* images)
 {
     images_ = images;
-    if (images_) glyph_->SetWidth(images_->Width() + 4);
+    FitButton();
+}
+
+void TButtonedEdit::FitButton()
+{
+    // The images in the size of the edit's DPI, and the button 4 pixels (at 96 dpi) wider.
+    if (images_) {
+        images_->SetPixelsPerInch(CurrentPPI());
+        glyph_->SetWidth(images_->Width() + ScaleValue(4));
+    }
     glyph_->Invalidate();
     UpdateTextMargin();
+}
+
+void TButtonedEdit::ChangeScale(int toPPI, int fromPPI)
+{
+    TCustomEdit::ChangeScale(toPPI, fromPPI);
+    FitButton();
 }
 
 bool TButtonedEdit::RightButtonVisible() const
@@ -146,7 +161,7 @@ void TButtonedEdit::ColorChanged()
 void TButtonedEdit::UpdateTextMargin()
 {
     if (!handle_) return;
-    const int right = glyph_->Visible() ? glyph_->Width() + 2 : 0;
+    const int right = glyph_->Visible() ? glyph_->Width() + ScaleValue(2) : 0;
     ::SendMessageW(handle_, EM_SETMARGINS, EC_RIGHTMARGIN, MAKELPARAM(0, right));
 }
 

@@ -39,8 +39,11 @@ protected:
     void CreateWnd() override;
     void FontChanged() override;
     void ColorChanged() override;
+    void ChangeScale(int toPPI, int fromPPI) override;
 
 private:
+    // The button's width from the images, which take the edit's DPI.
+    void FitButton();
     // Keeps the text clear of the button.
     void UpdateTextMargin();
 

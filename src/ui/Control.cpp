@@ -1,5 +1,6 @@
 #include "ui/Control.h"
 #include <algorithm>
+#include "ui/DpiScale.h"
 
 TControl::TControl(TComponent* AOwner) : TComponent(AOwner)
 {
@@ -152,4 +153,45 @@ void TControl::SetColor(TColor color)
 void TControl::Click()
 {
     if (OnClick) OnClick(this);
+}
+
+void TControl::ScaleForPPI(int ppi)
+{
+    if (ppi > 0 && ppi != currentPPI_) ChangeScale(ppi, currentPPI_);
+}
+
+int TControl::ScaleValue(int designed) const
+{
+    return ScaleFromDesign(designed, currentPPI_);
+}
+
+TMargins TControl::ScaleValue(const TMargins& designed) const
+{
+    return {ScaleValue(designed.Left), ScaleValue(designed.Top), ScaleValue(designed.Right),
+            ScaleValue(designed.Bottom)};
+}
+
+void TControl::ChangeScale(int toPPI, int fromPPI)
+{
+    currentPPI_ = toPPI;
+    ScaleBounds(toPPI, fromPPI);
+    // No realign request: whoever scales the parent lays it out once everything is scaled.
+    margins_ = {ScaleForDpi(margins_.Left, toPPI, fromPPI), ScaleForDpi(margins_.Top, toPPI, fromPPI),
+                ScaleForDpi(margins_.Right, toPPI, fromPPI), ScaleForDpi(margins_.Bottom, toPPI, fromPPI)};
+    // A parent's font comes scaled with the parent; a control without a parent scales its
+    // own and still takes the parent's once it gets one.
+    if (!parentFont_) {
+        font_.SetPixelsPerInch(toPPI);
+    } else if (!parentControl_) {
+        takingParentFont_ = true;
+        font_.SetPixelsPerInch(toPPI);
+        takingParentFont_ = false;
+    }
+    AdjustSize();
+}
+
+void TControl::ScaleBounds(int toPPI, int fromPPI)
+{
+    SetBounds(ScaleForDpi(left_, toPPI, fromPPI), ScaleForDpi(top_, toPPI, fromPPI),
+              ScaleForDpi(width_, toPPI, fromPPI), ScaleForDpi(height_, toPPI, fromPPI));
 }

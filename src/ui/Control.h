@@ -90,6 +90,16 @@ public:
     // The parent's layout; a control without children has none.
     virtual void AlignControls() {}
 
+    // The DPI the control is laid out for. Every size is designed at 96 dpi; the form scales
+    // itself and all its controls to the DPI of its monitor (bounds, margins, fonts in pixels).
+    int CurrentPPI() const { return currentPPI_; }
+    // Lays the control (and a windowed control's children) out again for `ppi`.
+    void ScaleForPPI(int ppi);
+    // A size designed at 96 dpi, in pixels at the control's DPI: for sizes a control works out
+    // while it runs rather than the ones the form was designed with.
+    int ScaleValue(int designed) const;
+    TMargins ScaleValue(const TMargins& designed) const;
+
 protected:
     // Hooks for the windowed part.
     virtual void BoundsChanged() {}
@@ -108,6 +118,12 @@ protected:
     void SetParentFields(TWinControl* parent, TControl* parentControl);
     void TakeParentFont();
     void RequestParentRealign();
+    // Scales everything the control keeps in pixels from one DPI to the other; a control with
+    // sizes of its own scales them after calling this. Ends with AdjustSize at the new DPI.
+    virtual void ChangeScale(int toPPI, int fromPPI);
+    // The part of ChangeScale that scales the bounds; a form keeps its place and scales its
+    // client area instead.
+    virtual void ScaleBounds(int toPPI, int fromPPI);
 
     std::wstring caption_;
 
@@ -129,4 +145,5 @@ private:
     bool takingParentFont_ = false;
     TColor color_ = clDefault;
     bool autoSize_ = false;
+    int currentPPI_ = 96;
 };

@@ -1,6 +1,8 @@
 #include "ui/CoolTrayIcon.h"
 #include <shellapi.h>
 #include "ui/Application.h"
+#include "res/resource.h"
+#include "ui/Dpi.h"
 #include "ui/Exceptions.h"
 #include "ui/Form.h"
 #include "ui/ModalHooks.h"
@@ -15,11 +17,13 @@ TCoolTrayIcon::TCoolTrayIcon(TComponent* AOwner)
       window_(TOwnedWindow::OwnClass, kTrayClass, WS_POPUP, 0, nullptr, [this](TMessage& msg) { return HandleMessage(msg); })
 {
     taskbarCreated_ = ::RegisterWindowMessageW(L"TaskbarCreated");
-    icon_ = ::LoadIconW(::GetModuleHandleW(nullptr), L"MAINICON");
+    ownIcon_ = LoadProgramIcon(ResMainIcon, SystemMetricForDpi(SM_CXSMICON, SystemDpi()));
+    icon_ = ownIcon_.get();
 }
 
 TCoolTrayIcon::~TCoolTrayIcon()
 {
+    // The shell lets go of the icon before it is destroyed.
     HideIcon();
 }
 

@@ -5,6 +5,7 @@
 #include <shellapi.h>
 #include <string>
 #include "ui/Component.h"
+#include "ui/Handles.h"
 #include "ui/OwnedWindow.h"
 
 class TCoolTrayIcon : public TComponent {
@@ -12,8 +13,10 @@ public:
     explicit TCoolTrayIcon(TComponent* AOwner);
     ~TCoolTrayIcon() override;
 
-    // The icon shown; not owned (a shared resource icon).
+    // The icon shown; not owned. By default the program's icon in the small-icon size of the
+    // system's DPI, which the notification area shows.
     void SetIcon(HICON icon);
+    HICON Icon() const { return icon_; }
     void SetHint(const std::wstring& hint);
 
     bool IconVisible() const { return iconVisible_; }
@@ -36,6 +39,7 @@ private:
     NOTIFYICONDATAW IconData() const;
     bool HandleMessage(TMessage& msg);
 
+    UniqueIcon ownIcon_;
     HICON icon_ = nullptr;
     std::wstring hint_;
     bool iconVisible_ = false;

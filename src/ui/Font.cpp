@@ -1,4 +1,5 @@
 #include "ui/Font.h"
+#include "ui/DpiScale.h"
 
 COLORREF ColorToRGB(TColor color)
 {
@@ -18,8 +19,8 @@ int ScreenPixelsPerInch()
 TFont::TFont() = default;
 
 TFont::TFont(const TFont& other)
-    : name_(other.name_), height_(other.height_), color_(other.color_), style_(other.style_),
-      charset_(other.charset_)
+    : name_(other.name_), height_(other.height_), pixelsPerInch_(other.pixelsPerInch_), color_(other.color_),
+      style_(other.style_), charset_(other.charset_)
 {
     other.Handle();
     handle_ = other.handle_;
@@ -30,6 +31,7 @@ TFont& TFont::operator=(const TFont& other)
     if (this == &other) return *this;
     name_ = other.name_;
     height_ = other.height_;
+    pixelsPerInch_ = other.pixelsPerInch_;
     color_ = other.color_;
     style_ = other.style_;
     charset_ = other.charset_;
@@ -49,12 +51,20 @@ void TFont::SetCharset(BYTE charset) { if (charset != charset_) { charset_ = cha
 
 int TFont::Size() const
 {
-    return -::MulDiv(height_, 72, ScreenPixelsPerInch());
+    return -ScaleForDpi(height_, 72, pixelsPerInch_);
 }
 
 void TFont::SetSize(int points)
 {
-    SetHeight(-::MulDiv(points, ScreenPixelsPerInch(), 72));
+    SetHeight(-ScaleForDpi(points, pixelsPerInch_, 72));
+}
+
+void TFont::SetPixelsPerInch(int ppi)
+{
+    if (ppi <= 0 || ppi == pixelsPerInch_) return;
+    height_ = ScaleForDpi(height_, ppi, pixelsPerInch_);
+    pixelsPerInch_ = ppi;
+    Changed();
 }
 
 HFONT TFont::Handle() const

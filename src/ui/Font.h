@@ -27,9 +27,13 @@ public:
     // Height in pixels; negative as Windows means the character height.
     int Height() const { return height_; }
     void SetHeight(int height);
-    // Size in points at the screen's resolution.
+    // Size in points at PixelsPerInch.
     int Size() const;
     void SetSize(int points);
+    // The DPI the pixel height is meant for (96 until the font's control is scaled). A new
+    // value scales the height along, so the size in points stays.
+    int PixelsPerInch() const { return pixelsPerInch_; }
+    void SetPixelsPerInch(int ppi);
     TColor Color() const { return color_; }
     void SetColor(TColor color);
     TFontStyles Style() const { return style_; }
@@ -47,6 +51,7 @@ private:
 
     std::wstring name_ = L"Segoe UI";
     int height_ = -12;
+    int pixelsPerInch_ = 96;
     TColor color_ = clWindowText;
     TFontStyles style_ = 0;
     BYTE charset_ = DEFAULT_CHARSET;

@@ -1,8 +1,12 @@
 #include "ui/Form.h"
 #include <algorithm>
 #include <cstdlib>
+#include "res/resource.h"
+#include "ui/Dpi.h"
+#include "ui/DpiScale.h"
 #include "ui/MainMenu.h"
 #include "ui/Screen.h"
+#include "ui/ValueScope.h"
 
 namespace {
 TFormHost* formHost = nullptr;
@@ -24,6 +28,11 @@ TForm::TForm(TComponent* AOwner) : TWinControl(AOwner)
 
 TForm::~TForm()
 {
+    // The icons go with this object, before the window: it must not show them any more.
+    if (handle_) {
+        ::SendMessageW(handle_, WM_SETICON, ICON_SMALL, 0);
+        ::SendMessageW(handle_, WM_SETICON, ICON_BIG, 0);
+    }
     Screen->RemoveForm(this);
     if (formHost) formHost->FormDestroying(this);
     SetState(csDestroying);
@@ -92,6 +101,9 @@ void TForm::CreateParams(TCreateParams& params)
 void TForm::CreateWnd()
 {
     TWinControl::CreateWnd();
+    // Windows put the window on a monitor; its DPI may differ from the one the form was built for.
+    ScaleForPPI(WindowDpi(handle_));
+    UpdateIcons();
     ShowMenu();
     ApplyAlphaBlend();
     // A form told to show before its window existed.
@@ -156,14 +168,80 @@ void TForm::ApplyAlphaBlend()
     if (handle_ && alphaBlend_) ::SetLayeredWindowAttributes(handle_, 0, alphaBlendValue_, LWA_ALPHA);
 }
 
-void TForm::SetClientSize(int width, int height)
+SIZE TForm::WindowSizeFor(int clientWidth, int clientHeight, int ppi) const
 {
-    RECT r{0, 0, width, height};
+    RECT r{0, 0, clientWidth, clientHeight};
     const DWORD style = handle_ ? static_cast<DWORD>(::GetWindowLongW(handle_, GWL_STYLE)) : StyleBits();
     const DWORD ex = handle_ ? static_cast<DWORD>(::GetWindowLongW(handle_, GWL_EXSTYLE)) : ExStyleBits();
     const bool hasMenu = handle_ ? ::GetMenu(handle_) != nullptr : menu_ != nullptr;
-    ::AdjustWindowRectEx(&r, style, hasMenu ? TRUE : FALSE, ex);
-    SetBounds(Left(), Top(), r.right - r.left, r.bottom - r.top);
+    // The frame at the form's own DPI, which need not be the system's.
+    ::AdjustWindowRectExForDpi(&r, style, hasMenu ? TRUE : FALSE, ex, static_cast<UINT>(ppi));
+    return {r.right - r.left, r.bottom - r.top};
+}
+
+void TForm::SetClientSize(int width, int height)
+{
+    const SIZE size = WindowSizeFor(width, height, CurrentPPI());
+    SetBounds(Left(), Top(), size.cx, size.cy);
+}
+
+void TForm::Loaded()
+{
+    TWinControl::Loaded();
+    ScaleForPPI(SystemDpi());
+}
+
+void TForm::ChangeScale(int toPPI, int fromPPI)
+{
+    for (int* limit : {&Constraints.MinWidth, &Constraints.MinHeight, &Constraints.MaxWidth, &Constraints.MaxHeight})
+        *limit = ScaleForDpi(*limit, toPPI, fromPPI);
+    TWinControl::ChangeScale(toPPI, fromPPI);
+}
+
+void TForm::ScaleBounds(int toPPI, int fromPPI)
+{
+    if (dpiChangeRect_) {
+        const RECT& r = *dpiChangeRect_;
+        SetBounds(r.left, r.top, r.right - r.left, r.bottom - r.top);
+        return;
+    }
+    int clientWidth = 0, clientHeight = 0;
+    if (handle_ && !::IsIconic(handle_) && !::IsZoomed(handle_)) {
+        RECT client{};
+        ::GetClientRect(handle_, &client);
+        clientWidth = client.right;
+        clientHeight = client.bottom;
+    } else {
+        // The bounds the window has, or returns to, less the frame at the old DPI.
+        const SIZE frame = WindowSizeFor(0, 0, fromPPI);
+        clientWidth = Width() - frame.cx;
+        clientHeight = Height() - frame.cy;
+    }
+    const SIZE size = WindowSizeFor(ScaleForDpi(clientWidth, toPPI, fromPPI),
+                                    ScaleForDpi(clientHeight, toPPI, fromPPI), toPPI);
+    SetBounds(Left(), Top(), size.cx, size.cy);
+}
+
+void TForm::DpiChanged(int dpi, const RECT& suggested)
+{
+    TValueScope<const RECT*> target(dpiChangeRect_, &suggested);
+    if (dpi != CurrentPPI())
+        ScaleForPPI(dpi);
+    else
+        ScaleBounds(dpi, dpi);
+    UpdateIcons();
+}
+
+void TForm::UpdateIcons()
+{
+    if (!handle_) return;
+    UniqueIcon small = LoadProgramIcon(ResMainIcon, SystemMetricForDpi(SM_CXSMICON, CurrentPPI()));
+    UniqueIcon big = LoadProgramIcon(ResMainIcon, SystemMetricForDpi(SM_CXICON, CurrentPPI()));
+    ::SendMessageW(handle_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small.get()));
+    ::SendMessageW(handle_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big.get()));
+    // The window shows the new ones now; the old ones may go.
+    smallIcon_ = std::move(small);
+    bigIcon_ = std::move(big);
 }
 
 void TForm::SetBounds(int left, int top, int width, int height)
@@ -371,6 +449,10 @@ void TForm::WndProc(TMessage& msg)
         AlignControls();
         return;
     }
+    case WM_DPICHANGED:
+        DpiChanged(LOWORD(msg.WParam), *reinterpret_cast<const RECT*>(msg.LParam));
+        msg.Result = 0;
+        return;
     case WM_SYSCOMMAND:
         // With the main form off the taskbar, minimising it minimises the whole application.
         if ((msg.WParam & 0xFFF0) == SC_MINIMIZE && formHost && formHost->MinimizeForm(this)) {

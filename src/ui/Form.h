@@ -4,6 +4,7 @@
 // made after construction, when first needed, so a derived form's CreateParams and WndProc
 // see its creation.
 #include "ui/FormHost.h"
+#include "ui/Handles.h"
 #include "ui/WinControl.h"
 
 enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
@@ -84,6 +85,10 @@ public:
     // before the window can answer).
     void SetBounds(int left, int top, int width, int height) override;
 
+    // Once built, the form is scaled from 96 dpi to the system's DPI; its window, once made,
+    // to the DPI of its monitor.
+    void Loaded() override;
+
 protected:
     void CreateParams(TCreateParams& params) override;
     void CreateWnd() override;
@@ -91,6 +96,10 @@ protected:
     void BoundsChanged() override;
     void VisibleChanged() override;
     void CaptionChanged() override;
+    // Constraints scale along; the bounds keep their place and scale the client area, or take
+    // the rectangle Windows suggested with a DPI change.
+    void ChangeScale(int toPPI, int fromPPI) override;
+    void ScaleBounds(int toPPI, int fromPPI) override;
 
 private:
     DWORD StyleBits() const;
@@ -98,6 +107,12 @@ private:
     void SnapToWorkArea(WINDOWPOS& pos) const;
     void ShowMenu();
     void ApplyAlphaBlend();
+    // The window size around a client area at a DPI, with the form's frame and menu bar.
+    SIZE WindowSizeFor(int clientWidth, int clientHeight, int ppi) const;
+    // Moving to a monitor with another scaling, or that monitor's scaling changed.
+    void DpiChanged(int dpi, const RECT& suggested);
+    // The title-bar and Alt+Tab icons in the sizes of the form's DPI.
+    void UpdateIcons();
 
     TFormBorderStyle borderStyle_ = bsSizeable;
     TBorderIcons borderIcons_ = biSystemMenu | biMinimize | biMaximize;
@@ -107,4 +122,6 @@ private:
     int modalResult_ = 0;
     bool inModal_ = false;
     TMainMenu* menu_ = nullptr;
+    const RECT* dpiChangeRect_ = nullptr;  // while a DPI change scales the form
+    UniqueIcon smallIcon_, bigIcon_;
 };

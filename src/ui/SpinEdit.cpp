@@ -4,7 +4,7 @@
 #include <cwchar>
 
 namespace {
-constexpr int kArrowsWidth = 17;
+constexpr int kArrowsWidth = 17;  // at 96 dpi
 
 // Whole-number text as the user may type it; false for anything else or out of int range.
 bool ParseInt(const std::wstring& text, int& value)
@@ -138,9 +138,10 @@ void TSpinEdit::PlaceUpDown()
     if (!handle_) return;
     // The edit and its arrows share the control's bounds: arrows on the right.
     HWND arrows = UpDownHandle();
-    const int editWidth = std::max(0, Width() - (arrows ? kArrowsWidth : 0));
+    const int arrowsWidth = ScaleValue(kArrowsWidth);
+    const int editWidth = std::max(0, Width() - (arrows ? arrowsWidth : 0));
     ::SetWindowPos(handle_, nullptr, Left(), Top(), editWidth, Height(), SWP_NOZORDER | SWP_NOACTIVATE);
-    if (arrows) ::SetWindowPos(arrows, handle_, Left() + editWidth, Top(), kArrowsWidth, Height(), SWP_NOACTIVATE);
+    if (arrows) ::SetWindowPos(arrows, handle_, Left() + editWidth, Top(), arrowsWidth, Height(), SWP_NOACTIVATE);
 }
 
 void TSpinEdit::BoundsChanged()

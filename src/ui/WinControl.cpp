@@ -1,5 +1,6 @@
 #include "ui/WinControl.h"
 #include <algorithm>
+#include "ui/DpiScale.h"
 #include "ui/Exceptions.h"
 #include "ui/Layout.h"
 #include "ui/ValueScope.h"
@@ -45,6 +46,8 @@ void TWinControl::SetParent(TWinControl* parent)
     }
     parent->InsertControl(this);
     if (ParentFont()) TakeParentFont();
+    // Designed at 96 dpi, or laid out on another monitor: made to fit the new parent.
+    ScaleForPPI(parent->CurrentPPI());
     if (handle_ && parent->handle_) {
         ::SetParent(handle_, parent->handle_);
         // Unique among the new siblings.
@@ -298,6 +301,24 @@ HBRUSH TWinControl::CtlColor(HDC dc)
     ::SetBkColor(dc, ColorToRGB(back));
     if (!brush_) brush_.reset(::CreateSolidBrush(ColorToRGB(back)));
     return static_cast<HBRUSH>(brush_.get());
+}
+
+void TWinControl::ChangeScale(int toPPI, int fromPPI)
+{
+    {
+        // Half-scaled children must not be laid out: anchors would move them by the change of
+        // an unscaled parent.
+        TValueScope<bool> holdLayout(aligning_, true);
+        TControl::ChangeScale(toPPI, fromPPI);
+        // The client size the anchors were last applied to, at the new DPI: the layout below
+        // moves anchored children only by what rounding and the new frame add.
+        if (alignedClientWidth_ >= 0) {
+            alignedClientWidth_ = ScaleForDpi(alignedClientWidth_, toPPI, fromPPI);
+            alignedClientHeight_ = ScaleForDpi(alignedClientHeight_, toPPI, fromPPI);
+        }
+        for (TControl* child : std::vector<TControl*>(controls_)) child->ScaleForPPI(toPPI);
+    }
+    AlignControls();
 }
 
 void TWinControl::AlignControls()

@@ -122,6 +122,9 @@ protected:
     void ColorChanged() override;
     void HintChanged() override;
 
+    // Scales the control, then its children, and lays them out once at the end.
+    void ChangeScale(int toPPI, int fromPPI) override;
+
     void WindowCreated(HWND hwnd) override { handle_ = hwnd; }
     void WindowDestroyed(HWND hwnd) override;
 

@@ -43,6 +43,10 @@ void RegisterWindowClass(const wchar_t* className, UINT style, HBRUSH background
     wc.lpfnWndProc = &CommonWindowProcedure;
     wc.hInstance = instance;
     wc.hIcon = ::LoadIconW(instance, L"MAINICON");
+    // LoadIconW gives the large size only; the small one of the system's DPI is the image drawn
+    // for that size, not the large one shrunk. Forms set both for their own DPI.
+    wc.hIconSm = static_cast<HICON>(::LoadImageW(instance, L"MAINICON", IMAGE_ICON, ::GetSystemMetrics(SM_CXSMICON),
+                                                 ::GetSystemMetrics(SM_CYSMICON), LR_SHARED));
     wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
     wc.hbrBackground = background;
     wc.lpszClassName = className;

@@ -1,0 +1,16 @@
+#pragma once
+// What Windows says about display scaling: the DPI of the system and of a window, system
+// metrics at a DPI, and the program's icons in the size that fits one.
+#include <windows.h>
+#include "ui/Handles.h"
+
+// The DPI of the primary monitor at log-on, which a window starts with.
+int SystemDpi();
+// The DPI of the monitor the window is on (96 for no window).
+int WindowDpi(HWND hwnd);
+// GetSystemMetrics at the given DPI.
+int SystemMetricForDpi(int index, int dpi);
+// The program's icon resource `name` as an icon of size x size pixels: the image of that size
+// when the resource has one, else a larger one scaled down (never a smaller one stretched).
+// Empty when the program has no such icon.
+UniqueIcon LoadProgramIcon(const wchar_t* name, int size);
