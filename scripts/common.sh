@@ -99,12 +99,13 @@ start_wineserver() {
     wine cmd /c exit </dev/null >/dev/null 2>&1 || die "wine does not start in $WINEPREFIX"
 }
 
-# Starts Xvfb on the first free display number and exports DISPLAY.
+# Starts Xvfb on the first free display number and exports DISPLAY. XVFB_SCREEN sets the
+# screen (default 1280x800x24).
 start_virtual_display() {
     local n i
     for ((n = 100; n < 200; n++)); do
         [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
-        Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+        Xvfb ":$n" -screen 0 "${XVFB_SCREEN:-1280x800x24}" -nolisten tcp >/dev/null 2>&1 &
         XVFB_PID=$!
         for ((i = 0; i < 100; i++)); do
             if [[ -S /tmp/.X11-unix/X$n ]]; then

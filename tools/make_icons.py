@@ -19,7 +19,13 @@ import zlib
 RES_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src", "res")
 
 # Each output pixel averages SUPER x SUPER samples: smooth edges without a drawing library.
+# The large image has pixels small enough for fewer samples, which keeps the run short.
 SUPER = 8
+SUPER_LARGE = 3
+
+# Every icon carries these sizes, so each DPI finds its small (16 at 100 %, 20, 24, 32 at
+# 200 %) and large (32 at 100 %, 40, 48, 64 scaled down from 256) image drawn for it.
+SIZES = (16, 20, 24, 32, 40, 48, 256)
 
 
 class Image:
@@ -28,6 +34,7 @@ class Image:
     def __init__(self, size):
         self.size = size
         self.px = [[(0, 0, 0, 0)] * size for _ in range(size)]
+        self.super = SUPER if size <= 48 else SUPER_LARGE
 
     def blend(self, x, y, rgb, alpha):
         """Paints rgb with the given opacity over pixel (x, y) ("over" compositing)."""
@@ -57,18 +64,19 @@ class Image:
         x0, y0, x1, y1 = box or (0, 0, self.size, self.size)
         x0, y0 = max(0, int(x0)), max(0, int(y0))
         x1, y1 = min(self.size, int(math.ceil(x1))), min(self.size, int(math.ceil(y1)))
-        step = 1.0 / SUPER
+        n = self.super
+        step = 1.0 / n
         for y in range(y0, y1):
             colour = rgb(y + 0.5) if callable(rgb) else rgb
             for x in range(x0, x1):
                 hits = 0
-                for sy in range(SUPER):
+                for sy in range(n):
                     py = y + (sy + 0.5) * step
-                    for sx in range(SUPER):
+                    for sx in range(n):
                         if inside(x + (sx + 0.5) * step, py):
                             hits += 1
                 if hits:
-                    self.blend(x, y, colour, opacity * hits / (SUPER * SUPER))
+                    self.blend(x, y, colour, opacity * hits / (n * n))
 
 
 # --- shapes -------------------------------------------------------------------------------
@@ -137,7 +145,7 @@ def draw_program_icon(size):
     img = Image(size)
     s = float(size)
     # Smaller sizes get relatively thicker strokes so the line stays readable at 16 px.
-    line = {16: 1.5, 32: 2.6, 48: 3.6}.get(size, size * 0.075)
+    line = {16: 1.5, 20: 1.7, 24: 2.0, 32: 2.6, 40: 3.1, 48: 3.6}.get(size, size * 0.075)
     edge = 0.5 if size <= 16 else size / 32.0
     radius = s * 0.2
     # A light rim keeps the dark square visible on a dark taskbar.
@@ -157,28 +165,36 @@ FRONT = (0xF9, 0xD2, 0x5E)
 FRONT_LOW = (0xF0, 0xBE, 0x40)
 
 
-def draw_folder_closed():
-    img = Image(16)
-    # Tab and body as one outline, then the fills inset by one pixel.
-    img.fill(polygon([(1, 2), (6, 2), (7, 3), (15, 3), (15, 14), (1, 14)]), OUTLINE)
-    img.fill(polygon([(2, 3), (5.6, 3), (6.6, 4), (14, 4), (14, 13), (2, 13)]), BACK)
-    img.fill(rounded_rect(2, 5, 14, 13, 0.01), gradient(FRONT, FRONT_LOW, 5, 13))
-    img.fill(rounded_rect(2, 5, 14, 6, 0.01), (0xFF, 0xEC, 0xA8))
+# The folders are drawn on a 16-unit grid; a larger image scales the grid (k pixels a unit).
+
+def scaled(points, k):
+    return [(x * k, y * k) for x, y in points]
+
+
+def draw_folder_closed(size):
+    img = Image(size)
+    k = size / 16.0
+    # Tab and body as one outline, then the fills inset by one unit.
+    img.fill(polygon(scaled([(1, 2), (6, 2), (7, 3), (15, 3), (15, 14), (1, 14)], k)), OUTLINE)
+    img.fill(polygon(scaled([(2, 3), (5.6, 3), (6.6, 4), (14, 4), (14, 13), (2, 13)], k)), BACK)
+    img.fill(rounded_rect(2 * k, 5 * k, 14 * k, 13 * k, 0.01), gradient(FRONT, FRONT_LOW, 5 * k, 13 * k))
+    img.fill(rounded_rect(2 * k, 5 * k, 14 * k, 6 * k, 0.01), (0xFF, 0xEC, 0xA8))
     return img
 
 
-def draw_folder_open():
-    img = Image(16)
+def draw_folder_open(size):
+    img = Image(size)
+    k = size / 16.0
     # Back wall with its tab.
-    img.fill(polygon([(1, 2), (6, 2), (7, 3), (14, 3), (14, 14), (1, 14)]), OUTLINE)
-    img.fill(polygon([(2, 3), (5.6, 3), (6.6, 4), (13, 4), (13, 13), (2, 13)]), BACK)
+    img.fill(polygon(scaled([(1, 2), (6, 2), (7, 3), (14, 3), (14, 14), (1, 14)], k)), OUTLINE)
+    img.fill(polygon(scaled([(2, 3), (5.6, 3), (6.6, 4), (13, 4), (13, 13), (2, 13)], k)), BACK)
     # A sheet of paper standing in the folder.
-    img.fill(rounded_rect(4, 5, 12, 9, 0.01), (0x8A, 0x8A, 0x8A))
-    img.fill(rounded_rect(5, 6, 11, 9, 0.01), (0xFF, 0xFF, 0xFF))
+    img.fill(rounded_rect(4 * k, 5 * k, 12 * k, 9 * k, 0.01), (0x8A, 0x8A, 0x8A))
+    img.fill(rounded_rect(5 * k, 6 * k, 11 * k, 9 * k, 0.01), (0xFF, 0xFF, 0xFF))
     # The front flap tilted forward.
-    img.fill(polygon([(4, 8), (16, 8), (13, 14), (1, 14)]), OUTLINE)
-    img.fill(polygon([(4.6, 9), (14.4, 9), (12.4, 13), (2.6, 13)]),
-             gradient(FRONT, FRONT_LOW, 9, 13))
+    img.fill(polygon(scaled([(4, 8), (16, 8), (13, 14), (1, 14)], k)), OUTLINE)
+    img.fill(polygon(scaled([(4.6, 9), (14.4, 9), (12.4, 13), (2.6, 13)], k)),
+             gradient(FRONT, FRONT_LOW, 9 * k, 13 * k))
     return img
 
 
@@ -203,8 +219,30 @@ def dib_image(img):
     return header + bytes(colour) + bytes(mask)
 
 
+def png_image(img):
+    """The 256-pixel image as PNG (with alpha): what Windows reads for that size, a 16th of a DIB."""
+    raw = bytearray()
+    for row in img.px:
+        raw.append(0)
+        for r, g, b, a in row:
+            raw += bytes((r, g, b, a))
+    return png_file(img.size, 6, bytes(raw))
+
+
+def png_file(n, colour_type, raw):
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+
+    png = b"\x89PNG\r\n\x1a\n"
+    png += chunk(b"IHDR", struct.pack(">IIBBBBB", n, n, 8, colour_type, 0, 0, 0))
+    png += chunk(b"IDAT", zlib.compress(raw, 9))
+    png += chunk(b"IEND", b"")
+    return png
+
+
 def write_ico(path, images):
-    blobs = [dib_image(img) for img in images]
+    blobs = [png_image(img) if img.size >= 256 else dib_image(img) for img in images]
     out = bytearray(struct.pack("<HHH", 0, 1, len(blobs)))
     offset = 6 + 16 * len(blobs)
     for img, blob in zip(images, blobs):
@@ -228,16 +266,8 @@ def write_png(path, img, scale, background):
             t = a / 255.0
             raw += bytes(round(c * t + bg * (1 - t)) for c, bg in zip((r, g, b), background))
 
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
-
-    png = b"\x89PNG\r\n\x1a\n"
-    png += chunk(b"IHDR", struct.pack(">IIBBBBB", n, n, 8, 2, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(bytes(raw), 9))
-    png += chunk(b"IEND", b"")
     with open(path, "wb") as f:
-        f.write(png)
+        f.write(png_file(n, 2, bytes(raw)))
 
 
 def main():
@@ -246,9 +276,9 @@ def main():
     args = parser.parse_args()
 
     icons = {
-        "Vivorin.ico": [draw_program_icon(n) for n in (16, 32, 48)],
-        "XFolder.ico": [draw_folder_closed()],
-        "XFolderOpen.ico": [draw_folder_open()],
+        "Vivorin.ico": [draw_program_icon(n) for n in SIZES],
+        "XFolder.ico": [draw_folder_closed(n) for n in SIZES],
+        "XFolderOpen.ico": [draw_folder_open(n) for n in SIZES],
     }
     for name, images in icons.items():
         write_ico(os.path.join(RES_DIR, name), images)

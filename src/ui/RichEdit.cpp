@@ -1,7 +1,9 @@
 #include "ui/RichEdit.h"
 #include <richedit.h>
 #include <climits>
+#include <cstdlib>
 #include "io/Files.h"
+#include "ui/DpiScale.h"
 #include "ui/Exceptions.h"
 #include "ui/Unicode.h"
 #include "ui/ValueScope.h"
@@ -138,7 +140,9 @@ void TRichEdit::ApplyDefaultFormat()
     if (!handle_) return;
     CHARFORMAT2W format = CharFormat(CFM_FACE | CFM_SIZE | CFM_CHARSET | CFM_COLOR | kStyleMask);
     wcsncpy_s(format.szFaceName, LF_FACESIZE, Font().Name().c_str(), _TRUNCATE);
-    format.yHeight = Font().Size() * 20;  // twips
+    // The pixel height in twips at the font's DPI: exact, where whole points would round
+    // 8.25 down to 8.
+    format.yHeight = ScaleForDpi(std::abs(Font().Height()), 1440, Font().PixelsPerInch());
     format.bCharSet = Font().Charset();
     format.crTextColor = ColorToRGB(Font().Color());
     format.dwEffects = StyleEffects(Font().Style());

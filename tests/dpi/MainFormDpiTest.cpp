@@ -1,0 +1,261 @@
+// The main window and the log window on a display scaled to 150 % or 200 %: this program runs
+// in a Wine prefix of its own whose LogPixels is the DPI under test (scripts/dpi-test.sh), and
+// every designed size is expected in pixels of that DPI.
+#include <windows.h>
+#include <richedit.h>
+#include <gtest/gtest.h>
+#include <array>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include "app/MainForm.h"
+#include "frame/AppData.h"
+#include "log/FormLog.h"
+#include "support/Pump.h"
+#include "ui/Dpi.h"
+#include "ui/DpiScale.h"
+
+namespace {
+int Dpi() { return SystemDpi(); }
+// A size designed at 96 dpi, at the DPI under test.
+int S(int designed) { return ScaleFromDesign(designed, Dpi()); }
+
+std::string NameOf(const TControl* c) { return std::string(c->Name().begin(), c->Name().end()); }
+
+int FontHeightOnWindow(HWND hwnd)
+{
+    LOGFONTW lf{};
+    ::GetObjectW(reinterpret_cast<HFONT>(::SendMessageW(hwnd, WM_GETFONT, 0, 0)), sizeof(lf), &lf);
+    return lf.lfHeight;
+}
+
+// Where the window of a control really is, in its parent's client coordinates.
+std::array<int, 4> WindowBounds(HWND hwnd)
+{
+    RECT r{};
+    ::GetWindowRect(hwnd, &r);
+    ::MapWindowPoints(nullptr, ::GetParent(hwnd), reinterpret_cast<POINT*>(&r), 2);
+    return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
+std::array<int, 4> Bounds(const TControl* c) { return {c->Left(), c->Top(), c->Width(), c->Height()}; }
+
+// Every control of a window with its bounds, for comparing a layout before and after.
+void CollectBounds(const TWinControl* parent, std::map<const TControl*, std::array<int, 4>>& out)
+{
+    for (const TControl* c : parent->Controls()) {
+        out[c] = Bounds(c);
+        if (auto* win = dynamic_cast<const TWinControl*>(c)) CollectBounds(win, out);
+    }
+}
+
+// What Windows sends when the window has come onto a monitor with `dpi`.
+void SendDpiChanged(TForm& form, int dpi, const RECT& suggested)
+{
+    ::SendMessageW(form.Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+    PumpFor(20);
+}
+
+class MainFormDpiTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!AppData) {
+            AppName = L"Vivorin DPI Test";
+            ::DeleteFileW(IniFile().c_str());
+            AppData = new TAppData(L"Vivorin DPI Test", L"", true);
+            AppData->CreateMainForm(frmTester, true);
+        }
+    }
+
+    void SetUp() override
+    {
+        PumpFor(50);
+        form_ = frmTester;
+        ASSERT_NE(form_, nullptr);
+    }
+
+    TfrmTester* form_ = nullptr;
+};
+}  // namespace
+
+TEST_F(MainFormDpiTest, RunsAtTheDpiItsPrefixWasMadeFor)
+{
+    // Set by scripts/dpi-test.sh: a prefix that lost its LogPixels would test nothing.
+    const char* wanted = std::getenv("VIVORIN_TEST_DPI");
+    ASSERT_NE(wanted, nullptr);
+    EXPECT_EQ(Dpi(), std::atoi(wanted));
+    EXPECT_NE(Dpi(), kDesignDpi);
+    EXPECT_EQ(WindowDpi(form_->Handle()), Dpi());
+    EXPECT_EQ(form_->CurrentPPI(), Dpi());
+    EXPECT_EQ(AppData->frmLog()->CurrentPPI(), Dpi());
+}
+
+TEST_F(MainFormDpiTest, TheMainWindowAndItsControlsAreTheDesignedOnesScaled)
+{
+    // As at 96 dpi, the client area is its designed width unless the scaled minimum outer
+    // width asks for more (Wine's frames are thinner than Windows').
+    const int frameWidth = form_->Width() - form_->ClientWidth();
+    const int cw = form_->ClientWidth();
+    EXPECT_EQ(cw, std::max(S(504), S(520) - frameWidth));
+    EXPECT_EQ(form_->ClientHeight(), S(223));
+    EXPECT_EQ(form_->Constraints.MinWidth, S(520));
+    EXPECT_EQ(form_->Constraints.MinHeight, S(210));
+
+    constexpr int kAuto = -1;  // a check box or row as wide as its text makes it
+    struct TPlace {
+        TControl* Control;
+        int Left, Top, Width, Height;
+    };
+    const TPlace places[] = {
+        {form_->lblHome, 0, S(223) - S(15), cw, S(15)},
+        {form_->chkAutoStart, S(12), S(70), kAuto, S(17)},
+        {form_->chkRestart, S(12), S(101), kAuto, S(17)},
+        {form_->btnRunNow, S(12), S(163), S(92), S(28)},
+        {form_->Button1, S(110), S(163), S(92), S(28)},
+        {form_->Path, S(6), S(6), cw - 2 * S(6), S(48)},
+        {form_->ZelmoGroupBox1, S(239), S(69), S(247), S(128)},
+        {form_->spnDelay, S(34), S(38), kAuto, S(23)},
+        {form_->chkSelfStart, S(34), S(86), kAuto, S(17)},
+        {form_->chkAsAdmin, S(12), S(132), kAuto, S(17)},
+    };
+    for (const TPlace& p : places) {
+        SCOPED_TRACE(NameOf(p.Control));
+        const std::array<int, 4> actual = Bounds(p.Control);
+        const std::array<int, 4> designed{p.Left, p.Top, p.Width, p.Height};
+        std::array<int, 4> expected{};
+        for (size_t i = 0; i < 4; ++i) expected[i] = designed[i] == kAuto ? actual[i] : designed[i];
+        EXPECT_EQ(actual, expected) << "left, top, width, height";
+        // The window is where the control says it is.
+        EXPECT_EQ(WindowBounds(static_cast<TWinControl*>(p.Control)->Handle()), actual);
+    }
+}
+
+TEST_F(MainFormDpiTest, FontsInPixelsScaleAndKeepTheirSizeInPoints)
+{
+    EXPECT_EQ(form_->Font().Height(), S(-13));
+    EXPECT_EQ(form_->Font().Size(), 10);
+    EXPECT_EQ(form_->lblHome->Font().Height(), S(-12));
+    for (TWinControl* c : {static_cast<TWinControl*>(form_->chkAutoStart), static_cast<TWinControl*>(form_->btnRunNow),
+                           static_cast<TWinControl*>(form_->spnDelay->Spin()),
+                           static_cast<TWinControl*>(form_->Path->edtPath)}) {
+        SCOPED_TRACE(NameOf(c));
+        EXPECT_EQ(FontHeightOnWindow(c->Handle()), S(-13));
+    }
+    EXPECT_EQ(FontHeightOnWindow(form_->lblHome->Handle()), S(-12));
+}
+
+TEST_F(MainFormDpiTest, TheCheckBoxesAndTheDelayRowFitTheirTextsAtThisDpi)
+{
+    // Caption width in the scaled font + the check mark's 21 + 4, scaled.
+    for (TZelmoCheckBox* box : {form_->chkAutoStart, form_->chkRestart, form_->chkSelfStart, form_->chkAsAdmin}) {
+        SCOPED_TRACE(NameOf(box));
+        EXPECT_EQ(box->Width(), TCanvas(box->Font()).TextWidth(box->Caption()) + S(25));
+    }
+    TZelmoSpinEditSplit* row = form_->spnDelay;
+    EXPECT_EQ(row->LabelFront()->Width(), TCanvas(row->Font()).TextWidth(row->Caption1()));
+    EXPECT_EQ(row->Spin()->Left(), row->LabelFront()->Width() + S(6) + S(3));
+    EXPECT_EQ(row->Spin()->Width(), S(50));
+    EXPECT_EQ(row->Width(), row->LabelEnd()->Left() + row->LabelEnd()->Width() + S(2));
+    // The spin's arrows: their designed 17 pixels, scaled, at the edit's right end.
+    const std::array<int, 4> arrows = WindowBounds(row->Spin()->UpDownHandle());
+    EXPECT_EQ(arrows[2], S(17));
+    EXPECT_EQ(arrows[0] + arrows[2], row->Spin()->Left() + row->Spin()->Width());
+}
+
+TEST_F(MainFormDpiTest, ThePathEditorsButtonsAndFolderImagesHaveTheSizesOfThisDpi)
+{
+    TZelmoPathEdit* path = form_->Path;
+    EXPECT_EQ(path->btnExplore->Width(), S(28));
+    EXPECT_EQ(path->btnApply->Width(), S(48));
+    EXPECT_EQ(path->btnExplore->Margins(), (TMargins{S(1), S(1), S(1), S(1)}));
+    EXPECT_EQ(path->edtPath->Margins(), (TMargins{S(3), S(2), S(1), S(1)}));
+    EXPECT_EQ(path->imgList->Width(), SystemMetricForDpi(SM_CXSMICON, Dpi()));
+    EXPECT_EQ(path->imgList->Width(), S(16));
+    EXPECT_EQ(path->edtPath->RightButtonControl()->Width(), S(16) + S(4));
+    // The edit sits in the box below the caption and ends where the Explore button begins.
+    const TControl* edit = path->edtPath;
+    EXPECT_EQ(edit->Left() + edit->Width() + S(1) + S(1), path->btnExplore->Left());
+    EXPECT_LE(edit->Top() + edit->Height(), path->ClientHeight());
+}
+
+TEST_F(MainFormDpiTest, TheWindowAndTrayIconsHaveTheSizesOfThisDpi)
+{
+    auto iconWidth = [](HICON icon) {
+        ICONINFO info{};
+        if (!icon || !::GetIconInfo(icon, &info)) return 0;
+        BITMAP bm{};
+        ::GetObjectW(info.hbmColor, sizeof(bm), &bm);
+        ::DeleteObject(info.hbmColor);
+        ::DeleteObject(info.hbmMask);
+        return static_cast<int>(bm.bmWidth);
+    };
+    HWND hwnd = form_->Handle();
+    EXPECT_EQ(iconWidth(reinterpret_cast<HICON>(::SendMessageW(hwnd, WM_GETICON, ICON_SMALL, 0))), S(16));
+    EXPECT_EQ(iconWidth(reinterpret_cast<HICON>(::SendMessageW(hwnd, WM_GETICON, ICON_BIG, 0))),
+              SystemMetricForDpi(SM_CXICON, Dpi()));
+    EXPECT_EQ(iconWidth(form_->TrayIcon->Icon()), S(16));
+}
+
+TEST_F(MainFormDpiTest, TheLogWindowsControlsAreScaledAndFit)
+{
+    TfrmLog* log = AppData->frmLog();
+    log->HandleNeeded();
+    PumpFor(10);
+    EXPECT_EQ(log->ClientWidth(), S(722));
+    EXPECT_EQ(log->ClientHeight(), S(515));
+    EXPECT_EQ(log->pnlBottom->Height(), S(31));
+    EXPECT_EQ(log->pnlBottom->Width(), log->ClientWidth());
+    EXPECT_EQ(Bounds(log->chkAutoOpen), (std::array<int, 4>{S(7), S(9), S(156), S(14)}));
+    EXPECT_EQ(log->btnClear->Width(), S(68));
+    EXPECT_EQ(log->btnClear->Left() + log->btnClear->Width() + S(3), log->pnlBottom->ClientWidth());
+    EXPECT_EQ(log->trkLogVerb->Width(), S(260));
+    EXPECT_EQ(log->trkLogVerb->TrackBar->Width(), S(150));
+    EXPECT_EQ(log->Log->Font().Height(), S(-11));
+    // The rich edit takes its font in twips; they give back the scaled pixels at this DPI.
+    CHARFORMAT2W format{};
+    format.cbSize = sizeof(format);
+    ::SendMessageW(log->Log->Handle(), EM_GETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&format));
+    EXPECT_EQ(::MulDiv(format.yHeight, Dpi(), 1440), S(11));
+    // The check box's text fits beside its mark.
+    const int mark = SystemMetricForDpi(SM_CXMENUCHECK, Dpi());
+    EXPECT_LE(TCanvas(log->chkAutoOpen->Font()).TextWidth(log->chkAutoOpen->Caption()) + mark,
+              log->chkAutoOpen->Width());
+    // Nothing in the bottom row overlaps another or runs out of the panel.
+    EXPECT_LE(log->chkAutoOpen->Left() + log->chkAutoOpen->Width(), log->trkLogVerb->Left());
+    EXPECT_LE(log->trkLogVerb->Left() + log->trkLogVerb->Width(), log->btnClear->Left());
+}
+
+TEST_F(MainFormDpiTest, AMoveTo96DpiAndBackLaysTheWindowOutAgainAndPutsEverythingBack)
+{
+    std::map<const TControl*, std::array<int, 4>> before;
+    CollectBounds(form_, before);
+    RECT window{};
+    ::GetWindowRect(form_->Handle(), &window);
+    const int width = window.right - window.left, height = window.bottom - window.top;
+
+    SendDpiChanged(*form_, 96,
+                   RECT{window.left, window.top, window.left + ::MulDiv(width, 96, Dpi()),
+                        window.top + ::MulDiv(height, 96, Dpi())});
+    EXPECT_EQ(form_->CurrentPPI(), 96);
+    EXPECT_EQ(form_->Font().Height(), -13);
+    EXPECT_EQ(FontHeightOnWindow(form_->chkAutoStart->Handle()), -13);
+    EXPECT_EQ(form_->Constraints.MinWidth, 520);
+    EXPECT_EQ(Bounds(form_->btnRunNow), (std::array<int, 4>{12, 163, 92, 28}));
+    EXPECT_EQ(form_->Path->Height(), 48);
+    EXPECT_EQ(form_->Path->imgList->Width(), 16);
+    EXPECT_EQ(form_->chkAutoStart->Width(), TCanvas(form_->chkAutoStart->Font()).TextWidth(form_->chkAutoStart->Caption()) + 25);
+    EXPECT_EQ(form_->spnDelay->Spin()->Width(), 50);
+
+    SendDpiChanged(*form_, Dpi(), window);
+    RECT again{};
+    ::GetWindowRect(form_->Handle(), &again);
+    EXPECT_EQ(again.right - again.left, width);
+    EXPECT_EQ(again.bottom - again.top, height);
+    std::map<const TControl*, std::array<int, 4>> after;
+    CollectBounds(form_, after);
+    for (const auto& [control, bounds] : before) {
+        SCOPED_TRACE(NameOf(control));
+        EXPECT_EQ(after[control], bounds) << "left, top, width, height";
+    }
+}

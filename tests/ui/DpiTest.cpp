@@ -1,0 +1,250 @@
+// Display scaling in the component layer: the rounding, fonts in points, a form moved to a
+// monitor with another DPI (Wine never sends WM_DPICHANGED, so the test sends what Windows
+// sends), and the program's icons in the sizes of each DPI.
+#include <windows.h>
+#include <gtest/gtest.h>
+#include <vector>
+#include "UiFixture.h"
+#include "ui/Button.h"
+#include "ui/ButtonedEdit.h"
+#include "ui/Dpi.h"
+#include "ui/DpiScale.h"
+#include "ui/Panel.h"
+#include "res/resource.h"
+
+TEST(DpiScale, RoundsAsWindowsMulDivDoes)
+{
+    struct TCase {
+        int Value, To, From;
+    };
+    // Halves both ways, negative font heights, the common scalings and back.
+    const TCase cases[] = {{239, 144, 96}, {247, 144, 96}, {-13, 144, 96}, {-13, 120, 96}, {-11, 168, 96},
+                           {17, 192, 96},  {359, 96, 144}, {-20, 96, 144}, {1, 144, 96},   {-1, 144, 96},
+                           {0, 144, 96},   {5, 120, 96},   {-5, 120, 96},  {10, 72, 96},   {10, 96, 72}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Value << " * " << c.To << " / " << c.From);
+        EXPECT_EQ(ScaleForDpi(c.Value, c.To, c.From), ::MulDiv(c.Value, c.To, c.From));
+    }
+    EXPECT_EQ(ScaleFromDesign(504, 144), 756);
+    EXPECT_EQ(ScaleFromDesign(504, 96), 504);
+}
+
+TEST(DpiScale, AFontKeepsItsSizeInPointsWhenItsPixelsScale)
+{
+    TFont font;
+    font.SetHeight(-13);
+    EXPECT_EQ(font.Size(), 10);
+    int changes = 0;
+    font.OnChange = [&] { ++changes; };
+    font.SetPixelsPerInch(144);
+    EXPECT_EQ(font.Height(), -20);
+    EXPECT_EQ(font.Size(), 10);
+    EXPECT_EQ(changes, 1);
+    // A size in points read at 144 dpi gives that DPI's pixels.
+    font.SetSize(12);
+    EXPECT_EQ(font.Height(), -24);
+    TFont copy = font;
+    EXPECT_EQ(copy.PixelsPerInch(), 144);
+    EXPECT_EQ(copy.Size(), 12);
+}
+
+namespace {
+int FontHeightOnWindow(HWND hwnd)
+{
+    LOGFONTW lf{};
+    ::GetObjectW(reinterpret_cast<HFONT>(::SendMessageW(hwnd, WM_GETFONT, 0, 0)), sizeof(lf), &lf);
+    return lf.lfHeight;
+}
+
+// What Windows sends when the window has come onto a monitor with `dpi`: the window's
+// rectangle scaled from its top-left corner.
+void SendDpiChanged(TForm& form, int dpi, int fromDpi)
+{
+    RECT r{};
+    ::GetWindowRect(form.Handle(), &r);
+    RECT suggested{r.left, r.top, r.left + ::MulDiv(r.right - r.left, dpi, fromDpi),
+                   r.top + ::MulDiv(r.bottom - r.top, dpi, fromDpi)};
+    ::SendMessageW(form.Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+    PumpFor(20);
+}
+}  // namespace
+
+class DpiChangeTest : public ShownForm {};
+
+TEST_F(DpiChangeTest, AMoveTo150PercentTakesTheSuggestedRectangleAndLaysEverythingOutAgain)
+{
+    ASSERT_EQ(form->CurrentPPI(), 96);
+    form->Constraints.MinWidth = 300;
+    form->Font().SetHeight(-13);
+    // Docked with margins, anchored to the right, and a panel inside with a child of its own.
+    auto* top = new TButton(form.get());
+    top->SetHeight(30);
+    top->SetMargins({6, 6, 6, 6});
+    top->SetAlignWithMargins(true);
+    top->SetAlign(alTop);
+    top->SetParent(form.get());
+    auto* right = new TPanel(form.get());
+    right->SetBounds(250, 60, 140, 100);
+    right->SetAnchors(akTop | akRight);
+    right->SetParent(form.get());
+    auto* inner = new TButton(form.get());
+    inner->SetBounds(10, 20, 75, 25);
+    inner->SetParent(right);
+    auto* ownFont = new TButton(form.get());
+    ownFont->SetBounds(10, 60, 75, 25);
+    ownFont->SetParentFont(false);
+    ownFont->Font().SetHeight(-11);
+    ownFont->SetParent(form.get());
+    PumpFor(10);
+    const RECT before{form->Left(), form->Top(), form->Left() + form->Width(), form->Top() + form->Height()};
+
+    SendDpiChanged(*form, 144, 96);
+    EXPECT_EQ(form->CurrentPPI(), 144);
+    RECT now{};
+    ::GetWindowRect(form->Handle(), &now);
+    EXPECT_EQ(now.left, before.left);
+    EXPECT_EQ(now.top, before.top);
+    EXPECT_EQ(now.right - now.left, ::MulDiv(before.right - before.left, 144, 96));
+    EXPECT_EQ(form->Constraints.MinWidth, 450);
+    EXPECT_EQ(top->Height(), 45);
+    EXPECT_EQ(top->Left(), 9);
+    EXPECT_EQ(top->Width(), form->ClientWidth() - 18);
+    EXPECT_EQ(inner->Left(), 15);
+    EXPECT_EQ(inner->Top(), 30);
+    EXPECT_EQ(inner->Width(), 113);  // 112.5
+    EXPECT_EQ(right->Width(), 210);
+    EXPECT_EQ(right->Top(), 90);
+    // Anchored right: the distance to the right edge scaled, however much the client area
+    // got beyond exactly 1.5 times (the frame does not scale with it).
+    EXPECT_EQ(form->ClientWidth() - (right->Left() + right->Width()), 15);
+    EXPECT_EQ(ShownForm::WindowRectInParent(inner->Handle()), (RECT{15, 30, 128, 68}));
+    // Fonts in pixels scale, on the windows too; the parent's font comes with the parent.
+    EXPECT_EQ(form->Font().Height(), -20);
+    EXPECT_EQ(FontHeightOnWindow(top->Handle()), -20);
+    EXPECT_EQ(FontHeightOnWindow(inner->Handle()), -20);
+    EXPECT_EQ(ownFont->Font().Height(), -17);  // 16.5
+    EXPECT_EQ(FontHeightOnWindow(ownFont->Handle()), -17);
+    EXPECT_EQ(form->Font().Size(), 10);
+
+    // And back: everything where it was.
+    SendDpiChanged(*form, 96, 144);
+    EXPECT_EQ(form->CurrentPPI(), 96);
+    EXPECT_EQ(top->Height(), 30);
+    EXPECT_EQ(inner->BoundsRect(), (RECT{10, 20, 85, 45}));
+    EXPECT_EQ(right->Width(), 140);
+    EXPECT_EQ(ownFont->Font().Height(), -11);
+    EXPECT_EQ(FontHeightOnWindow(inner->Handle()), -13);
+}
+
+TEST_F(DpiChangeTest, AControlMadeLaterTakesTheDpiOfTheParentItIsPutOn)
+{
+    SendDpiChanged(*form, 192, 96);
+    ASSERT_EQ(form->CurrentPPI(), 192);
+    auto* button = new TButton(form.get());
+    button->SetBounds(10, 10, 75, 25);
+    button->SetParent(form.get());
+    EXPECT_EQ(button->CurrentPPI(), 192);
+    EXPECT_EQ(button->BoundsRect(), (RECT{20, 20, 170, 70}));
+    EXPECT_EQ(button->Font().Height(), form->Font().Height());
+    // A size the control works out while it runs: 96-dpi units times two.
+    EXPECT_EQ(button->ScaleValue(17), 34);
+    EXPECT_EQ(button->ScaleValue(TMargins{3, 2, 1, 1}), (TMargins{6, 4, 2, 2}));
+}
+
+TEST_F(DpiChangeTest, TheButtonedEditTakesItsImagesInTheSizeOfItsDpi)
+{
+    TImageList images(nullptr);
+    images.AddIconResource(ResFolderIcon);
+    images.AddIconResource(ResFolderOpenIcon);
+    auto* edit = new TButtonedEdit(form.get());
+    edit->SetImages(&images);
+    edit->SetRightButtonVisible(true);
+    edit->SetBounds(10, 10, 200, 23);
+    edit->SetParent(form.get());
+    PumpFor(10);
+    EXPECT_EQ(edit->RightButtonControl()->Width(), 20);
+
+    SendDpiChanged(*form, 144, 96);
+    EXPECT_EQ(images.Width(), 24);
+    EXPECT_EQ(images.Height(), 24);
+    EXPECT_EQ(images.Count(), 2);
+    EXPECT_EQ(edit->RightButtonControl()->Width(), 24 + 6);
+    const DWORD margins = static_cast<DWORD>(::SendMessageW(edit->Handle(), EM_GETMARGINS, 0, 0));
+    EXPECT_EQ(HIWORD(margins), 30 + 3);
+}
+
+TEST_F(DpiChangeTest, TheWindowsIconsFollowTheDpi)
+{
+    auto iconWidth = [&](WPARAM which) {
+        ICONINFO info{};
+        HICON icon = reinterpret_cast<HICON>(::SendMessageW(form->Handle(), WM_GETICON, which, 0));
+        if (!icon || !::GetIconInfo(icon, &info)) return 0;
+        BITMAP bm{};
+        ::GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof(bm), &bm);
+        if (info.hbmColor) ::DeleteObject(info.hbmColor);
+        ::DeleteObject(info.hbmMask);
+        return static_cast<int>(bm.bmWidth);
+    };
+    EXPECT_EQ(iconWidth(ICON_SMALL), SystemMetricForDpi(SM_CXSMICON, 96));
+    SendDpiChanged(*form, 192, 96);
+    EXPECT_EQ(iconWidth(ICON_SMALL), SystemMetricForDpi(SM_CXSMICON, 192));
+    EXPECT_EQ(iconWidth(ICON_BIG), SystemMetricForDpi(SM_CXICON, 192));
+}
+
+namespace {
+// The colour pixels of the program's own image of `size` in icon group `name`, as stored.
+std::vector<BYTE> StoredIconPixels(const wchar_t* name, int size)
+{
+    HMODULE self = ::GetModuleHandleW(nullptr);
+    HRSRC group = ::FindResourceW(self, name, RT_GROUP_ICON);
+    if (!group) return {};
+    auto* dir = static_cast<BYTE*>(::LockResource(::LoadResource(self, group)));
+    const int id = ::LookupIconIdFromDirectoryEx(dir, TRUE, size, size, LR_DEFAULTCOLOR);
+    HRSRC image = ::FindResourceW(self, MAKEINTRESOURCEW(id), RT_ICON);
+    if (!image) return {};
+    const auto* header = static_cast<const BITMAPINFOHEADER*>(::LockResource(::LoadResource(self, image)));
+    if (header->biWidth != size || header->biBitCount != 32) return {};
+    const BYTE* bits = reinterpret_cast<const BYTE*>(header) + header->biSize;
+    return std::vector<BYTE>(bits, bits + size * size * 4);
+}
+
+// The colour pixels of a loaded icon, bottom-up as a DIB stores them.
+std::vector<BYTE> LoadedIconPixels(HICON icon, int& width)
+{
+    ICONINFO info{};
+    if (!::GetIconInfo(icon, &info)) return {};
+    UniqueGdiObject colour(info.hbmColor), mask(info.hbmMask);
+    BITMAP bm{};
+    ::GetObjectW(info.hbmColor, sizeof(bm), &bm);
+    width = bm.bmWidth;
+    BITMAPINFO bi{};
+    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), bm.bmWidth, bm.bmHeight, 1, 32, BI_RGB};
+    std::vector<BYTE> pixels(static_cast<size_t>(bm.bmWidth) * bm.bmHeight * 4);
+    HDC dc = ::GetDC(nullptr);
+    ::GetDIBits(dc, info.hbmColor, 0, bm.bmHeight, pixels.data(), &bi, DIB_RGB_COLORS);
+    ::ReleaseDC(nullptr, dc);
+    return pixels;
+}
+}  // namespace
+
+TEST(DpiIcons, EachSizeLoadsTheImageDrawnForItNotAScaledSmallerOne)
+{
+    for (const wchar_t* name : {ResMainIcon, ResFolderIcon, ResFolderOpenIcon}) {
+        for (int size : {16, 20, 24, 32, 40, 48}) {
+            SCOPED_TRACE(testing::Message() << "icon " << std::string(name, name + wcslen(name)) << " at " << size);
+            const std::vector<BYTE> stored = StoredIconPixels(name, size);
+            ASSERT_EQ(stored.size(), static_cast<size_t>(size * size * 4)) << "the resource has no image of that size";
+            UniqueIcon icon = LoadProgramIcon(name, size);
+            ASSERT_TRUE(icon);
+            int width = 0;
+            const std::vector<BYTE> loaded = LoadedIconPixels(icon.get(), width);
+            EXPECT_EQ(width, size);
+            EXPECT_TRUE(loaded == stored);
+        }
+    }
+    // 64 pixels (the large icon at 200 %) comes from the 256 image scaled down.
+    UniqueIcon large = LoadProgramIcon(ResMainIcon, 64);
+    int width = 0;
+    LoadedIconPixels(large.get(), width);
+    EXPECT_EQ(width, 64);
+}
