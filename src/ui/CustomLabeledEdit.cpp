@@ -1,4 +1,5 @@
 #include "ui/CustomLabeledEdit.h"
+#include "ui/DpiScale.h"
 
 TCustomLabeledEdit::TCustomLabeledEdit(TComponent* AOwner) : TCustomEdit(AOwner), label_(new TLabel(this))
 {
@@ -23,6 +24,15 @@ void TCustomLabeledEdit::SetParent(TWinControl* parent)
     // The label first, so it is a sibling by the time the edit's window is made.
     label_->SetParent(parent);
     TCustomEdit::SetParent(parent);
+    PlaceLabel();
+}
+
+void TCustomLabeledEdit::ChangeScale(int toPPI, int fromPPI)
+{
+    labelSpacing_ = ScaleForDpi(labelSpacing_, toPPI, fromPPI);
+    TCustomEdit::ChangeScale(toPPI, fromPPI);
+    // The label is a sibling: its parent may scale it after the edit.
+    label_->ScaleForPPI(toPPI);
     PlaceLabel();
 }
 

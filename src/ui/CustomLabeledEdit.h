@@ -10,7 +10,7 @@ public:
 
     TLabel* EditLabel() const { return label_; }
     void SetLabelCaption(const std::wstring& caption);
-    // The gap between the label's bottom and the edit's top.
+    // The gap between the label's bottom and the edit's top, in pixels at the edit's DPI.
     int LabelSpacing() const { return labelSpacing_; }
     void SetLabelSpacing(int spacing);
 
@@ -20,6 +20,8 @@ protected:
     void BoundsChanged() override;
     void VisibleChanged() override;
     void EnabledChanged() override;
+    // The spacing scales along, and the label is placed anew from the scaled edit.
+    void ChangeScale(int toPPI, int fromPPI) override;
 
 private:
     void PlaceLabel();

@@ -1,6 +1,8 @@
 #include "ui/HintTips.h"
 #include <commctrl.h>
 #include <windowsx.h>
+#include "ui/Dpi.h"
+#include "ui/DpiScale.h"
 
 namespace {
 // The visible child of `parent` at `clientPoint` when it is disabled, else nullptr.
@@ -17,8 +19,9 @@ void THintTips::Add(HWND control, const std::wstring& hint)
         window_ = std::make_unique<TOwnedWindow>(TOwnedWindow::SystemClass, TOOLTIPS_CLASSW,
                                                  WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, WS_EX_TOPMOST, topLevel_,
                                                  [this](TMessage& msg) { return HandleMessage(msg); });
-        // Hints with line breaks need a width limit to be shown on several lines.
-        ::SendMessageW(window_->Handle(), TTM_SETMAXTIPWIDTH, 0, 400);
+        // Hints with line breaks need a width limit to be shown on several lines: 400 pixels
+        // at 96 dpi, at the DPI of the window the hints are shown on.
+        ::SendMessageW(window_->Handle(), TTM_SETMAXTIPWIDTH, 0, ScaleFromDesign(400, WindowDpi(topLevel_)));
     }
     TTTOOLINFOW info{sizeof(info)};
     info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;

@@ -61,8 +61,9 @@ void TRadioGroup::ArrangeButtons()
 {
     if (buttons_.empty()) return;
     // Below the caption, inside the frame; the rows share the height left evenly.
-    const int captionHeight = std::max<int>(Font().Height() < 0 ? -Font().Height() : Font().Height(), 13) + 4;
-    const int inner = 8;
+    const int captionHeight =
+        std::max<int>(Font().Height() < 0 ? -Font().Height() : Font().Height(), ScaleValue(13)) + ScaleValue(4);
+    const int inner = ScaleValue(8);
     const int rows = (static_cast<int>(buttons_.size()) + columns_ - 1) / columns_;
     const int columnWidth = std::max(0, (Width() - 2 * inner) / columns_);
     const int rowHeight = std::max(1, (Height() - captionHeight - inner) / rows);
@@ -70,8 +71,14 @@ void TRadioGroup::ArrangeButtons()
         const int column = static_cast<int>(i) / rows;
         const int row = static_cast<int>(i) % rows;
         buttons_[i]->SetBounds(inner + column * columnWidth, captionHeight + row * rowHeight, columnWidth,
-                               std::min(rowHeight, 20));
+                               std::min(rowHeight, ScaleValue(20)));
     }
+}
+
+void TRadioGroup::ChangeScale(int toPPI, int fromPPI)
+{
+    TGroupBox::ChangeScale(toPPI, fromPPI);
+    ArrangeButtons();
 }
 
 void TRadioGroup::BoundsChanged()

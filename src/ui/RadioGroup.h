@@ -28,6 +28,8 @@ public:
 protected:
     void BoundsChanged() override;
     void FontChanged() override;
+    // The buttons are placed anew at the new DPI, not scaled from where they were.
+    void ChangeScale(int toPPI, int fromPPI) override;
 
 private:
     void ArrangeButtons();

@@ -1,8 +1,11 @@
 #include "ui/ScrollBar.h"
+#include "ui/Dpi.h"
+#include "ui/DpiScale.h"
 
 TScrollBar::TScrollBar(TComponent* AOwner) : TRangeControl(AOwner, 100)
 {
-    SetBounds(0, 0, 121, ::GetSystemMetrics(SM_CYHSCROLL));
+    // Designed at 96 dpi like every size: the form scales it to its DPI.
+    SetBounds(0, 0, 121, SystemMetricForDpi(SM_CYHSCROLL, kDesignDpi));
 }
 
 void TScrollBar::CreateParams(TCreateParams& params)

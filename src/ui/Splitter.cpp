@@ -1,4 +1,5 @@
 #include "ui/Splitter.h"
+#include "ui/DpiScale.h"
 #include <algorithm>
 
 TSplitter::TSplitter(TComponent* AOwner) : TWinControl(AOwner)
@@ -117,4 +118,10 @@ void TSplitter::WndProc(TMessage& msg)
         break;
     }
     TWinControl::WndProc(msg);
+}
+
+void TSplitter::ChangeScale(int toPPI, int fromPPI)
+{
+    MinSize = ScaleForDpi(MinSize, toPPI, fromPPI);
+    TWinControl::ChangeScale(toPPI, fromPPI);
 }

@@ -11,6 +11,7 @@ class TSplitter : public TWinControl {
 public:
     explicit TSplitter(TComponent* AOwner);
 
+    // In pixels at the splitter's DPI; scales with it.
     int MinSize = 30;
     // After each move of the splitter by the user.
     TNotifyEvent OnMoved;
@@ -20,6 +21,9 @@ public:
     TControl* Neighbour() const;
 
     void WndProc(TMessage& msg) override;
+
+protected:
+    void ChangeScale(int toPPI, int fromPPI) override;
 
 private:
     bool Horizontal() const { return Align() == alLeft || Align() == alRight; }

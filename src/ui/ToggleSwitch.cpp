@@ -42,8 +42,8 @@ void TToggleSwitch::Paint(HDC dc)
     UniqueGdiObject backBrush(::CreateSolidBrush(ColorToRGB(back)));
     ::FillRect(dc, &client, static_cast<HBRUSH>(backBrush.get()));
 
-    const int trackHeight = std::min<int>(kSwitchHeight, client.bottom);
-    const RECT track{0, (client.bottom - trackHeight) / 2, std::min<int>(kSwitchWidth, client.right),
+    const int trackHeight = std::min<int>(ScaleValue(kSwitchHeight), client.bottom);
+    const RECT track{0, (client.bottom - trackHeight) / 2, std::min<int>(ScaleValue(kSwitchWidth), client.right),
                      (client.bottom + trackHeight) / 2};
     const bool on = state_ == tssOn;
     // Filled with the highlight colour when on, outlined only when off; grey when disabled.
@@ -52,7 +52,7 @@ void TToggleSwitch::Paint(HDC dc)
     const COLORREF thumb = on && Enabled() ? ::GetSysColor(COLOR_HIGHLIGHTTEXT) : ink;
     const int radius = track.bottom - track.top;
     {
-        UniqueGdiObject pen(::CreatePen(PS_INSIDEFRAME, 2, ink));
+        UniqueGdiObject pen(::CreatePen(PS_INSIDEFRAME, ScaleValue(2), ink));
         UniqueGdiObject brush(::CreateSolidBrush(fill));
         HGDIOBJ oldPen = ::SelectObject(dc, pen.get());
         HGDIOBJ oldBrush = ::SelectObject(dc, brush.get());
@@ -61,7 +61,7 @@ void TToggleSwitch::Paint(HDC dc)
         ::SelectObject(dc, oldPen);
     }
     {
-        const int inset = 5;
+        const int inset = ScaleValue(5);
         const int size = radius - 2 * inset;
         const int left = on ? track.right - inset - size : track.left + inset;
         UniqueGdiObject brush(::CreateSolidBrush(thumb));
@@ -72,7 +72,7 @@ void TToggleSwitch::Paint(HDC dc)
         ::SelectObject(dc, oldPen);
     }
     if (showStateCaption_) {
-        RECT text{track.right + 6, 0, client.right, client.bottom};
+        RECT text{track.right + ScaleValue(6), 0, client.right, client.bottom};
         const std::wstring& caption = on ? captionOn_ : captionOff_;
         HGDIOBJ oldFont = ::SelectObject(dc, Font().Handle());
         ::SetBkMode(dc, TRANSPARENT);

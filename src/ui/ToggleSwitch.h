@@ -24,7 +24,7 @@ public:
     bool ShowStateCaption() const { return showStateCaption_; }
     void SetShowStateCaption(bool on);
 
-    // The size of the track.
+    // The size of the track at 96 dpi.
     static constexpr int kSwitchWidth = 50;
     static constexpr int kSwitchHeight = 20;
 

@@ -9,7 +9,11 @@
 #include "ui/ButtonedEdit.h"
 #include "ui/Dpi.h"
 #include "ui/DpiScale.h"
+#include "ui/LabeledEdit.h"
 #include "ui/Panel.h"
+#include "ui/RadioGroup.h"
+#include "ui/ScrollBar.h"
+#include "ui/Splitter.h"
 #include "res/resource.h"
 
 TEST(DpiScale, RoundsAsWindowsMulDivDoes)
@@ -149,6 +153,44 @@ TEST_F(DpiChangeTest, AControlMadeLaterTakesTheDpiOfTheParentItIsPutOn)
     // A size the control works out while it runs: 96-dpi units times two.
     EXPECT_EQ(button->ScaleValue(17), 34);
     EXPECT_EQ(button->ScaleValue(TMargins{3, 2, 1, 1}), (TMargins{6, 4, 2, 2}));
+}
+
+TEST_F(DpiChangeTest, ControlsThatPlaceTheirOwnPartsPlaceThemAgainAtTheNewDpi)
+{
+    auto* group = new TRadioGroup(form.get());
+    group->SetBounds(10, 10, 180, 120);
+    group->SetItems({L"One", L"Two", L"Three"});
+    group->SetParent(form.get());
+    auto* edit = new TLabeledEdit(form.get());
+    edit->SetLabelCaption(L"Name");
+    edit->SetBounds(200, 40, 120, 23);
+    edit->SetParent(form.get());
+    auto* bar = new TScrollBar(form.get());
+    bar->SetParent(form.get());
+    auto* splitter = new TSplitter(form.get());
+    splitter->SetAlign(alLeft);
+    splitter->SetParent(form.get());
+    PumpFor(10);
+    const int barHeight = bar->Height();
+    std::vector<RECT> buttons;
+    for (TRadioButton* b : group->Buttons()) buttons.push_back(b->BoundsRect());
+
+    SendDpiChanged(*form, 192, 96);
+    // The buttons where the group places them at 192 dpi: every offset doubled, not each
+    // button scaled from where it stood and then placed again on top of that.
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        SCOPED_TRACE(i);
+        const RECT& was = buttons[i];
+        const RECT now = group->Buttons()[i]->BoundsRect();
+        EXPECT_EQ(now.left, was.left * 2);
+        EXPECT_EQ(now.right - now.left, (was.right - was.left) * 2);
+        EXPECT_NEAR(now.top, was.top * 2, 2);  // the rows share what is left: whole pixels each
+    }
+    EXPECT_EQ(edit->LabelSpacing(), 6);
+    EXPECT_EQ(edit->EditLabel()->Top() + edit->EditLabel()->Height() + 6, edit->Top());
+    EXPECT_EQ(edit->EditLabel()->Left(), edit->Left());
+    EXPECT_EQ(bar->Height(), barHeight * 2);
+    EXPECT_EQ(splitter->MinSize, 60);
 }
 
 TEST_F(DpiChangeTest, TheButtonedEditTakesItsImagesInTheSizeOfItsDpi)
