@@ -122,7 +122,7 @@ void TAppData::BeforeForm()
 
 void TAppData::FormCreated(TForm* form, bool aShow)
 {
-    if (form != Application->MainForm() && FFont) form->Font() = *FFont;
+    if (form != Application->MainForm() && FFont) form->Font().AssignScaled(*FFont);
     if (aShow) form->Show();
 }
 
@@ -135,7 +135,7 @@ void TAppData::SetFont(TFont* Value)
     FFont = Value;
     if (!FFont) return;
     for (TForm* form : std::vector<TForm*>(Screen->CustomForms())) {
-        if (&form->Font() != FFont) form->Font() = *FFont;
+        if (&form->Font() != FFont) form->Font().AssignScaled(*FFont);
     }
 }
 

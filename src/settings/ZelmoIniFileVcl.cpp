@@ -358,7 +358,7 @@ bool FormMayBeSaved(TForm* Form)
 
 void TakeMainFormFont(TForm* Form)
 {
-    if (Application && Application->MainForm()) Form->Font() = Application->MainForm()->Font();
+    if (Application && Application->MainForm()) Form->Font().AssignScaled(Application->MainForm()->Font());
 }
 
 void SaveFormWith(TZelmoIniFileVcl& store, TForm* Form, bool PosOnly, TIniFailureReport report)

@@ -43,6 +43,13 @@ TFont& TFont::operator=(const TFont& other)
     return *this;
 }
 
+void TFont::AssignScaled(const TFont& other)
+{
+    TFont scaled(other);
+    scaled.SetPixelsPerInch(pixelsPerInch_);
+    *this = scaled;
+}
+
 void TFont::SetName(const std::wstring& name) { if (name != name_) { name_ = name; Changed(); } }
 void TFont::SetHeight(int height) { if (height != height_) { height_ = height; Changed(); } }
 void TFont::SetColor(TColor color) { if (color != color_) { color_ = color; Changed(); } }

@@ -21,6 +21,9 @@ public:
     TFont(const TFont& other);
     // Copies the description (Assign) and shares the other's GDI font; keeps OnChange.
     TFont& operator=(const TFont& other);
+    // Copies the description with the pixel height scaled from the other's DPI to this one's:
+    // one window's font for another window, which may be on a monitor of another scaling.
+    void AssignScaled(const TFont& other);
 
     const std::wstring& Name() const { return name_; }
     void SetName(const std::wstring& name);

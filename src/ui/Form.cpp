@@ -279,6 +279,8 @@ void TForm::VisibleChanged()
     if (Visible()) HandleNeeded();
     if (!handle_) return;
     if (Visible()) {
+        // A hidden window gets no DPI change when it is moved to another monitor.
+        ScaleForPPI(WindowDpi(handle_));
         if (Position == poScreenCenter || Position == poMainFormCenter) CenterOnScreen();
         ::ShowWindow(handle_, ::IsIconic(handle_) ? SW_SHOWMINNOACTIVE : SW_SHOW);
         if (OnShow) OnShow(this);

@@ -50,6 +50,12 @@ TEST(DpiScale, AFontKeepsItsSizeInPointsWhenItsPixelsScale)
     TFont copy = font;
     EXPECT_EQ(copy.PixelsPerInch(), 144);
     EXPECT_EQ(copy.Size(), 12);
+    // Another window's font, taken by a window at 96 dpi: the same size in points there.
+    TFont atDesign;
+    atDesign.AssignScaled(copy);
+    EXPECT_EQ(atDesign.PixelsPerInch(), 96);
+    EXPECT_EQ(atDesign.Height(), -16);
+    EXPECT_EQ(atDesign.Size(), 12);
 }
 
 namespace {
