@@ -1,11 +1,13 @@
 #include "ui/FontDialog.h"
+#include "ui/DpiScale.h"
 #include "ui/ModalHooks.h"
 
 namespace {
 LOGFONTW LogFontOf(const TFont& font)
 {
     LOGFONTW lf{};
-    lf.lfHeight = font.Height();
+    // The dialog reads pixels at the screen's DPI, which need not be the font's.
+    lf.lfHeight = ScaleForDpi(font.Height(), ScreenPixelsPerInch(), font.PixelsPerInch());
     lf.lfWeight = (font.Style() & fsBold) ? FW_BOLD : FW_NORMAL;
     lf.lfItalic = (font.Style() & fsItalic) ? TRUE : FALSE;
     lf.lfUnderline = (font.Style() & fsUnderline) ? TRUE : FALSE;
@@ -41,7 +43,7 @@ bool TFontDialog::Execute()
     if (!ModalHooks().ChooseFont(dialog)) return false;
 
     font_.SetName(lf.lfFaceName);
-    font_.SetHeight(lf.lfHeight);
+    font_.SetHeight(ScaleForDpi(lf.lfHeight, font_.PixelsPerInch(), ScreenPixelsPerInch()));
     font_.SetStyle(StyleOf(lf));
     font_.SetCharset(lf.lfCharSet);
     font_.SetColor(static_cast<TColor>(dialog.rgbColors & 0xFFFFFF));
