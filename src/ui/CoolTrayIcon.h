@@ -14,6 +14,7 @@ public:
 
     // The icon shown; not owned (a shared resource icon).
     void SetIcon(HICON icon);
+    const std::wstring& Hint() const { return hint_; }
     void SetHint(const std::wstring& hint);
 
     bool IconVisible() const { return iconVisible_; }

@@ -4,6 +4,8 @@
 #include <windows.h>
 #include <shlobj.h>
 #include <commctrl.h>
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -60,6 +62,23 @@ HWND EditIn(HWND parent, const std::wstring& boxCaption)
     return nullptr;
 }
 
+// The edit on the same row as the label `caption`, right of its left edge.
+HWND EditBesideLabel(HWND parent, const std::wstring& caption)
+{
+    HWND label = ChildWithText(parent, caption);
+    if (!label) return nullptr;
+    RECT l{};
+    ::GetWindowRect(label, &l);
+    for (HWND hwnd : Descendants(parent)) {
+        RECT r{};
+        ::GetWindowRect(hwnd, &r);
+        if (::lstrcmpiW(ClassOf(hwnd).c_str(), L"Edit") == 0 && r.left > l.left &&
+            std::abs((r.top + r.bottom) - (l.top + l.bottom)) <= 16)
+            return hwnd;
+    }
+    return nullptr;
+}
+
 struct TopWindowQuery {
     DWORD ProcessId;
     std::wstring ClassName;
@@ -95,11 +114,30 @@ HWND TopWindowOf(DWORD processId, const std::wstring& className, const std::wstr
     return nullptr;
 }
 
-std::wstring IniPath()
+std::wstring DataFolder()
 {
     wchar_t root[MAX_PATH] = {};
     ::SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, root);
-    return std::wstring(root) + L"\\Zelmo Vivorin_\\Zelmo Vivorin_.ini";
+    return std::wstring(root) + L"\\Zelmo Vivorin_\\";
+}
+
+std::wstring IniPath() { return DataFolder() + L"Zelmo Vivorin_.ini"; }
+std::wstring HistoryPath() { return DataFolder() + L"Zelmo Vivorin_.log"; }
+
+// The start history's records of one kind ("Started", "Ended" ...), their details in order.
+std::vector<std::wstring> HistoryDetails(const std::wstring& event)
+{
+    std::vector<std::wstring> details;
+    const std::string bytes = ReadBytes(HistoryPath());
+    const std::wstring text(bytes.begin(), bytes.end());  // the tests' paths are ASCII
+    const std::wstring tag = L"\t" + event + L"\t";
+    size_t start = 0;
+    for (size_t end; (end = text.find(L"\r\n", start)) != std::wstring::npos; start = end + 2) {
+        const std::wstring line = text.substr(start, end - start);
+        const size_t at = line.find(tag);
+        if (at != std::wstring::npos) details.push_back(line.substr(at + tag.size()));
+    }
+    return details;
 }
 
 // The key names of one section of the INI file, in file order.
@@ -189,6 +227,7 @@ protected:
     {
         ::SetFileAttributesW(IniPath().c_str(), FILE_ATTRIBUTE_NORMAL);
         ::DeleteFileW(IniPath().c_str());
+        ::DeleteFileW(HistoryPath().c_str());
     }
 };
 
@@ -464,6 +503,11 @@ TEST_F(Vivorin, AFirstRunKeepsTheDesignCentresTheWindowAndSavesItsSettingsAtClos
         {L"spnDelay", L"10"},
         {L"chkSelfStart", L"0"},
         {L"chkAsAdmin", L"0"},
+        // The options added later follow the first design's keys.
+        {L"edtArguments", L""},
+        {L"pathStartIn", L""},
+        {L"chkBackoff", L"1"},
+        {L"chkHung", L"0"},
     };
     std::vector<std::wstring> keys;
     for (const auto& [key, value] : expected) {
@@ -568,5 +612,66 @@ TEST_F(Vivorin, AReadOnlyIniFileIsLoggedAndKeepsTheEarlierSettings)
     }
     EXPECT_EQ(ReadBytes(IniPath()), before);
     ::SetFileAttributesW(IniPath().c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// A program that ran at least the Delay and is killed is started again at once, long before the
+// next check; the history has the start, the end with its exit code and the new start.
+TEST_F(Vivorin, AKilledProgramIsStartedAgainWithinASecond)
+{
+    TScratchFolder scratch(L"vivorin_e2e_instant");
+    const std::wstring target = scratch.CopyTarget(kWatched);
+    KillAllNamed(kWatched);
+    {
+        VivorinProcess vivorin;
+        ASSERT_NE(vivorin.Main(), nullptr);
+        SetText(EditIn(vivorin.Main(), L"Program path"), target);
+        SetText(EditIn(vivorin.Main(), L"Settings"), L"3");
+        vivorin.Click(L"Restart program on crash");
+        ASSERT_TRUE(PumpUntil([] { return CountProcessesNamed(kWatched) == 1; }, 6000)) << "not started";
+        // Past the Delay, and just past a check: the next one is almost 3 s away.
+        PumpFor(3300);
+        KillAllNamed(kWatched);
+        EXPECT_TRUE(PumpUntil([] { return CountProcessesNamed(kWatched) == 1; }, 1000)) << "not started at once";
+    }
+    KillAllNamed(kWatched);
+    const std::vector<std::wstring> started = HistoryDetails(L"Started");
+    ASSERT_GE(started.size(), 2u);
+    EXPECT_EQ(started[0].rfind(L"\"" + target + L"\", process ", 0), 0u) << ::testing::PrintToString(started[0]);
+    const std::vector<std::wstring> ended = HistoryDetails(L"Ended");
+    ASSERT_GE(ended.size(), 1u);
+    EXPECT_NE(ended[0].find(L", exit code 1 (0x00000001), ran 3."), std::wstring::npos)
+        << ::testing::PrintToString(ended[0]);
+}
+
+// A program that ends at once, checked every second: five starts at the Delay, then 2, 4, 8 and
+// 16 s apart, so 8 starts in the first 25 s and 9 in the first minute (the next comes at 67 s).
+TEST_F(Vivorin, AProgramThatEndsAtOnceIsStartedLessAndLessOften)
+{
+    TScratchFolder scratch(L"vivorin_e2e_crasher");
+    const std::wstring crasher = scratch.CopyProgram(ProbeExe(), L"vivorin_crasher.exe");
+    VivorinProcess vivorin;
+    ASSERT_NE(vivorin.Main(), nullptr);
+    SetText(EditIn(vivorin.Main(), L"Program path"), crasher);
+    HWND arguments = EditBesideLabel(vivorin.Main(), L"Arguments");
+    ASSERT_NE(arguments, nullptr);
+    SetText(arguments, L"exit=0 code=7");
+    SetText(EditIn(vivorin.Main(), L"Settings"), L"1");
+    vivorin.Click(L"Restart program on crash");
+    const ULONGLONG begun = ::GetTickCount64();
+    // After the fifth end the window says that it waits.
+    EXPECT_TRUE(PumpUntil(
+        [&] { return WindowText(vivorin.Main()).find(L" - Program keeps ending: next start in ") != std::wstring::npos; },
+        12000))
+        << ::testing::PrintToString(WindowText(vivorin.Main()));
+    EXPECT_GE(HistoryDetails(L"Started").size(), 5u);
+    PumpFor(static_cast<DWORD>(25000 - std::min<ULONGLONG>(::GetTickCount64() - begun, 25000)));
+    const size_t starts = HistoryDetails(L"Started").size();
+    EXPECT_GE(starts, 7u);
+    EXPECT_LE(starts, 9u);
+    EXPECT_FALSE(HistoryDetails(L"Back-off").empty());
+    const std::vector<std::wstring> ended = HistoryDetails(L"Ended");
+    ASSERT_FALSE(ended.empty());
+    EXPECT_NE(ended[0].find(L", exit code 7 (0x00000007), ran 0."), std::wstring::npos)
+        << ::testing::PrintToString(ended[0]);
 }
 }  // namespace

@@ -25,8 +25,13 @@ TScratchFolder::~TScratchFolder()
 
 std::wstring TScratchFolder::CopyTarget(const std::wstring& fileName) const
 {
+    return CopyProgram(TargetExe(), fileName);
+}
+
+std::wstring TScratchFolder::CopyProgram(const std::wstring& source, const std::wstring& fileName) const
+{
     const std::wstring path = path_ + fileName;
-    ::CopyFileW(TargetExe().c_str(), path.c_str(), FALSE);
+    ::CopyFileW(source.c_str(), path.c_str(), FALSE);
     return path;
 }
 

@@ -19,6 +19,8 @@ public:
     std::wstring operator/(const std::wstring& name) const { return path_ + name; }
     // Copies the fixture program into this folder under `fileName`; returns its full path.
     std::wstring CopyTarget(const std::wstring& fileName) const;
+    // Copies the program `source` into this folder under `fileName`; returns its full path.
+    std::wstring CopyProgram(const std::wstring& source, const std::wstring& fileName) const;
 
 private:
     std::wstring path_;
