@@ -24,8 +24,10 @@ bool PumpUntil(F done, double seconds)
     const double end = Seconds() + seconds;
     MSG msg;
     while (!done()) {
-        if (Seconds() > end) return false;
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        const double left = end - Seconds();
+        if (left <= 0) return false;
+        // Woken by messages only: `done` changes with them, and an idle wait costs nothing.
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(left * 1000) + 1, QS_ALLINPUT);
         while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
     }
     return true;

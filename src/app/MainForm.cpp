@@ -1,4 +1,5 @@
 #include "app/MainForm.h"
+#include <algorithm>
 #include <cmath>
 #include "app/HistoryText.h"
 #include "app/ProcessMatch.h"
@@ -188,7 +189,7 @@ TfrmTester::TfrmTester(TComponent* AOwner) : TForm(AOwner)
         auto* label = new TLabel(this);
         label->SetName(name);
         label->SetParent(pnlPathRows);
-        label->SetBounds(6, top, 60, 15);
+        label->SetBounds(6, top, 58, 15);
         label->SetCaption(caption);
         return label;
     };
@@ -196,7 +197,12 @@ TfrmTester::TfrmTester(TComponent* AOwner) : TForm(AOwner)
     edtArguments = new TEdit(this);
     edtArguments->SetName(L"edtArguments");
     edtArguments->SetParent(pnlPathRows);
-    edtArguments->SetBounds(70, 1, pnlPathRows->Width() - 70 - 2, 24);
+    // The fields start after the wider label in the font in use (at 70 with Segoe UI), so no
+    // text runs into its field; the folder editor's own margin lines both texts up.
+    const int fieldsLeft = 6 + 6 +
+                           std::max(TCanvas(lblArguments->Font()).TextWidth(L"Arguments"),
+                                    TCanvas(lblArguments->Font()).TextWidth(L"Start in"));
+    edtArguments->SetBounds(fieldsLeft, 1, pnlPathRows->Width() - fieldsLeft - 2, 24);
     edtArguments->SetAnchors(akLeft | akTop | akRight);
     edtArguments->SetText(L"");
     edtArguments->SetHint(L"Passed to the program after its path, exactly as typed");
@@ -207,7 +213,7 @@ TfrmTester::TfrmTester(TComponent* AOwner) : TForm(AOwner)
     pathStartIn->SetName(L"pathStartIn");
     pathStartIn->SetParent(pnlPathRows);
     pathStartIn->SetShowFrame(false);
-    pathStartIn->SetBounds(67, 26, pnlPathRows->Width() - 67 - 1, 27);
+    pathStartIn->SetBounds(fieldsLeft - 3, 26, pnlPathRows->Width() - fieldsLeft + 3 - 1, 27);
     pathStartIn->SetAnchors(akLeft | akTop | akRight);
     pathStartIn->SetCaption(L"");
     pathStartIn->SetInputType(itFolder);

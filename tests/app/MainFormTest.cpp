@@ -189,10 +189,11 @@ TEST_F(MainFormTest, ControlsSitWhereTheyWereDesigned)
         {form_->Path, 6, 6, cw - 12, 102},  // docked at the top with 6-pixel margins
         // The two rows at the bottom of the path box, inside its 2-pixel frame.
         {form_->pnlPathRows, 2, 102 - 2 - 54, cw - 12 - 4, 54},
+        // The fields start after the wider label (at 70 with Segoe UI); see below.
         {form_->lblArguments, 6, 5, kAuto, kAuto},
-        {form_->edtArguments, 70, 1, cw - 12 - 4 - 72, 24},
+        {form_->edtArguments, kAuto, 1, cw - 12 - 4 - 2 - form_->edtArguments->Left(), 24},
         {form_->lblStartIn, 6, 32, kAuto, kAuto},
-        {form_->pathStartIn, 67, 26, cw - 12 - 4 - 68, 27},
+        {form_->pathStartIn, kAuto, 26, cw - 12 - 4 - 1 - form_->pathStartIn->Left(), 27},
         // Grown downwards by the two new options; caption, Delay and "Autostart" where they were.
         {form_->ZelmoGroupBox1, 239, 123, 247, 178},
         // The Delay's row in the box, as wide as its labels make it (143 with Segoe UI).
@@ -215,6 +216,10 @@ TEST_F(MainFormTest, ControlsSitWhereTheyWereDesigned)
                             static_cast<TControl*>(form_->chkBackoff), static_cast<TControl*>(form_->chkHung)})
         EXPECT_EQ(inBox->Parent(), form_->ZelmoGroupBox1);
     EXPECT_EQ(form_->pnlPathRows->Parent(), form_->Path);
+    // No label runs into its field, and both texts start at the same place.
+    for (TLabel* label : {form_->lblArguments, form_->lblStartIn})
+        EXPECT_GE(form_->edtArguments->Left(), label->Left() + label->Width() + 4) << label->Width();
+    EXPECT_EQ(form_->pathStartIn->Left() + form_->pathStartIn->edtPath->Left(), form_->edtArguments->Left());
 }
 
 TEST_F(MainFormTest, TheDelayRowAndTheCheckBoxesFitTheirTexts)
