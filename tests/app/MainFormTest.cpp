@@ -628,23 +628,15 @@ TEST_F(MainFormTest, TheProgramPathIsThePathEditorsPath)
     EXPECT_TRUE(PumpUntil([this] { return WatchedRuns(); }, 5000));
 }
 
-// The start history of this program lies beside its INI file; its records, event and details.
-std::vector<std::pair<std::wstring, std::wstring>> HistoryRecordsSince(size_t skipBytes)
-{
-    const std::string bytes = ReadBytes(HistoryPathFor(IniFile()));
-    std::vector<std::pair<std::wstring, std::wstring>> records;
-    const std::wstring text = Utf16FromUtf8(bytes.size() > skipBytes ? bytes.substr(skipBytes) : std::string());
-    size_t start = 0;
-    for (size_t end; (end = text.find(L"\r\n", start)) != std::wstring::npos; start = end + 2) {
-        const std::wstring line = text.substr(start, end - start);
-        const size_t first = line.find(L'\t');
-        const size_t second = line.find(L'\t', first + 1);
-        records.emplace_back(line.substr(first + 1, second - first - 1), line.substr(second + 1));
-    }
-    return records;
-}
+// The start history of this program lies beside its INI file: its records, event and details.
+std::vector<std::pair<std::wstring, std::wstring>> History() { return HistoryRecords(HistoryPathFor(IniFile())); }
 
-size_t HistorySize() { return ReadBytes(HistoryPathFor(IniFile())).size(); }
+// The records after the first `count`.
+std::vector<std::pair<std::wstring, std::wstring>> HistoryRecordsSince(size_t count)
+{
+    const auto all = History();
+    return {all.begin() + static_cast<std::ptrdiff_t>(std::min(count, all.size())), all.end()};
+}
 
 // A program that ran at least the Delay is started again as soon as it ends; one that ended
 // sooner waits for the next check, so no two starts come closer than the Delay.
@@ -694,7 +686,7 @@ TEST_F(MainFormTest, AnotherProcessOfTheSameNameHoldsTheRestartAfterAnEnd)
 TEST_F(MainFormTest, TheBackOffHoldsAProgramThatKeepsFailingUntilRunNow)
 {
     TModalRecorder recorder;
-    const size_t historyBefore = HistorySize();
+    const size_t historyBefore = History().size();
     form_->Path->SetPath(scratch_->Path() + L"missing.exe");
     Click(form_->chkRestart);
     for (int i = 0; i < 5; ++i) Tick();
@@ -767,7 +759,7 @@ TEST_F(MainFormTest, AProgramThatStopsRespondingIsEndedAndStartedAgainOnlyWithTh
     Tick();
     ASSERT_TRUE(PumpUntil([&] { return CountProcessesNamed(name) == 1; }, 5000));
     const unsigned long first = ProcessIdsNamed(name)[0];
-    const size_t historyBefore = HistorySize();
+    const size_t historyBefore = History().size();
     // Windows (and Wine) call a window hung about 5 s after its thread stopped taking messages.
     HWND window = nullptr;
     ASSERT_TRUE(PumpUntil([&] {

@@ -15,21 +15,6 @@
 namespace {
 const wchar_t kProbe[] = L"vivorin_watch_probe.exe";
 
-// The history's lines, each split into its three fields (the time stamp dropped).
-std::vector<std::pair<std::wstring, std::wstring>> HistoryRecords(const std::wstring& path)
-{
-    std::vector<std::pair<std::wstring, std::wstring>> records;
-    const std::wstring text = Utf16FromUtf8(ReadBytes(path));
-    size_t start = 0;
-    for (size_t end; (end = text.find(L"\r\n", start)) != std::wstring::npos; start = end + 2) {
-        const std::wstring line = text.substr(start, end - start);
-        const size_t first = line.find(L'\t');
-        const size_t second = line.find(L'\t', first + 1);
-        records.emplace_back(line.substr(first + 1, second - first - 1), line.substr(second + 1));
-    }
-    return records;
-}
-
 class WatchTest : public ::testing::Test {
 protected:
     void SetUp() override { probe_ = scratch_.CopyProgram(ProbeExe(), kProbe); }

@@ -124,19 +124,12 @@ std::wstring DataFolder()
 std::wstring IniPath() { return DataFolder() + L"Zelmo Vivorin_.ini"; }
 std::wstring HistoryPath() { return DataFolder() + L"Zelmo Vivorin_.log"; }
 
-// The start history's records of one kind ("Started", "Ended" ...), their details in order.
+// The details of the start history's records of one kind ("Started", "Ended" ...), in order.
 std::vector<std::wstring> HistoryDetails(const std::wstring& event)
 {
     std::vector<std::wstring> details;
-    const std::string bytes = ReadBytes(HistoryPath());
-    const std::wstring text(bytes.begin(), bytes.end());  // the tests' paths are ASCII
-    const std::wstring tag = L"\t" + event + L"\t";
-    size_t start = 0;
-    for (size_t end; (end = text.find(L"\r\n", start)) != std::wstring::npos; start = end + 2) {
-        const std::wstring line = text.substr(start, end - start);
-        const size_t at = line.find(tag);
-        if (at != std::wstring::npos) details.push_back(line.substr(at + tag.size()));
-    }
+    for (const auto& [kind, text] : HistoryRecords(HistoryPath()))
+        if (kind == event) details.push_back(text);
     return details;
 }
 
@@ -231,6 +224,14 @@ protected:
     }
 };
 
+// Sets the program path and the Delay in the window and ticks "Restart program on crash".
+void WatchWithRestart(const VivorinProcess& vivorin, const std::wstring& path, const wchar_t* delay)
+{
+    SetText(EditIn(vivorin.Main(), L"Program path"), path);
+    SetText(EditIn(vivorin.Main(), L"Settings"), delay);
+    vivorin.Click(L"Restart program on crash");
+}
+
 TEST_F(Vivorin, OpensItsWindowWithTheDefaults)
 {
     VivorinProcess vivorin;
@@ -256,9 +257,7 @@ TEST_F(Vivorin, RestartsTheWatchedProgramWhenItIsClosed)
     {
         VivorinProcess vivorin;
         ASSERT_NE(vivorin.Main(), nullptr);
-        SetText(EditIn(vivorin.Main(), L"Program path"), target);
-        SetText(EditIn(vivorin.Main(), L"Settings"), L"1");
-        vivorin.Click(L"Restart program on crash");
+        WatchWithRestart(vivorin, target, L"1");
         ASSERT_TRUE(vivorin.Checked(L"Restart program on crash"));
 
         ASSERT_TRUE(PumpUntil([] { return CountProcessesNamed(kWatched) == 1; }, 6000)) << "not started";
@@ -624,9 +623,7 @@ TEST_F(Vivorin, AKilledProgramIsStartedAgainWithinASecond)
     {
         VivorinProcess vivorin;
         ASSERT_NE(vivorin.Main(), nullptr);
-        SetText(EditIn(vivorin.Main(), L"Program path"), target);
-        SetText(EditIn(vivorin.Main(), L"Settings"), L"3");
-        vivorin.Click(L"Restart program on crash");
+        WatchWithRestart(vivorin, target, L"3");
         ASSERT_TRUE(PumpUntil([] { return CountProcessesNamed(kWatched) == 1; }, 6000)) << "not started";
         // Past the Delay, and just past a check: the next one is almost 3 s away.
         PumpFor(3300);
@@ -651,12 +648,10 @@ TEST_F(Vivorin, AProgramThatEndsAtOnceIsStartedLessAndLessOften)
     const std::wstring crasher = scratch.CopyProgram(ProbeExe(), L"vivorin_crasher.exe");
     VivorinProcess vivorin;
     ASSERT_NE(vivorin.Main(), nullptr);
-    SetText(EditIn(vivorin.Main(), L"Program path"), crasher);
     HWND arguments = EditBesideLabel(vivorin.Main(), L"Arguments");
     ASSERT_NE(arguments, nullptr);
     SetText(arguments, L"exit=0 code=7");
-    SetText(EditIn(vivorin.Main(), L"Settings"), L"1");
-    vivorin.Click(L"Restart program on crash");
+    WatchWithRestart(vivorin, crasher, L"1");
     const ULONGLONG begun = ::GetTickCount64();
     // After the fifth end the window says that it waits.
     EXPECT_TRUE(PumpUntil(
