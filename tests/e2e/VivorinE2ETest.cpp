@@ -458,8 +458,8 @@ TEST_F(Vivorin, IsOneSmallFileThatSitsIdleBetweenTicks)
     const ULONGLONG vivorinCpu = CpuTime(vivorin.Id()) - vivorinBefore;
     const ULONGLONG referenceCpu = CpuTime(referenceId) - referenceBefore;
     // Waiting in the message loop costs next to nothing: a quarter of the reference's walks leaves
-    // room for the 10 ms steps in which Wine counts CPU time. (Measured idle: 0; with the pointer
-    // on the Settings box about 100 ms, the reference about 120 ms.)
+    // room for the 10 ms steps in which Wine counts CPU time. (Measured over these 3 s: Vivorin 0,
+    // or about 100 ms with the pointer on the Settings box; the reference 110 to 210 ms.)
     ASSERT_GT(referenceCpu, 0u) << "the reference did no work";
     EXPECT_LE(vivorinCpu * 4, referenceCpu) << "100-ns units of CPU while idle: Vivorin " << vivorinCpu
                                             << ", the reference " << referenceCpu;

@@ -130,7 +130,7 @@ TEST(AppDataChild, ReleaseWhileInitializing)
     TAppData* object = AppData;
     // A log call while the log window is being freed: the field is cleared by then. The
     // window's own handler still runs first, so its guarded save is what the file shows.
-    TNotifyEvent ownHandler = AppData->frmLog()->OnDestroy;
+    const TNotifyEvent ownHandler = AppData->frmLog()->OnDestroy;
     AppData->frmLog()->OnDestroy = [object, ownHandler](TObject* sender) {
         ownHandler(sender);
         object->LogInfo(L"too late");
