@@ -428,6 +428,29 @@ TEST_F(MainFormTest, TheDelayBecomesTheTimersPeriodOnlyWithinItsLimits)
     EXPECT_EQ(form_->spnDelay->Spin()->Color(), clWindow);
 }
 
+// Each box on its own, with no other change pending that would write the whole form anyway.
+TEST_F(MainFormTest, AClickOnOneCheckBoxIsSavedASecondLater)
+{
+    auto* saveTimer = dynamic_cast<TTimer*>(form_->FindComponent(L"SettingsSaveTimer"));
+    ASSERT_NE(saveTimer, nullptr);
+    auto savedValue = [](const std::wstring& key) {
+        wchar_t value[16] = {};
+        ::GetPrivateProfileStringW(L"frmTester", key.c_str(), L"(absent)", value, 16, IniFile().c_str());
+        return std::wstring(value);
+    };
+    for (TZelmoCheckBox* box : {form_->chkAutoStart, form_->chkRestart, form_->chkSelfStart, form_->chkAsAdmin}) {
+        SCOPED_TRACE(std::string(box->Name().begin(), box->Name().end()));
+        ASSERT_TRUE(PumpUntil([&] { return !saveTimer->Enabled(); }, 3000)) << "an earlier save still pending";
+        ::DeleteFileW(IniFile().c_str());
+        Click(box);
+        const std::wstring expected = box->Checked() ? L"1" : L"0";
+        EXPECT_TRUE(PumpUntil([&] { return savedValue(box->Name()) == expected; }, 3000))
+            << ::testing::PrintToString(savedValue(box->Name()));
+    }
+    form_->chkSelfStart->SetChecked(false);
+    DeleteRunValue();
+}
+
 TEST_F(MainFormTest, TheRealTimerRestartsAClosedProgramEveryDelay)
 {
     form_->spnDelay->SetValue(1);
