@@ -22,7 +22,6 @@ const wchar_t kHomePage[] = L"https://www.zelmoware.example";
 // Settings box grows by the second.
 constexpr int kPathRowsHeight = 54;
 constexpr int kOptionRowsHeight = 50;
-constexpr int kBelowPath = kPathRowsHeight;
 }
 
 TfrmTester::TfrmTester(TComponent* AOwner) : TForm(AOwner)
@@ -75,13 +74,13 @@ TfrmTester::TfrmTester(TComponent* AOwner) : TForm(AOwner)
         box->SetAutoSize(true);
         return box;
     };
-    chkAutoStart = makeCheckBox(this, L"chkAutoStart", 12, 70 + kBelowPath, 194, L"Start program at Win startup",
+    chkAutoStart = makeCheckBox(this, L"chkAutoStart", 12, 70 + kPathRowsHeight, 194, L"Start program at Win startup",
                                 L"The Delay specifies when to start the program, after Windows start uo");
     chkAutoStart->OnClick = [this](TObject* s) {
         StartTimer(s);
         SettingChanged();
     };
-    chkRestart = makeCheckBox(this, L"chkRestart", 12, 101 + kBelowPath, 176, L"Restart program on crash",
+    chkRestart = makeCheckBox(this, L"chkRestart", 12, 101 + kPathRowsHeight, 176, L"Restart program on crash",
                               L"Restart the program if it was closed or if it crashed.\r\n"
                               L"The Delay specifies how often we check for that program.");
     chkRestart->OnClick = [this](TObject* s) {
@@ -94,7 +93,7 @@ TfrmTester::TfrmTester(TComponent* AOwner) : TForm(AOwner)
         auto* button = new TButton(this);
         button->SetName(name);
         button->SetParent(this);
-        button->SetBounds(left, 163 + kBelowPath, 92, 28);
+        button->SetBounds(left, 163 + kPathRowsHeight, 92, 28);
         button->SetCaption(caption);
         button->SetHint(hint);
         return button;
@@ -122,7 +121,7 @@ TfrmTester::TfrmTester(TComponent* AOwner) : TForm(AOwner)
     ZelmoGroupBox1 = new TZelmoGroupBox(this);
     ZelmoGroupBox1->SetName(L"ZelmoGroupBox1");
     ZelmoGroupBox1->SetParent(this);
-    ZelmoGroupBox1->SetBounds(239, 69 + kBelowPath, 247, 128 + kOptionRowsHeight);
+    ZelmoGroupBox1->SetBounds(239, 69 + kPathRowsHeight, 247, 128 + kOptionRowsHeight);
     ZelmoGroupBox1->SetAnchors(akTop | akRight);
     ZelmoGroupBox1->SetCaption(L"Settings");
 
@@ -150,7 +149,7 @@ TfrmTester::TfrmTester(TComponent* AOwner) : TForm(AOwner)
         chkSelfStartClick(s);
         SettingChanged();
     };
-    chkAsAdmin = makeCheckBox(this, L"chkAsAdmin", 12, 132 + kBelowPath, 79, L"As admin", L"Run program as admin (psw required)");
+    chkAsAdmin = makeCheckBox(this, L"chkAsAdmin", 12, 132 + kPathRowsHeight, 79, L"As admin", L"Run program as admin (psw required)");
     chkAsAdmin->OnClick = [this](TObject* s) {
         StartTimer(s);
         SettingChanged();
@@ -176,8 +175,7 @@ TfrmTester::TfrmTester(TComponent* AOwner) : TForm(AOwner)
     SettingsSaveTimer->SetInterval(1000);
     SettingsSaveTimer->OnTimer = [this](TObject* s) { SettingsSaveTimerTimer(s); };
 
-    // The rows in the path box, below the path's own row: the label, then the field, whose left
-    // edge lines up with the path's text.
+    // The rows in the path box, below the path's own row: a label, then its field.
     pnlPathRows = new TPanel(this);
     pnlPathRows->SetName(L"pnlPathRows");
     pnlPathRows->SetParent(Path);

@@ -1,6 +1,7 @@
 #pragma once
-// The main window: the program path, the Delay and four options, and the watch timer that
-// starts the watched program once after start-up or again whenever it is not running.
+// The main window: the program path with its arguments and start-in folder, the Delay and six
+// options, and the watch timer that starts the watched program once after start-up or again
+// whenever it is not running; the watch below it answers the program's end at once.
 #include <memory>
 #include "app/Watch.h"
 #include "controls/InternetLabel.h"

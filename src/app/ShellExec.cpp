@@ -7,9 +7,7 @@
 
 namespace {
 using UniqueItemList = Unique<PIDLIST_ABSOLUTE, [](PIDLIST_ABSOLUTE items) { ::ILFree(items); }>;
-}
 
-namespace {
 // The elevated start with the shell's answer in `info`.
 BOOL ShellRunAs(SHELLEXECUTEINFOW& info, const std::wstring& fileName, const std::wstring& parameters, HWND ownerWindow)
 {
