@@ -1,7 +1,11 @@
 #include "app/MainForm.h"
-#include "app/ProcessExec.h"
-#include "app/ShellExec.h"
+#include <algorithm>
+#include <cmath>
+#include "app/HistoryText.h"
+#include "app/ProcessMatch.h"
+#include "app/WatchRules.h"
 #include "frame/AppData.h"
+#include "frame/AppState.h"
 #include "log/MessageBoxes.h"
 #include "log/TextHelpers.h"
 #include "settings/ZelmoIniFileEx.h"
@@ -12,6 +16,12 @@ TfrmTester* frmTester = nullptr;
 namespace {
 // The maker's home page: the caption and the link of the line at the bottom.
 const wchar_t kHomePage[] = L"https://www.zelmoware.example";
+
+// The two rows for the arguments and the start-in folder inside the path box, and the two
+// options below "Autostart": everything under the path box moves down by the first, the
+// Settings box grows by the second.
+constexpr int kPathRowsHeight = 54;
+constexpr int kOptionRowsHeight = 50;
 }
 
 TfrmTester::TfrmTester(TComponent* AOwner) : TForm(AOwner)
@@ -21,7 +31,7 @@ TfrmTester::TfrmTester(TComponent* AOwner) : TForm(AOwner)
     SetCaption(L"Vivorin");
     SetBorderIcons(biSystemMenu | biMinimize);
     Constraints.MinWidth = 520;
-    Constraints.MinHeight = 210;
+    Constraints.MinHeight = 210 + kPathRowsHeight + kOptionRowsHeight;
     SetDoubleBuffered(true);
     Font().SetName(L"Segoe UI");
     Font().SetHeight(-13);
@@ -29,9 +39,11 @@ TfrmTester::TfrmTester(TComponent* AOwner) : TForm(AOwner)
     ScreenSnap = true;
     SetShowHint(true);
     SetBounds(450, 311, Width(), Height());
-    SetClientSize(504, 223);
+    SetClientSize(504, 223 + kPathRowsHeight + kOptionRowsHeight);
     OnCreate = [this](TObject* s) { FormCreate(s); };
     OnDestroy = [this](TObject* s) { FormDestroy(s); };
+    // First, as the controls' events use it; the history lies beside the INI file.
+    Watch = std::make_unique<TWatch>(HistoryPathFor(IniFile()));
 
     lblHome = new TInternetLabel(this);
     lblHome->SetName(L"lblHome");
@@ -62,16 +74,17 @@ TfrmTester::TfrmTester(TComponent* AOwner) : TForm(AOwner)
         box->SetAutoSize(true);
         return box;
     };
-    chkAutoStart = makeCheckBox(this, L"chkAutoStart", 12, 70, 194, L"Start program at Win startup",
+    chkAutoStart = makeCheckBox(this, L"chkAutoStart", 12, 70 + kPathRowsHeight, 194, L"Start program at Win startup",
                                 L"The Delay specifies when to start the program, after Windows start uo");
     chkAutoStart->OnClick = [this](TObject* s) {
         StartTimer(s);
         SettingChanged();
     };
-    chkRestart = makeCheckBox(this, L"chkRestart", 12, 101, 176, L"Restart program on crash",
+    chkRestart = makeCheckBox(this, L"chkRestart", 12, 101 + kPathRowsHeight, 176, L"Restart program on crash",
                               L"Restart the program if it was closed or if it crashed.\r\n"
                               L"The Delay specifies how often we check for that program.");
     chkRestart->OnClick = [this](TObject* s) {
+        if (chkRestart->Checked()) Watch->EndBackoff();
         StartTimer(s);
         SettingChanged();
     };
@@ -80,7 +93,7 @@ TfrmTester::TfrmTester(TComponent* AOwner) : TForm(AOwner)
         auto* button = new TButton(this);
         button->SetName(name);
         button->SetParent(this);
-        button->SetBounds(left, 163, 92, 28);
+        button->SetBounds(left, 163 + kPathRowsHeight, 92, 28);
         button->SetCaption(caption);
         button->SetHint(hint);
         return button;
@@ -94,7 +107,7 @@ TfrmTester::TfrmTester(TComponent* AOwner) : TForm(AOwner)
     Path = new TZelmoPathEdit(this);
     Path->SetName(L"Path");
     Path->SetParent(this);
-    Path->SetHeight(48);
+    Path->SetHeight(48 + kPathRowsHeight);
     Path->SetMargins(TMargins{6, 6, 6, 6});
     Path->SetAlignWithMargins(true);
     Path->SetAlign(alTop);
@@ -103,12 +116,12 @@ TfrmTester::TfrmTester(TComponent* AOwner) : TForm(AOwner)
     Path->SetInputType(itFile);
     Path->SetShowCreateBtn(false);
     Path->SetShowApplyBtn(true);
-    Path->OnPathChanged = [this](TObject*) { SettingChanged(); };
+    Path->OnPathChanged = [this](TObject*) { StartSettingChanged(); };
 
     ZelmoGroupBox1 = new TZelmoGroupBox(this);
     ZelmoGroupBox1->SetName(L"ZelmoGroupBox1");
     ZelmoGroupBox1->SetParent(this);
-    ZelmoGroupBox1->SetBounds(239, 69, 247, 128);
+    ZelmoGroupBox1->SetBounds(239, 69 + kPathRowsHeight, 247, 128 + kOptionRowsHeight);
     ZelmoGroupBox1->SetAnchors(akTop | akRight);
     ZelmoGroupBox1->SetCaption(L"Settings");
 
@@ -126,7 +139,7 @@ TfrmTester::TfrmTester(TComponent* AOwner) : TForm(AOwner)
     spnDelay->SetValue(10);
     spnDelay->Spin()->OnChange = [this](TObject* s) {
         spnDelaySpinChange(s);
-        SettingChanged();
+        StartSettingChanged();
     };
 
     chkSelfStart = makeCheckBox(ZelmoGroupBox1, L"chkSelfStart", 34, 86, 78, L"Autostart",
@@ -136,7 +149,7 @@ TfrmTester::TfrmTester(TComponent* AOwner) : TForm(AOwner)
         chkSelfStartClick(s);
         SettingChanged();
     };
-    chkAsAdmin = makeCheckBox(this, L"chkAsAdmin", 12, 132, 79, L"As admin", L"Run program as admin (psw required)");
+    chkAsAdmin = makeCheckBox(this, L"chkAsAdmin", 12, 132 + kPathRowsHeight, 79, L"As admin", L"Run program as admin (psw required)");
     chkAsAdmin->OnClick = [this](TObject* s) {
         StartTimer(s);
         SettingChanged();
@@ -161,6 +174,65 @@ TfrmTester::TfrmTester(TComponent* AOwner) : TForm(AOwner)
     SettingsSaveTimer->SetEnabled(false);
     SettingsSaveTimer->SetInterval(1000);
     SettingsSaveTimer->OnTimer = [this](TObject* s) { SettingsSaveTimerTimer(s); };
+
+    // The rows in the path box, below the path's own row: a label, then its field.
+    pnlPathRows = new TPanel(this);
+    pnlPathRows->SetName(L"pnlPathRows");
+    pnlPathRows->SetParent(Path);
+    pnlPathRows->SetBevelOuter(bvNone);
+    pnlPathRows->SetShowCaption(false);
+    pnlPathRows->SetHeight(kPathRowsHeight);
+    pnlPathRows->SetAlign(alBottom);
+    auto makeRowLabel = [this](const wchar_t* name, int top, const wchar_t* caption) {
+        auto* label = new TLabel(this);
+        label->SetName(name);
+        label->SetParent(pnlPathRows);
+        label->SetBounds(6, top, 58, 15);
+        label->SetCaption(caption);
+        return label;
+    };
+    lblArguments = makeRowLabel(L"lblArguments", 5, L"Arguments");
+    edtArguments = new TEdit(this);
+    edtArguments->SetName(L"edtArguments");
+    edtArguments->SetParent(pnlPathRows);
+    // The fields start after the wider label in the font in use (at 70 with Segoe UI), so no
+    // text runs into its field; the folder editor's own margin lines both texts up.
+    const int fieldsLeft = 6 + 6 +
+                           std::max(TCanvas(lblArguments->Font()).TextWidth(L"Arguments"),
+                                    TCanvas(lblArguments->Font()).TextWidth(L"Start in"));
+    edtArguments->SetBounds(fieldsLeft, 1, pnlPathRows->Width() - fieldsLeft - 2, 24);
+    edtArguments->SetAnchors(akLeft | akTop | akRight);
+    edtArguments->SetText(L"");
+    edtArguments->SetHint(L"Passed to the program after its path, exactly as typed");
+    edtArguments->OnChange = [this](TObject*) { StartSettingChanged(); };
+
+    lblStartIn = makeRowLabel(L"lblStartIn", 32, L"Start in");
+    pathStartIn = new TZelmoPathEdit(this);
+    pathStartIn->SetName(L"pathStartIn");
+    pathStartIn->SetParent(pnlPathRows);
+    pathStartIn->SetShowFrame(false);
+    pathStartIn->SetBounds(fieldsLeft - 3, 26, pnlPathRows->Width() - fieldsLeft + 3 - 1, 27);
+    pathStartIn->SetAnchors(akLeft | akTop | akRight);
+    pathStartIn->SetCaption(L"");
+    pathStartIn->SetInputType(itFolder);
+    pathStartIn->SetShowCreateBtn(false);
+    pathStartIn->SetShowApplyBtn(false);
+    pathStartIn->SetEmptyAllowed(true);
+    pathStartIn->SetHint(L"The folder the program starts in; empty: Vivorin's own");
+    pathStartIn->OnPathChanged = [this](TObject*) { StartSettingChanged(); };
+
+    chkBackoff = makeCheckBox(ZelmoGroupBox1, L"chkBackoff", 34, 111, 170, L"Back off on repeated crashes",
+                              L"After 5 quick ends in a row, wait twice as long before each next start, up to 5 minutes");
+    chkBackoff->SetChecked(true);
+    chkBackoff->OnClick = [this](TObject*) { SettingChanged(); };
+    chkHung = makeCheckBox(ZelmoGroupBox1, L"chkHung", 34, 136, 170, L"Restart when not responding",
+                           L"End and restart the program when its window has not responded for 15 seconds");
+    chkHung->OnClick = [this](TObject*) {
+        if (!chkHung->Checked()) Watch->ForgetHung();
+        SettingChanged();
+    };
+
+    Watch->OnProcessEnded = [this](const TProcessEnd& end) { WatchProcessEnded(end); };
     loading.End();
 }
 
@@ -205,13 +277,28 @@ void TfrmTester::StartTimer(TObject*)
 
 void TfrmTester::TimerTimer(TObject* Sender)
 {
+    const std::wstring path = Path->Path();
+    bool running = true;
     if (!BootStarted && chkAutoStart->Checked()) {
-        if (!IsProcessRunning(Path->Path())) StartProgram();
+        running = Watch->IsRunning(path);
+        if (!running) running = StartProgram();
         BootStarted = true;
-    } else if (chkRestart->Checked() && !IsProcessRunning(Path->Path())) {
-        StartProgram();
+    } else if (chkRestart->Checked()) {
+        if (chkHung->Checked()) Watch->CheckHung(path);
+        running = Watch->IsRunning(path);
+        if (!running) {
+            // Half a tick of slack: a timer never fires exactly on time.
+            const double delay = spnDelay->Value();
+            const TNextStart next =
+                DecideCheckStart(Watch->History(), TWatch::Clock(), delay, chkBackoff->Checked(), delay / 2);
+            if (next.Now)
+                running = StartProgram(true);
+            else
+                ShowBackoff(next.WaitSeconds, false);
+        }
     }
     StartTimer(Sender);
+    UpdateTrayHint(running);
 }
 
 void TfrmTester::spnDelaySpinChange(TObject*)
@@ -221,35 +308,100 @@ void TfrmTester::spnDelaySpinChange(TObject*)
     Timer->SetInterval(static_cast<unsigned>(milliseconds));
 }
 
-bool TfrmTester::StartProgram()
+bool TfrmTester::StartProgram(bool restart)
 {
     SetCaption(TimeToString(true, Now()) + L" - Starting program");
+    FBackoffText.clear();
+    TStartRequest request{Path->Path(), edtArguments->Text(), pathStartIn->Path(), chkAsAdmin->Checked()};
     bool started = false;
-    if (chkAsAdmin->Checked()) {
+    if (request.AsAdmin) {
         // The elevation prompt may stay up for long: no tick may come in between.
         const bool wasOn = Timer->Enabled();
         Timer->SetEnabled(false);
-        started = RunElevated(Path->Path(), L"", nullptr);
+        started = Watch->Start(request);
         Timer->SetEnabled(wasOn);
     } else {
-        started = StartProcess(Path->Path(), SW_SHOWNORMAL);
+        started = Watch->Start(request);
     }
+    if (started && restart) ++FRestarts;
     if (!started) {
         AppData->Restore();
         ErrorBeep();
+        // Every failure counts as a quick start: it may be the one that begins a back-off.
+        if (chkRestart->Checked() && BackingOff(Watch->History().QuickInRow, chkBackoff->Checked()))
+            ShowBackoff(StartWait(Watch->History().QuickInRow, spnDelay->Value(), true), true);
     }
+    UpdateTrayHint(started);
     return started;
+}
+
+void TfrmTester::WatchProcessEnded(const TProcessEnd& end)
+{
+    const std::wstring path = Path->Path();
+    if (!chkRestart->Checked() || end.Path != path) {
+        UpdateTrayHint(Watch->IsRunning(path));
+        return;
+    }
+    const double delay = spnDelay->Value();
+    const bool backOff = chkBackoff->Checked();
+    if (RestartAtOnce(Watch->History(), end.RanSeconds, delay, backOff)) {
+        // Another process of that name may still run: then nothing happens, as at a check.
+        if (!Watch->IsRunning(path) && StartProgram(true) && Timer->Enabled()) {
+            // The next check comes a full Delay after this start.
+            Timer->Restart();
+        }
+        UpdateTrayHint(Watch->IsRunning(path));
+        return;
+    }
+    if (BackingOff(Watch->History().QuickInRow, backOff)) {
+        const TNextStart next = DecideCheckStart(Watch->History(), TWatch::Clock(), delay, backOff, 0);
+        ShowBackoff(next.WaitSeconds, true);
+    }
+    UpdateTrayHint(Watch->IsRunning(path));
+}
+
+void TfrmTester::ShowBackoff(double waitSeconds, bool record)
+{
+    FBackoffText = L"Program keeps ending: next start in " +
+                   std::to_wstring(static_cast<long long>(std::ceil(waitSeconds - 1e-6))) + L" s";
+    SetCaption(TimeToString(true, Now()) + L" - " + FBackoffText);
+    if (record) Watch->RecordBackoff(FBackoffText);
+}
+
+void TfrmTester::UpdateTrayHint(bool running)
+{
+    const std::wstring path = Path->Path();
+    std::wstring state;
+    TDateTime since = 0;
+    if (!FBackoffText.empty() && !running)
+        state = FBackoffText;
+    else if (running && Watch->RunningSince(path, since))
+        state = L"running since " + TimeToString(false, since);
+    else
+        state = running ? L"running" : L"not running";
+    if (FRestarts > 0) state += L", " + std::to_wstring(FRestarts) + (FRestarts == 1 ? L" restart" : L" restarts");
+    const std::wstring hint = L"Vivorin - " + std::wstring(ExeFileNamePart(path)) + L": " + state;
+    // Unchanged at most ticks: the notification area is not asked again for nothing.
+    if (hint != TrayIcon->Hint()) TrayIcon->SetHint(hint);
 }
 
 void TfrmTester::btnRunNowClick(TObject*)
 {
-    if (IsProcessRunning(Path->Path()))
+    Watch->EndBackoff();
+    if (Watch->IsRunning(Path->Path()))
         ShowInfo(L"The program is already running!");
     else
         StartProgram();
 }
 
 void TfrmTester::Button1Click(TObject*) {}
+
+void TfrmTester::StartSettingChanged()
+{
+    Watch->EndBackoff();
+    FBackoffText.clear();
+    SettingChanged();
+}
 
 void TfrmTester::SettingChanged()
 {

@@ -135,9 +135,19 @@ void TZelmoPathEdit::RefreshLook()
     if (Caption() == L"Folder" || Caption() == L"File") SetCaption(folder ? L"Folder" : L"File");
 }
 
+void TZelmoPathEdit::SetEmptyAllowed(bool Value)
+{
+    FEmptyAllowed = Value;
+    UpdateColor();
+}
+
 void TZelmoPathEdit::UpdateColor()
 {
     if (IsLoading()) return;
+    if (FEmptyAllowed && Path().empty()) {
+        edtPath->SetColor(clWindow);
+        return;
+    }
     const bool exists = FInputType == itFile ? FileExists(Path(), true) : FolderExists(Path());
     edtPath->SetColor(exists ? kPathExistsColor : kPathMissingColor);
 }

@@ -44,6 +44,10 @@ public:
     // Taken by the Apply button at the next change of the text.
     bool ShowApplyBtn() const { return FShowApply; }
     void SetShowApplyBtn(bool Value) { FShowApply = Value; }
+    // An empty path is a valid choice ("none"): the edit keeps the window colour for it
+    // instead of the missing path's red.
+    bool EmptyAllowed() const { return FEmptyAllowed; }
+    void SetEmptyAllowed(bool Value);
 
     // Lists kept in step with the path; not owned, so their form unlinks them before freeing them.
     TFileListBox* FileListBox() const { return FFileList; }
@@ -94,5 +98,6 @@ private:
     std::wstring FOpenDlgTitle;
     bool FOpenSrc = true;
     bool FShowApply = false;
+    bool FEmptyAllowed = false;
     bool FShowCreate = true;
 };

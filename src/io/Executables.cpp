@@ -12,7 +12,17 @@ std::wstring ExecutablePath()
 
 bool StartExecutable(const std::wstring& path, unsigned short showCmd, unsigned long creationFlags)
 {
-    if (path.find(L'"') != std::wstring::npos) return false;
+    return LaunchExecutable(path, L"", L"", showCmd, creationFlags).Started();
+}
+
+TExecutableStart LaunchExecutable(const std::wstring& path, const std::wstring& arguments, const std::wstring& folder,
+                                  unsigned short showCmd, unsigned long creationFlags)
+{
+    TExecutableStart start;
+    if (path.find(L'"') != std::wstring::npos) {
+        start.Error = ERROR_INVALID_NAME;
+        return start;
+    }
 
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
@@ -22,13 +32,17 @@ bool StartExecutable(const std::wstring& path, unsigned short showCmd, unsigned 
     // Quoted, so a path with blanks names the whole file and never C:\Program.exe;
     // CreateProcessW may write into its command line, hence the copy.
     std::wstring commandLine = L"\"" + path + L"\"";
+    if (!arguments.empty()) commandLine += L" " + arguments;
     PROCESS_INFORMATION info{};
-    if (!::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, creationFlags, nullptr, nullptr,
-                          &startup, &info))
-        return false;
-
-    // Both handles go at once, the thread's first (owners are destroyed in reverse order).
-    const UniqueHandle process(info.hProcess);
+    if (!::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, creationFlags, nullptr,
+                          folder.empty() ? nullptr : folder.c_str(), &startup, &info)) {
+        start.Error = ::GetLastError();
+        if (start.Error == 0) start.Error = ERROR_GEN_FAILURE;
+        return start;
+    }
+    // The thread's handle goes at once; the process's stays with the caller.
     const UniqueHandle thread(info.hThread);
-    return true;
+    start.Process.reset(info.hProcess);
+    start.Id = info.dwProcessId;
+    return start;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The running executable's path, and starting an executable as a new process.
 #include <string>
+#include "ui/Handles.h"
 
 // The running executable's full path as Windows reports it; empty if Windows cannot tell.
 std::wstring ExecutablePath();
@@ -11,3 +12,18 @@ std::wstring ExecutablePath();
 // double quote, which no file name holds and which would close the quoted name early and hand
 // the rest of the text to the program as arguments.
 bool StartExecutable(const std::wstring& path, unsigned short showCmd, unsigned long creationFlags);
+
+// A start whose process is kept: its handle and id, or Windows' error code when it failed.
+struct TExecutableStart {
+    UniqueHandle Process;     // empty when the start failed
+    unsigned long Id = 0;
+    unsigned long Error = 0;  // Windows' error code when the start failed
+    // A start may succeed without a handle: the shell need not hand one over.
+    bool Started() const { return Error == 0; }
+};
+
+// Starts `path` as StartExecutable does, with `arguments` after the quoted path and a blank
+// (passed on exactly as they are: they are the caller's own command line) and `folder` as the
+// new process's current folder (empty: the caller's), and keeps the process handle.
+TExecutableStart LaunchExecutable(const std::wstring& path, const std::wstring& arguments, const std::wstring& folder,
+                                  unsigned short showCmd, unsigned long creationFlags);

@@ -17,6 +17,7 @@ public:
     // system's DPI, which the notification area shows.
     void SetIcon(HICON icon);
     HICON Icon() const { return icon_; }
+    const std::wstring& Hint() const { return hint_; }
     void SetHint(const std::wstring& hint);
 
     bool IconVisible() const { return iconVisible_; }

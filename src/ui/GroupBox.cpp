@@ -14,8 +14,17 @@ void TGroupBox::CreateParams(TCreateParams& params)
     params.ExStyle |= WS_EX_CONTROLPARENT;
 }
 
+void TGroupBox::SetShowFrame(bool on)
+{
+    if (on == showFrame_) return;
+    showFrame_ = on;
+    AlignControls();
+    Invalidate();
+}
+
 void TGroupBox::AdjustClientRect(RECT& rect)
 {
+    if (!showFrame_) return;
     // The caption sits on the top line of the frame; the frame is two pixels wide.
     rect.top += TCanvas(Font()).TextExtent(L"0").cy;
     ::InflateRect(&rect, -2, -2);
@@ -26,6 +35,14 @@ void TGroupBox::WndProc(TMessage& msg)
     // The system group box answers HTTRANSPARENT, which would hide its children from the mouse.
     if (msg.Msg == WM_NCHITTEST) {
         msg.Result = HTCLIENT;
+        return;
+    }
+    if (msg.Msg == WM_PAINT && !showFrame_) {
+        // The background is all there is to draw, and WM_ERASEBKGND did that.
+        PAINTSTRUCT paint{};
+        ::BeginPaint(handle_, &paint);
+        ::EndPaint(handle_, &paint);
+        msg.Result = 0;
         return;
     }
     if (msg.Msg == WM_ERASEBKGND) {

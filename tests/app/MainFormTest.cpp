@@ -8,8 +8,13 @@
 #include <memory>
 #include <regex>
 #include <commctrl.h>
+#include "app/HistoryText.h"
 #include "app/MainForm.h"
 #include "frame/AppData.h"
+#include "frame/AppState.h"
+#include "log/FormLog.h"
+#include "settings/ZelmoIniFileEx.h"
+#include "ui/Unicode.h"
 #include "support/ModalRecorder.h"
 #include "support/Processes.h"
 #include "support/TestFiles.h"
@@ -81,8 +86,13 @@ protected:
         form_->chkAsAdmin->SetChecked(false);
         form_->BootStarted = false;
         form_->Path->SetPath(watchedPath_);
+        form_->edtArguments->SetText(L"");
+        form_->pathStartIn->SetPath(L"");
+        form_->chkBackoff->SetChecked(true);
+        form_->chkHung->SetChecked(false);
         form_->spnDelay->SetValue(10);
         form_->Timer->SetEnabled(true);
+        form_->Watch->EndBackoff();
     }
     void TearDown() override { KillAllNamed(kWatched); }
 
@@ -116,9 +126,11 @@ TEST_F(MainFormTest, OpensWithItsDesignedLookAndDefaults)
     // Windows 10's, where 504 plus the frame is exactly the minimum of 520.
     const int frameWidth = form_->Width() - form_->ClientWidth();
     EXPECT_EQ(form_->ClientWidth(), std::max(504, 520 - frameWidth));
-    EXPECT_EQ(form_->ClientHeight(), 223);
+    // 223 as designed, and the rows of the arguments and the start-in folder (54) and the two
+    // options in the Settings box (50) below them.
+    EXPECT_EQ(form_->ClientHeight(), 327);
     EXPECT_EQ(form_->Constraints.MinWidth, 520);
-    EXPECT_EQ(form_->Constraints.MinHeight, 210);
+    EXPECT_EQ(form_->Constraints.MinHeight, 314);
     const LONG style = ::GetWindowLongW(form_->Handle(), GWL_STYLE);
     EXPECT_TRUE(style & WS_MINIMIZEBOX);
     EXPECT_FALSE(style & WS_MAXIMIZEBOX);
@@ -127,6 +139,14 @@ TEST_F(MainFormTest, OpensWithItsDesignedLookAndDefaults)
     EXPECT_EQ(form_->chkRestart->Caption(), L"Restart program on crash");
     EXPECT_EQ(form_->chkSelfStart->Caption(), L"Autostart");
     EXPECT_EQ(form_->chkAsAdmin->Caption(), L"As admin");
+    EXPECT_EQ(form_->chkBackoff->Caption(), L"Back off on repeated crashes");
+    EXPECT_EQ(form_->chkHung->Caption(), L"Restart when not responding");
+    EXPECT_EQ(form_->lblArguments->Caption(), L"Arguments");
+    EXPECT_EQ(form_->lblStartIn->Caption(), L"Start in");
+    EXPECT_EQ(form_->pathStartIn->InputType(), itFolder);
+    EXPECT_FALSE(form_->pathStartIn->ShowFrame());
+    EXPECT_FALSE(form_->pathStartIn->btnCreate->Visible());
+    EXPECT_FALSE(form_->pathStartIn->ShowApplyBtn());
     EXPECT_EQ(form_->btnRunNow->Caption(), L"Run now");
     EXPECT_FALSE(::IsWindowEnabled(form_->Button1->Handle()));
     EXPECT_EQ(form_->ZelmoGroupBox1->Caption(), L"Settings");
@@ -145,7 +165,8 @@ TEST_F(MainFormTest, OpensWithItsDesignedLookAndDefaults)
 
 TEST_F(MainFormTest, ControlsSitWhereTheyWereDesigned)
 {
-    // Designed in a client area 504 wide. Wine's thinner frame makes the minimum outer width
+    // Designed in a client area 504 wide; below the path box everything sits 54 lower than the
+    // first design, for the rows of the arguments and the start-in folder. Wine's thinner frame makes the minimum outer width
     // give 512 there: what is docked follows the client width, the "Settings" box keeps its
     // designed left (its distance to the right edge is 18 on Windows, 26 under Wine).
     // Auto-sized check boxes take the width of their caption in the font in use; Wine has no
@@ -160,17 +181,27 @@ TEST_F(MainFormTest, ControlsSitWhereTheyWereDesigned)
         // The window, in screen coordinates: with no saved settings the load centres it.
         {form_, (::GetSystemMetrics(SM_CXSCREEN) - form_->Width()) / 2,
          (::GetSystemMetrics(SM_CYSCREEN) - form_->Height()) / 2, kAuto, kAuto},
-        {form_->lblHome, 0, 223 - 15, cw, 15},  // docked at the bottom
-        {form_->chkAutoStart, 12, 70, kAuto, 17},  // 194 wide with Segoe UI
-        {form_->chkRestart, 12, 101, kAuto, 17},   // 176
-        {form_->btnRunNow, 12, 163, 92, 28},
-        {form_->Button1, 110, 163, 92, 28},
-        {form_->Path, 6, 6, cw - 12, 48},  // docked at the top with 6-pixel margins
-        {form_->ZelmoGroupBox1, 239, 69, 247, 128},
+        {form_->lblHome, 0, 327 - 15, cw, 15},  // docked at the bottom
+        {form_->chkAutoStart, 12, 124, kAuto, 17},  // 194 wide with Segoe UI
+        {form_->chkRestart, 12, 155, kAuto, 17},    // 176
+        {form_->btnRunNow, 12, 217, 92, 28},
+        {form_->Button1, 110, 217, 92, 28},
+        {form_->Path, 6, 6, cw - 12, 102},  // docked at the top with 6-pixel margins
+        // The two rows at the bottom of the path box, inside its 2-pixel frame.
+        {form_->pnlPathRows, 2, 102 - 2 - 54, cw - 12 - 4, 54},
+        // The fields start after the wider label (at 70 with Segoe UI); see below.
+        {form_->lblArguments, 6, 5, kAuto, kAuto},
+        {form_->edtArguments, kAuto, 1, cw - 12 - 4 - 2 - form_->edtArguments->Left(), 24},
+        {form_->lblStartIn, 6, 32, kAuto, kAuto},
+        {form_->pathStartIn, kAuto, 26, cw - 12 - 4 - 1 - form_->pathStartIn->Left(), 27},
+        // Grown downwards by the two new options; caption, Delay and "Autostart" where they were.
+        {form_->ZelmoGroupBox1, 239, 123, 247, 178},
         // The Delay's row in the box, as wide as its labels make it (143 with Segoe UI).
         {form_->spnDelay, 34, 38, kAuto, 23},
         {form_->chkSelfStart, 34, 86, kAuto, 17},  // 78
-        {form_->chkAsAdmin, 12, 132, kAuto, 17},   // 79
+        {form_->chkBackoff, 34, 111, kAuto, 17},
+        {form_->chkHung, 34, 136, kAuto, 17},
+        {form_->chkAsAdmin, 12, 186, kAuto, 17},   // 79
     };
     for (const TPlace& p : places) {
         SCOPED_TRACE(std::string(p.Control->Name().begin(), p.Control->Name().end()));
@@ -181,8 +212,14 @@ TEST_F(MainFormTest, ControlsSitWhereTheyWereDesigned)
         EXPECT_EQ(actual, expected) << "left, top, width, height";
     }
     EXPECT_EQ(form_->ZelmoGroupBox1->Parent(), form_);
-    for (TControl* inBox : {static_cast<TControl*>(form_->spnDelay), static_cast<TControl*>(form_->chkSelfStart)})
+    for (TControl* inBox : {static_cast<TControl*>(form_->spnDelay), static_cast<TControl*>(form_->chkSelfStart),
+                            static_cast<TControl*>(form_->chkBackoff), static_cast<TControl*>(form_->chkHung)})
         EXPECT_EQ(inBox->Parent(), form_->ZelmoGroupBox1);
+    EXPECT_EQ(form_->pnlPathRows->Parent(), form_->Path);
+    // No label runs into its field, and both texts start at the same place.
+    for (TLabel* label : {form_->lblArguments, form_->lblStartIn})
+        EXPECT_GE(form_->edtArguments->Left(), label->Left() + label->Width() + 4) << label->Width();
+    EXPECT_EQ(form_->pathStartIn->Left() + form_->pathStartIn->edtPath->Left(), form_->edtArguments->Left());
 }
 
 TEST_F(MainFormTest, TheDelayRowAndTheCheckBoxesFitTheirTexts)
@@ -201,7 +238,8 @@ TEST_F(MainFormTest, TheDelayRowAndTheCheckBoxesFitTheirTexts)
     EXPECT_EQ(row->LabelFront()->Font().Height(), -13);
 
     // Caption width + the check mark's 21 + 4, the designed height kept.
-    for (TZelmoCheckBox* box : {form_->chkAutoStart, form_->chkRestart, form_->chkSelfStart, form_->chkAsAdmin}) {
+    for (TZelmoCheckBox* box : {form_->chkAutoStart, form_->chkRestart, form_->chkSelfStart, form_->chkAsAdmin,
+                                form_->chkBackoff, form_->chkHung}) {
         SCOPED_TRACE(std::string(box->Name().begin(), box->Name().end()));
         EXPECT_TRUE(box->AutoSize());
         EXPECT_EQ(box->Width(), TCanvas(box->Font()).TextWidth(box->Caption()) + 25);
@@ -269,7 +307,7 @@ TEST_F(MainFormTest, TheSettingsBoxKeepsItsDistanceToTheRightEdgeWhenTheWindowIs
     PumpFor(20);
     EXPECT_EQ(form_->ClientWidth() - (form_->ZelmoGroupBox1->Left() + form_->ZelmoGroupBox1->Width()), gap);
     EXPECT_EQ(form_->ZelmoGroupBox1->Left(), left + 100);
-    EXPECT_EQ(form_->ZelmoGroupBox1->Top(), 69);
+    EXPECT_EQ(form_->ZelmoGroupBox1->Top(), 123);
     EXPECT_EQ(form_->ZelmoGroupBox1->Width(), 247);
     EXPECT_EQ(form_->Path->Width(), form_->ClientWidth() - 12);
     EXPECT_EQ(form_->chkAutoStart->Left(), 12);
@@ -286,8 +324,12 @@ TEST_F(MainFormTest, AFreshWindowCarriesTheDefaultPathAndDelay)
     EXPECT_EQ(fresh->spnDelay->Value(), 10);
     EXPECT_TRUE(fresh->Timer->Enabled());
     EXPECT_EQ(fresh->Timer->Interval(), 10000u);
-    for (TCheckBox* box : {fresh->chkAutoStart, fresh->chkRestart, fresh->chkSelfStart, fresh->chkAsAdmin})
+    for (TZelmoCheckBox* box : {fresh->chkAutoStart, fresh->chkRestart, fresh->chkSelfStart, fresh->chkAsAdmin,
+                           fresh->chkHung})
         EXPECT_FALSE(box->Checked()) << box->Name().size();
+    EXPECT_TRUE(fresh->chkBackoff->Checked());
+    EXPECT_EQ(fresh->edtArguments->Text(), L"");
+    EXPECT_EQ(fresh->pathStartIn->Path(), L"");
     // Built inside the loading scope: nothing carries the loading mark afterwards.
     for (TComponent* c : fresh->Components()) EXPECT_FALSE(c->IsLoading());
 }
@@ -384,6 +426,29 @@ TEST_F(MainFormTest, TheDelayBecomesTheTimersPeriodOnlyWithinItsLimits)
     EXPECT_EQ(form_->spnDelay->Value(), 1);
     EXPECT_EQ(form_->Timer->Interval(), 1000u);
     EXPECT_EQ(form_->spnDelay->Spin()->Color(), clWindow);
+}
+
+// Each box on its own, with no other change pending that would write the whole form anyway.
+TEST_F(MainFormTest, AClickOnOneCheckBoxIsSavedASecondLater)
+{
+    auto* saveTimer = dynamic_cast<TTimer*>(form_->FindComponent(L"SettingsSaveTimer"));
+    ASSERT_NE(saveTimer, nullptr);
+    auto savedValue = [](const std::wstring& key) {
+        wchar_t value[16] = {};
+        ::GetPrivateProfileStringW(L"frmTester", key.c_str(), L"(absent)", value, 16, IniFile().c_str());
+        return std::wstring(value);
+    };
+    for (TZelmoCheckBox* box : {form_->chkAutoStart, form_->chkRestart, form_->chkSelfStart, form_->chkAsAdmin}) {
+        SCOPED_TRACE(std::string(box->Name().begin(), box->Name().end()));
+        ASSERT_TRUE(PumpUntil([&] { return !saveTimer->Enabled(); }, 3000)) << "an earlier save still pending";
+        ::DeleteFileW(IniFile().c_str());
+        Click(box);
+        const std::wstring expected = box->Checked() ? L"1" : L"0";
+        EXPECT_TRUE(PumpUntil([&] { return savedValue(box->Name()) == expected; }, 3000))
+            << ::testing::PrintToString(savedValue(box->Name()));
+    }
+    form_->chkSelfStart->SetChecked(false);
+    DeleteRunValue();
 }
 
 TEST_F(MainFormTest, TheRealTimerRestartsAClosedProgramEveryDelay)
@@ -573,7 +638,7 @@ TEST_F(MainFormTest, TheProgramPathIsThePathEditorsPath)
     EXPECT_EQ(form_->Path->InputType(), itFile);
     EXPECT_FALSE(form_->Path->btnCreate->Visible());
     EXPECT_TRUE(form_->Path->ShowApplyBtn());
-    EXPECT_EQ(form_->Path->Height(), 48);
+    EXPECT_EQ(form_->Path->Height(), 102);
 
     HWND edit = form_->Path->edtPath->Handle();
     ::SetWindowTextW(edit, L"");
@@ -584,5 +649,180 @@ TEST_F(MainFormTest, TheProgramPathIsThePathEditorsPath)
     form_->chkRestart->SetChecked(true);
     Tick();
     EXPECT_TRUE(PumpUntil([this] { return WatchedRuns(); }, 5000));
+}
+
+// The start history of this program lies beside its INI file: its records, event and details.
+std::vector<std::pair<std::wstring, std::wstring>> History() { return HistoryRecords(HistoryPathFor(IniFile())); }
+
+// The records after the first `count`.
+std::vector<std::pair<std::wstring, std::wstring>> HistoryRecordsSince(size_t count)
+{
+    const auto all = History();
+    return {all.begin() + static_cast<std::ptrdiff_t>(std::min(count, all.size())), all.end()};
+}
+
+// A program that ran at least the Delay is started again as soon as it ends; one that ended
+// sooner waits for the next check, so no two starts come closer than the Delay.
+TEST_F(MainFormTest, AnEndIsAnsweredAtOnceAfterARunOfTheDelayAndAtTheCheckOtherwise)
+{
+    form_->spnDelay->SetValue(2);
+    Click(form_->chkRestart);
+    Tick();
+    ASSERT_TRUE(PumpUntil([this] { return WatchedRuns(); }, 5000));
+    PumpFor(2100);
+    // A full period to the next check, so only the end itself can bring a start within it.
+    form_->Timer->Restart();
+    KillAllNamed(kWatched);
+    const ULONGLONG killed = ::GetTickCount64();
+    ASSERT_TRUE(PumpUntil([this] { return WatchedRuns(); }, 1500)) << "not started at once";
+    const ULONGLONG latency = ::GetTickCount64() - killed;
+    RecordProperty("RestartMilliseconds", static_cast<int>(latency));
+    EXPECT_LT(latency, 1000u);
+    EXPECT_NE(form_->Caption().find(L" - Starting program"), std::wstring::npos);
+
+    // Ended 0.3 s after that start: the check a Delay after it starts it, not the end.
+    PumpFor(300);
+    KillAllNamed(kWatched);
+    PumpFor(1200);
+    EXPECT_FALSE(WatchedRuns()) << "started again sooner than the Delay";
+    EXPECT_TRUE(PumpUntil([this] { return WatchedRuns(); }, 2500)) << "not started at the check";
+    EXPECT_NE(form_->TrayIcon->Hint().find(L"Vivorin - vivorin_watched.exe: running since "), std::wstring::npos)
+        << ::testing::PrintToString(form_->TrayIcon->Hint());
+}
+
+TEST_F(MainFormTest, AnotherProcessOfTheSameNameHoldsTheRestartAfterAnEnd)
+{
+    form_->spnDelay->SetValue(1);
+    Click(form_->chkRestart);
+    Tick();
+    ASSERT_TRUE(PumpUntil([this] { return WatchedRuns(); }, 5000));
+    const std::vector<unsigned long> ours = ProcessIdsNamed(kWatched);
+    StartWatched();
+    PumpFor(1200);
+    for (unsigned long id : ours) KillProcess(id);
+    PumpFor(800);
+    EXPECT_EQ(CountProcessesNamed(kWatched), 1) << "started although one of that name runs";
+}
+
+// A start that keeps failing: five tries at the Delay, then the window says it waits, and the
+// two tones come only with each try. "Run now" ends the back-off; unticked, every check starts.
+TEST_F(MainFormTest, TheBackOffHoldsAProgramThatKeepsFailingUntilRunNow)
+{
+    TModalRecorder recorder;
+    const size_t historyBefore = History().size();
+    form_->Path->SetPath(scratch_->Path() + L"missing.exe");
+    Click(form_->chkRestart);
+    for (int i = 0; i < 5; ++i) Tick();
+    EXPECT_EQ(recorder.Tones.size(), 10u);
+    std::wregex waiting(LR"(\d\d:\d\d:\d\d - Program keeps ending: next start in 20 s)");
+    EXPECT_TRUE(std::regex_match(form_->Caption(), waiting)) << ::testing::PrintToString(form_->Caption());
+    // The restarts of the earlier cases follow.
+    EXPECT_EQ(form_->TrayIcon->Hint().rfind(L"Vivorin - missing.exe: Program keeps ending: next start in 20 s", 0), 0u)
+        << ::testing::PrintToString(form_->TrayIcon->Hint());
+    Tick();
+    Tick();
+    EXPECT_EQ(recorder.Tones.size(), 10u) << "started during the back-off";
+
+    const auto records = HistoryRecordsSince(historyBefore);
+    ASSERT_EQ(records.size(), 6u);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(records[i].first, L"Start failed");
+    EXPECT_EQ(records[5], std::make_pair(std::wstring(L"Back-off"),
+                                         std::wstring(L"Program keeps ending: next start in 20 s")));
+    // Warnings only: the log window stays where it was.
+    TfrmLog* log = AppData->frmLog();
+    EXPECT_FALSE(log->HandleAllocated() && ::IsWindowVisible(log->Handle()));
+
+    Click(form_->btnRunNow);
+    EXPECT_EQ(recorder.Tones.size(), 12u);
+    Tick();
+    EXPECT_EQ(recorder.Tones.size(), 14u) << "the back-off did not end with Run now";
+
+    Click(form_->chkBackoff);
+    for (int i = 0; i < 6; ++i) Tick();
+    EXPECT_EQ(recorder.Tones.size(), 26u) << "without the back-off every check starts";
+    form_->TrayIconClick(form_->TrayIcon);
+}
+
+// The arguments as typed and the start-in folder reach the program, plainly and through the
+// elevation prompt.
+TEST_F(MainFormTest, TheProgramGetsItsArgumentsAndStartsInItsFolder)
+{
+    const std::wstring probe = scratch_->CopyProgram(ProbeExe(), L"vivorin_mainform_probe.exe");
+    const std::wstring record = scratch_->Path() + L"seen by the program.txt";
+    const std::wstring arguments = L"record=\"" + record + L"\" --name \"two words\"";
+    form_->Path->SetPath(probe);
+    ::SetWindowTextW(form_->edtArguments->Handle(), arguments.c_str());
+    ::SetWindowTextW(form_->pathStartIn->edtPath->Handle(), scratch_->Path().c_str());
+    Click(form_->btnRunNow);
+    ASSERT_TRUE(PumpUntil([&] { return !ReadBytes(record).empty(); }, 5000));
+    PumpFor(100);
+    const std::wstring folder = scratch_->Path().substr(0, scratch_->Path().size() - 1);
+    EXPECT_EQ(Utf16FromUtf8(ReadBytes(record)), L"\"" + probe + L"\" " + arguments + L"\n" + folder + L"\n");
+    KillAllNamed(L"vivorin_mainform_probe.exe");
+
+    TModalRecorder recorder;
+    recorder.ElevationAccepted = true;
+    Click(form_->chkAsAdmin);
+    Click(form_->btnRunNow);
+    ASSERT_EQ(recorder.ShellCalls.size(), 1u);
+    EXPECT_EQ(recorder.ShellCalls[0].File, probe);
+    EXPECT_EQ(recorder.ShellCalls[0].Parameters, arguments);
+    EXPECT_EQ(recorder.ShellCalls[0].Directory, scratch_->Path());
+}
+
+// A window that stops answering: left alone with the option off; with it on, its process is
+// ended after 15 s of checks and started again at once.
+TEST_F(MainFormTest, AProgramThatStopsRespondingIsEndedAndStartedAgainOnlyWithTheOption)
+{
+    const wchar_t name[] = L"vivorin_hung.exe";
+    form_->Path->SetPath(scratch_->CopyProgram(ProbeExe(), name));
+    ::SetWindowTextW(form_->edtArguments->Handle(), L"hang");
+    form_->spnDelay->SetValue(1);
+    Click(form_->chkRestart);
+    Tick();
+    ASSERT_TRUE(PumpUntil([&] { return CountProcessesNamed(name) == 1; }, 5000));
+    const unsigned long first = ProcessIdsNamed(name)[0];
+    const size_t historyBefore = History().size();
+    // Windows (and Wine) call a window hung about 5 s after its thread stopped taking messages.
+    HWND window = nullptr;
+    ASSERT_TRUE(PumpUntil([&] {
+        window = ::FindWindowW(L"VivorinProbe", nullptr);
+        return window && ::IsHungAppWindow(window);
+    }, 10000));
+    PumpFor(3000);
+    EXPECT_EQ(ProcessIdsNamed(name), std::vector<unsigned long>{first}) << "ended without the option";
+
+    Click(form_->chkHung);
+    ASSERT_TRUE(PumpUntil([&] {
+        const auto ids = ProcessIdsNamed(name);
+        return ids.size() == 1 && ids[0] != first;
+    }, 20000)) << "not ended and started again";
+    const auto records = HistoryRecordsSince(historyBefore);
+    const std::wstring ended = L"process " + std::to_wstring(first) + L" did not respond for ";
+    EXPECT_TRUE(std::any_of(records.begin(), records.end(), [&](const auto& r) {
+        return r.first == L"Not responding" && r.second.rfind(ended, 0) == 0;
+    }));
+    KillAllNamed(name);
+}
+
+// A file written before the new options existed: they keep their defaults.
+TEST_F(MainFormTest, SettingsFromBeforeTheNewOptionsLoadWithTheirDefaults)
+{
+    const std::wstring path = L"C:\\Tools\\old.exe";
+    ::DeleteFileW(IniFile().c_str());
+    for (const auto& [key, value] : {std::pair<const wchar_t*, const wchar_t*>{L"chkRestart", L"1"},
+                                     {L"Path", path.c_str()}, {L"spnDelay", L"30"}})
+        ASSERT_TRUE(::WritePrivateProfileStringW(L"frmTester", key, value, IniFile().c_str()));
+    auto fresh = std::make_unique<TfrmTester>(nullptr);
+    LoadFormStateEx(fresh.get(), false);
+    EXPECT_EQ(fresh->Path->Path(), path);
+    EXPECT_EQ(fresh->spnDelay->Value(), 30);
+    EXPECT_TRUE(fresh->chkRestart->Checked());
+    EXPECT_TRUE(fresh->chkBackoff->Checked());
+    EXPECT_FALSE(fresh->chkHung->Checked());
+    EXPECT_EQ(fresh->edtArguments->Text(), L"");
+    EXPECT_EQ(fresh->pathStartIn->Path(), L"");
+    fresh.reset();
+    ::DeleteFileW(IniFile().c_str());
 }
 }  // namespace

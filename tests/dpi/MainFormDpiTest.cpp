@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <richedit.h>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <map>
@@ -98,9 +99,16 @@ TEST_F(MainFormDpiTest, TheMainWindowAndItsControlsAreTheDesignedOnesScaled)
     const int frameWidth = form_->Width() - form_->ClientWidth();
     const int cw = form_->ClientWidth();
     EXPECT_EQ(cw, std::max(S(504), S(520) - frameWidth));
-    EXPECT_EQ(form_->ClientHeight(), S(223));
+    EXPECT_EQ(form_->ClientHeight(), S(327));
     EXPECT_EQ(form_->Constraints.MinWidth, S(520));
-    EXPECT_EQ(form_->Constraints.MinHeight, S(210));
+    EXPECT_EQ(form_->Constraints.MinHeight, S(314));
+    // The fields of the path box's rows start after the wider label, measured in the window's
+    // font at 96 dpi when the window is built.
+    TFont designFont = form_->Font();
+    designFont.SetPixelsPerInch(kDesignDpi);
+    const int fieldsLeft = 12 + std::max(TCanvas(designFont).TextWidth(L"Arguments"),
+                                         TCanvas(designFont).TextWidth(L"Start in"));
+    const int rowsWidth = cw - 2 * S(6) - 4;  // inside the box's 2-pixel frame
 
     constexpr int kAuto = -1;  // a check box or row as wide as its text makes it
     struct TPlace {
@@ -108,16 +116,23 @@ TEST_F(MainFormDpiTest, TheMainWindowAndItsControlsAreTheDesignedOnesScaled)
         int Left, Top, Width, Height;
     };
     const TPlace places[] = {
-        {form_->lblHome, 0, S(223) - S(15), cw, S(15)},
-        {form_->chkAutoStart, S(12), S(70), kAuto, S(17)},
-        {form_->chkRestart, S(12), S(101), kAuto, S(17)},
-        {form_->btnRunNow, S(12), S(163), S(92), S(28)},
-        {form_->Button1, S(110), S(163), S(92), S(28)},
-        {form_->Path, S(6), S(6), cw - 2 * S(6), S(48)},
-        {form_->ZelmoGroupBox1, S(239), S(69), S(247), S(128)},
+        {form_->lblHome, 0, S(327) - S(15), cw, S(15)},
+        {form_->chkAutoStart, S(12), S(124), kAuto, S(17)},
+        {form_->chkRestart, S(12), S(155), kAuto, S(17)},
+        {form_->btnRunNow, S(12), S(217), S(92), S(28)},
+        {form_->Button1, S(110), S(217), S(92), S(28)},
+        {form_->Path, S(6), S(6), cw - 2 * S(6), S(102)},
+        {form_->pnlPathRows, 2, S(102) - 2 - S(54), rowsWidth, S(54)},
+        {form_->lblArguments, S(6), S(5), kAuto, kAuto},
+        {form_->edtArguments, S(fieldsLeft), S(1), kAuto, S(24)},
+        {form_->lblStartIn, S(6), S(32), kAuto, kAuto},
+        {form_->pathStartIn, S(fieldsLeft - 3), S(26), kAuto, S(27)},
+        {form_->ZelmoGroupBox1, S(239), S(123), S(247), S(178)},
         {form_->spnDelay, S(34), S(38), kAuto, S(23)},
         {form_->chkSelfStart, S(34), S(86), kAuto, S(17)},
-        {form_->chkAsAdmin, S(12), S(132), kAuto, S(17)},
+        {form_->chkBackoff, S(34), S(111), kAuto, S(17)},
+        {form_->chkHung, S(34), S(136), kAuto, S(17)},
+        {form_->chkAsAdmin, S(12), S(186), kAuto, S(17)},
     };
     for (const TPlace& p : places) {
         SCOPED_TRACE(NameOf(p.Control));
@@ -129,6 +144,13 @@ TEST_F(MainFormDpiTest, TheMainWindowAndItsControlsAreTheDesignedOnesScaled)
         // The window is where the control says it is.
         EXPECT_EQ(WindowBounds(static_cast<TWinControl*>(p.Control)->Handle()), actual);
     }
+    // The two fields end 2 and 1 pixels (at 96 dpi) before the rows' right edge, give or take
+    // the rounding of their scaled parts; the texts in both start at the same place.
+    EXPECT_NEAR(rowsWidth - (form_->edtArguments->Left() + form_->edtArguments->Width()), S(2), 1);
+    EXPECT_NEAR(rowsWidth - (form_->pathStartIn->Left() + form_->pathStartIn->Width()), S(1), 1);
+    EXPECT_NEAR(form_->pathStartIn->Left() + form_->pathStartIn->edtPath->Left(), form_->edtArguments->Left(), 1);
+    for (TLabel* label : {form_->lblArguments, form_->lblStartIn})
+        EXPECT_GE(form_->edtArguments->Left(), label->Left() + label->Width() + S(4)) << NameOf(label);
 }
 
 TEST_F(MainFormDpiTest, FontsInPixelsScaleAndKeepTheirSizeInPoints)
@@ -138,7 +160,8 @@ TEST_F(MainFormDpiTest, FontsInPixelsScaleAndKeepTheirSizeInPoints)
     EXPECT_EQ(form_->lblHome->Font().Height(), S(-12));
     for (TWinControl* c : {static_cast<TWinControl*>(form_->chkAutoStart), static_cast<TWinControl*>(form_->btnRunNow),
                            static_cast<TWinControl*>(form_->spnDelay->Spin()),
-                           static_cast<TWinControl*>(form_->Path->edtPath)}) {
+                           static_cast<TWinControl*>(form_->Path->edtPath), static_cast<TWinControl*>(form_->edtArguments),
+                           static_cast<TWinControl*>(form_->pathStartIn->edtPath)}) {
         SCOPED_TRACE(NameOf(c));
         EXPECT_EQ(FontHeightOnWindow(c->Handle()), S(-13));
     }
@@ -148,7 +171,8 @@ TEST_F(MainFormDpiTest, FontsInPixelsScaleAndKeepTheirSizeInPoints)
 TEST_F(MainFormDpiTest, TheCheckBoxesAndTheDelayRowFitTheirTextsAtThisDpi)
 {
     // Caption width in the scaled font + the check mark's 21 + 4, scaled.
-    for (TZelmoCheckBox* box : {form_->chkAutoStart, form_->chkRestart, form_->chkSelfStart, form_->chkAsAdmin}) {
+    for (TZelmoCheckBox* box : {form_->chkAutoStart, form_->chkRestart, form_->chkSelfStart, form_->chkAsAdmin,
+                                form_->chkBackoff, form_->chkHung}) {
         SCOPED_TRACE(NameOf(box));
         EXPECT_EQ(box->Width(), TCanvas(box->Font()).TextWidth(box->Caption()) + S(25));
     }
@@ -165,6 +189,8 @@ TEST_F(MainFormDpiTest, TheCheckBoxesAndTheDelayRowFitTheirTextsAtThisDpi)
 
 TEST_F(MainFormDpiTest, ThePathEditorsButtonsAndFolderImagesHaveTheSizesOfThisDpi)
 {
+    EXPECT_EQ(form_->pathStartIn->imgList->Width(), S(16));
+    EXPECT_EQ(form_->pathStartIn->btnExplore->Width(), S(28));
     TZelmoPathEdit* path = form_->Path;
     EXPECT_EQ(path->btnExplore->Width(), S(28));
     EXPECT_EQ(path->btnApply->Width(), S(48));
@@ -241,8 +267,9 @@ TEST_F(MainFormDpiTest, AMoveTo96DpiAndBackLaysTheWindowOutAgainAndPutsEverythin
     EXPECT_EQ(form_->Font().Height(), -13);
     EXPECT_EQ(FontHeightOnWindow(form_->chkAutoStart->Handle()), -13);
     EXPECT_EQ(form_->Constraints.MinWidth, 520);
-    EXPECT_EQ(Bounds(form_->btnRunNow), (std::array<int, 4>{12, 163, 92, 28}));
-    EXPECT_EQ(form_->Path->Height(), 48);
+    EXPECT_EQ(Bounds(form_->btnRunNow), (std::array<int, 4>{12, 217, 92, 28}));
+    EXPECT_EQ(form_->Path->Height(), 102);
+    EXPECT_EQ(form_->pnlPathRows->Height(), 54);
     EXPECT_EQ(form_->Path->imgList->Width(), 16);
     EXPECT_EQ(form_->chkAutoStart->Width(), TCanvas(form_->chkAutoStart->Font()).TextWidth(form_->chkAutoStart->Caption()) + 25);
     EXPECT_EQ(form_->spnDelay->Spin()->Width(), 50);
@@ -252,10 +279,15 @@ TEST_F(MainFormDpiTest, AMoveTo96DpiAndBackLaysTheWindowOutAgainAndPutsEverythin
     ::GetWindowRect(form_->Handle(), &again);
     EXPECT_EQ(again.right - again.left, width);
     EXPECT_EQ(again.bottom - again.top, height);
+    // Everything where it was. At 96 dpi there are fewer pixels to round to: a control
+    // anchored to a right edge may come back one pixel off, never more.
     std::map<const TControl*, std::array<int, 4>> after;
     CollectBounds(form_, after);
     for (const auto& [control, bounds] : before) {
-        SCOPED_TRACE(NameOf(control));
-        EXPECT_EQ(after[control], bounds) << "left, top, width, height";
+        SCOPED_TRACE(NameOf(control) + " left, top, width, height");
+        for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(after[control][i], bounds[i], 1) << i;
     }
+    EXPECT_EQ(Bounds(form_->btnRunNow), before[form_->btnRunNow]);
+    EXPECT_EQ(Bounds(form_->ZelmoGroupBox1), before[form_->ZelmoGroupBox1]);
+    EXPECT_EQ(Bounds(form_->Path), before[form_->Path]);
 }

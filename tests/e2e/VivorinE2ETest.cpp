@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <shlobj.h>
+#include <tlhelp32.h>
 #include <commctrl.h>
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -60,6 +63,23 @@ HWND EditIn(HWND parent, const std::wstring& boxCaption)
     return nullptr;
 }
 
+// The edit on the same row as the label `caption`, right of its left edge.
+HWND EditBesideLabel(HWND parent, const std::wstring& caption)
+{
+    HWND label = ChildWithText(parent, caption);
+    if (!label) return nullptr;
+    RECT l{};
+    ::GetWindowRect(label, &l);
+    for (HWND hwnd : Descendants(parent)) {
+        RECT r{};
+        ::GetWindowRect(hwnd, &r);
+        if (::lstrcmpiW(ClassOf(hwnd).c_str(), L"Edit") == 0 && r.left > l.left &&
+            std::abs((r.top + r.bottom) - (l.top + l.bottom)) <= 16)
+            return hwnd;
+    }
+    return nullptr;
+}
+
 struct TopWindowQuery {
     DWORD ProcessId;
     std::wstring ClassName;
@@ -95,11 +115,23 @@ HWND TopWindowOf(DWORD processId, const std::wstring& className, const std::wstr
     return nullptr;
 }
 
-std::wstring IniPath()
+std::wstring DataFolder()
 {
     wchar_t root[MAX_PATH] = {};
     ::SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, root);
-    return std::wstring(root) + L"\\Zelmo Vivorin_\\Zelmo Vivorin_.ini";
+    return std::wstring(root) + L"\\Zelmo Vivorin_\\";
+}
+
+std::wstring IniPath() { return DataFolder() + L"Zelmo Vivorin_.ini"; }
+std::wstring HistoryPath() { return DataFolder() + L"Zelmo Vivorin_.log"; }
+
+// The details of the start history's records of one kind ("Started", "Ended" ...), in order.
+std::vector<std::wstring> HistoryDetails(const std::wstring& event)
+{
+    std::vector<std::wstring> details;
+    for (const auto& [kind, text] : HistoryRecords(HistoryPath()))
+        if (kind == event) details.push_back(text);
+    return details;
 }
 
 // The key names of one section of the INI file, in file order.
@@ -130,20 +162,62 @@ void SetText(HWND hwnd, const std::wstring& text)
     ::SendMessageW(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
+// The job of the running case, which the fixture owns: every process a case starts is in it,
+// and so is every process those start in turn.
+HANDLE CaseJob = nullptr;
+
+// Starts `exe` in the case's job. It is held before its first instruction until it has joined, so
+// not even a process it starts at once is left out.
+UniqueHandle StartInCaseJob(const std::wstring& exe, const std::wstring& arguments, DWORD& processId)
+{
+    std::wstring command = L"\"" + exe + L"\"" + (arguments.empty() ? L"" : L" " + arguments);
+    STARTUPINFOW si{sizeof(si)};
+    PROCESS_INFORMATION pi{};
+    if (!::CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr,
+                          &si, &pi)) {
+        ADD_FAILURE() << "cannot start " << ::testing::PrintToString(exe) << ", error " << ::GetLastError();
+        return {};
+    }
+    UniqueHandle process(pi.hProcess);
+    const UniqueHandle thread(pi.hThread);
+    if (!::AssignProcessToJobObject(CaseJob, process.get())) {
+        ADD_FAILURE() << "cannot put " << ::testing::PrintToString(exe) << " in the case's job, error "
+                      << ::GetLastError();
+        ::TerminateProcess(process.get(), 1);
+        return {};
+    }
+    ::ResumeThread(thread.get());
+    processId = pi.dwProcessId;
+    return process;
+}
+
+// The CPU time a process has used so far, in 100-ns units: the sum over its threads. Wine answers
+// GetProcessTimes for another process with the caller's own times; GetThreadTimes is right on both.
+ULONGLONG CpuTime(DWORD processId)
+{
+    ULONGLONG total = 0;
+    const HANDLE raw = ::CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (raw == INVALID_HANDLE_VALUE) return 0;
+    const UniqueHandle snapshot(raw);
+    THREADENTRY32 entry{sizeof(entry)};
+    for (BOOL more = ::Thread32First(raw, &entry); more; more = ::Thread32Next(raw, &entry)) {
+        if (entry.th32OwnerProcessID != processId) continue;
+        const UniqueHandle thread(::OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ThreadID));
+        FILETIME created, exited, kernel, user;
+        if (!thread || !::GetThreadTimes(thread.get(), &created, &exited, &kernel, &user)) continue;
+        auto units = [](FILETIME t) { return (static_cast<ULONGLONG>(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
+        total += units(kernel) + units(user);
+    }
+    return total;
+}
+
 // One running Vivorin.exe, closed through its window at the end of the test.
 class VivorinProcess {
 public:
     VivorinProcess()
     {
-        const std::wstring exe = BinFolder() + L"Vivorin.exe";
-        std::wstring command = L"\"" + exe + L"\"";
-        STARTUPINFOW si{sizeof(si)};
-        PROCESS_INFORMATION pi{};
-        started_ = ::CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
-        if (!started_) return;
-        process_.reset(pi.hProcess);
-        ::CloseHandle(pi.hThread);
-        processId_ = pi.dwProcessId;
+        process_ = StartInCaseJob(BinFolder() + L"Vivorin.exe", L"", processId_);
+        if (!process_) return;
         ::WaitForInputIdle(process_.get(), 10000);
         PumpUntil([this] { return (main_ = VisibleTopWindowOf(processId_, L"VivorinWindow")) != nullptr; }, 10000);
     }
@@ -176,21 +250,58 @@ public:
     }
 
 private:
-    bool started_ = false;
     UniqueHandle process_;
     DWORD processId_ = 0;
     HWND main_ = nullptr;
 };
 
-// Every case starts as a first run: the program saves what a case changes.
+// Every case starts as a first run: the program saves what a case changes. What a case starts
+// runs in the case's job and ends with the case, pass or fail; if the test program itself dies,
+// closing its handle to the job ends them all the same. So a failed case costs seconds, not the
+// test program's whole time limit.
 class Vivorin : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ::SetFileAttributesW(IniPath().c_str(), FILE_ATTRIBUTE_NORMAL);
         ::DeleteFileW(IniPath().c_str());
+        ::DeleteFileW(HistoryPath().c_str());
+        job_.reset(::CreateJobObjectW(nullptr, nullptr));
+        ASSERT_TRUE(job_);
+        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+        ASSERT_TRUE(::SetInformationJobObject(job_.get(), JobObjectExtendedLimitInformation, &limits, sizeof(limits)));
+        CaseJob = job_.get();
     }
+    void TearDown() override
+    {
+        CaseJob = nullptr;
+        if (!job_) return;
+        // Ended here and waited for, so the next case does not meet them.
+        ::TerminateJobObject(job_.get(), 1);
+        EXPECT_TRUE(PumpUntil(
+            [this] {
+                JOBOBJECT_BASIC_ACCOUNTING_INFORMATION info{};
+                return ::QueryInformationJobObject(job_.get(), JobObjectBasicAccountingInformation, &info,
+                                                   sizeof(info), nullptr) &&
+                       info.ActiveProcesses == 0;
+            },
+            5000))
+            << "processes of the case still run";
+        job_.reset();
+    }
+
+private:
+    UniqueHandle job_;
 };
+
+// Sets the program path and the Delay in the window and ticks "Restart program on crash".
+void WatchWithRestart(const VivorinProcess& vivorin, const std::wstring& path, const wchar_t* delay)
+{
+    SetText(EditIn(vivorin.Main(), L"Program path"), path);
+    SetText(EditIn(vivorin.Main(), L"Settings"), delay);
+    vivorin.Click(L"Restart program on crash");
+}
 
 TEST_F(Vivorin, OpensItsWindowWithTheDefaults)
 {
@@ -217,9 +328,7 @@ TEST_F(Vivorin, RestartsTheWatchedProgramWhenItIsClosed)
     {
         VivorinProcess vivorin;
         ASSERT_NE(vivorin.Main(), nullptr);
-        SetText(EditIn(vivorin.Main(), L"Program path"), target);
-        SetText(EditIn(vivorin.Main(), L"Settings"), L"1");
-        vivorin.Click(L"Restart program on crash");
+        WatchWithRestart(vivorin, target, L"1");
         ASSERT_TRUE(vivorin.Checked(L"Restart program on crash"));
 
         ASSERT_TRUE(PumpUntil([] { return CountProcessesNamed(kWatched) == 1; }, 6000)) << "not started";
@@ -363,17 +472,35 @@ TEST_F(Vivorin, IsOneSmallFileThatSitsIdleBetweenTicks)
 
     VivorinProcess vivorin;
     ASSERT_NE(vivorin.Main(), nullptr);
+    // Under Wine a pointer resting on a button or group box costs CPU that Windows does not spend
+    // (hover checks about 100 times a second), and Xvfb starts it at the screen's centre, on the
+    // Settings box: it goes to a corner, off every window. Wine left it where it was when this
+    // program had not pumped any message yet, so that comes after the start, and is checked.
+    ::SetCursorPos(0, 0);
+    POINT pointer{-1, -1};
+    ::GetCursorPos(&pointer);
+    ASSERT_TRUE(pointer.x == 0 && pointer.y == 0) << pointer.x << "," << pointer.y;
+    DWORD pointerOwner = 0;
+    ::GetWindowThreadProcessId(::WindowFromPoint(pointer), &pointerOwner);
+    ASSERT_NE(pointerOwner, vivorin.Id()) << "the pointer rests on a window of Vivorin";
+
+    // Measured against a plain program that walks the process list once every 100 ms, as a
+    // watcher does at each tick, over the same seconds: what a busy machine adds falls on both.
+    DWORD referenceId = 0;
+    const UniqueHandle reference = StartInCaseJob(TargetExe(), L"60 100", referenceId);
+    ASSERT_TRUE(reference);
     PumpFor(500);  // past start-up and the late initialisation
-    auto cpuTime = [&] {
-        FILETIME created, exited, kernel, user;
-        ::GetProcessTimes(vivorin.Process(), &created, &exited, &kernel, &user);
-        auto ticks = [](FILETIME t) { return (static_cast<ULONGLONG>(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
-        return ticks(kernel) + ticks(user);
-    };
-    const ULONGLONG before = cpuTime();
+    const ULONGLONG vivorinBefore = CpuTime(vivorin.Id());
+    const ULONGLONG referenceBefore = CpuTime(referenceId);
     PumpFor(3000);
-    // Waiting in the message loop costs nothing; 3 s may hold one or two scheduler ticks at most.
-    EXPECT_LE(cpuTime() - before, 2 * 156250ull) << "100-ns units of CPU while idle";
+    const ULONGLONG vivorinCpu = CpuTime(vivorin.Id()) - vivorinBefore;
+    const ULONGLONG referenceCpu = CpuTime(referenceId) - referenceBefore;
+    // Waiting in the message loop costs next to nothing: a quarter of the reference's walks leaves
+    // room for the 10 ms steps in which Wine counts CPU time. (Measured over these 3 s: Vivorin 0,
+    // or about 100 ms with the pointer on the Settings box; the reference 110 to 210 ms.)
+    ASSERT_GT(referenceCpu, 0u) << "the reference did no work";
+    EXPECT_LE(vivorinCpu * 4, referenceCpu) << "100-ns units of CPU while idle: Vivorin " << vivorinCpu
+                                            << ", the reference " << referenceCpu;
 }
 
 TEST_F(Vivorin, ClosingTheWindowEndsTheProgram)
@@ -464,6 +591,11 @@ TEST_F(Vivorin, AFirstRunKeepsTheDesignCentresTheWindowAndSavesItsSettingsAtClos
         {L"spnDelay", L"10"},
         {L"chkSelfStart", L"0"},
         {L"chkAsAdmin", L"0"},
+        // The options added later follow the first design's keys.
+        {L"edtArguments", L""},
+        {L"pathStartIn", L""},
+        {L"chkBackoff", L"1"},
+        {L"chkHung", L"0"},
     };
     std::vector<std::wstring> keys;
     for (const auto& [key, value] : expected) {
@@ -568,5 +700,62 @@ TEST_F(Vivorin, AReadOnlyIniFileIsLoggedAndKeepsTheEarlierSettings)
     }
     EXPECT_EQ(ReadBytes(IniPath()), before);
     ::SetFileAttributesW(IniPath().c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// A program that ran at least the Delay and is killed is started again at once, long before the
+// next check; the history has the start, the end with its exit code and the new start.
+TEST_F(Vivorin, AKilledProgramIsStartedAgainWithinASecond)
+{
+    TScratchFolder scratch(L"vivorin_e2e_instant");
+    const std::wstring target = scratch.CopyTarget(kWatched);
+    KillAllNamed(kWatched);
+    {
+        VivorinProcess vivorin;
+        ASSERT_NE(vivorin.Main(), nullptr);
+        WatchWithRestart(vivorin, target, L"3");
+        ASSERT_TRUE(PumpUntil([] { return CountProcessesNamed(kWatched) == 1; }, 6000)) << "not started";
+        // Past the Delay, and just past a check: the next one is almost 3 s away.
+        PumpFor(3300);
+        KillAllNamed(kWatched);
+        EXPECT_TRUE(PumpUntil([] { return CountProcessesNamed(kWatched) == 1; }, 1000)) << "not started at once";
+    }
+    KillAllNamed(kWatched);
+    const std::vector<std::wstring> started = HistoryDetails(L"Started");
+    ASSERT_GE(started.size(), 2u);
+    EXPECT_EQ(started[0].rfind(L"\"" + target + L"\", process ", 0), 0u) << ::testing::PrintToString(started[0]);
+    const std::vector<std::wstring> ended = HistoryDetails(L"Ended");
+    ASSERT_GE(ended.size(), 1u);
+    EXPECT_NE(ended[0].find(L", exit code 1 (0x00000001), ran 3."), std::wstring::npos)
+        << ::testing::PrintToString(ended[0]);
+}
+
+// A program that ends at once, checked every second: five starts at the Delay, then 2, 4, 8 and
+// 16 s apart, so 8 starts in the first 25 s and 9 in the first minute (the next comes at 67 s).
+TEST_F(Vivorin, AProgramThatEndsAtOnceIsStartedLessAndLessOften)
+{
+    TScratchFolder scratch(L"vivorin_e2e_crasher");
+    const std::wstring crasher = scratch.CopyProgram(ProbeExe(), L"vivorin_crasher.exe");
+    VivorinProcess vivorin;
+    ASSERT_NE(vivorin.Main(), nullptr);
+    HWND arguments = EditBesideLabel(vivorin.Main(), L"Arguments");
+    ASSERT_NE(arguments, nullptr);
+    SetText(arguments, L"exit=0 code=7");
+    WatchWithRestart(vivorin, crasher, L"1");
+    const ULONGLONG begun = ::GetTickCount64();
+    // After the fifth end the window says that it waits.
+    EXPECT_TRUE(PumpUntil(
+        [&] { return WindowText(vivorin.Main()).find(L" - Program keeps ending: next start in ") != std::wstring::npos; },
+        12000))
+        << ::testing::PrintToString(WindowText(vivorin.Main()));
+    EXPECT_GE(HistoryDetails(L"Started").size(), 5u);
+    PumpFor(static_cast<DWORD>(25000 - std::min<ULONGLONG>(::GetTickCount64() - begun, 25000)));
+    const size_t starts = HistoryDetails(L"Started").size();
+    EXPECT_GE(starts, 7u);
+    EXPECT_LE(starts, 9u);
+    EXPECT_FALSE(HistoryDetails(L"Back-off").empty());
+    const std::vector<std::wstring> ended = HistoryDetails(L"Ended");
+    ASSERT_FALSE(ended.empty());
+    EXPECT_NE(ended[0].find(L", exit code 7 (0x00000007), ran 0."), std::wstring::npos)
+        << ::testing::PrintToString(ended[0]);
 }
 }  // namespace

@@ -128,8 +128,13 @@ TEST(AppDataChild, ReleaseWhileInitializing)
     report.Set(L"loadedTop", std::to_wstring(AppData->frmLog()->Top()));
     AppData->frmLog()->SetTop(300);
     TAppData* object = AppData;
-    // A log call while the log window is being freed: the field is cleared by then.
-    AppData->frmLog()->OnDestroy = [object](TObject*) { object->LogInfo(L"too late"); };
+    // A log call while the log window is being freed: the field is cleared by then. The
+    // window's own handler still runs first, so its guarded save is what the file shows.
+    const TNotifyEvent ownHandler = AppData->frmLog()->OnDestroy;
+    AppData->frmLog()->OnDestroy = [object, ownHandler](TObject* sender) {
+        ownHandler(sender);
+        object->LogInfo(L"too late");
+    };
     ReleaseAppData();
     report.Set(L"boxes", std::to_wstring(recorder.Boxes.size()));
     if (!recorder.Boxes.empty()) report.Set(L"box", recorder.Boxes[0].Text);

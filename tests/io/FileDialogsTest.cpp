@@ -52,6 +52,8 @@ TEST_F(FileDialogsTest, OpenDialogStartsInTheFolderOfTheFile)
         EXPECT_EQ(fileName, c.FileName);
         ASSERT_FALSE(recorder.FileDialogs.empty());
         EXPECT_EQ(recorder.FileDialogs.back().InitialDir, c.InitialDir) << ::testing::PrintToString(c.FileName);
+        // Checked in every row: a later row without a folder part would hide a folder recorded here.
+        EXPECT_EQ(LastUsedFolder(), GetMyDocumentsFolder()) << "untouched by a cancelled dialog";
     }
     const TRecordedFileDialog& shown = recorder.FileDialogs.back();
     EXPECT_FALSE(shown.Save);
@@ -60,7 +62,6 @@ TEST_F(FileDialogsTest, OpenDialogStartsInTheFolderOfTheFile)
     const DWORD expected = OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_FORCESHOWHIDDEN | OFN_FILEMUSTEXIST;
     EXPECT_EQ(shown.Flags & expected, expected);
     EXPECT_EQ(shown.Flags & OFN_OVERWRITEPROMPT, 0u);
-    EXPECT_EQ(LastUsedFolder(), GetMyDocumentsFolder()) << "untouched by a cancelled dialog";
 }
 
 TEST_F(FileDialogsTest, AConfirmedFileBecomesTheLastUsedFolder)

@@ -1,6 +1,8 @@
 #include <windows.h>
 #include <gtest/gtest.h>
 #include <filesystem>
+#include <string>
+#include <string_view>
 #include "settings/IniFile.h"
 #include "support/TestFiles.h"
 #include "ui/Exceptions.h"
@@ -76,13 +78,24 @@ TEST_F(IniFileTest, NoCharacterIsLostAndOldEncodingsStillLoad)
     EXPECT_EQ(TIniFile(file).ReadString(L"S", L"Path", L""), path) << "moved to UTF-8 rather than lose a character";
     EXPECT_EQ(TIniFile(file).ReadString(L"S", L"Name", L""), L"M\u00FCller");
 
-    // UTF-16 with its mark stays UTF-16.
-    WriteBytes(file, std::string("\xFF\xFE[\0S\0]\0\r\0\n\0A\0=\0\x16\x04\r\0\n\0", 22));
-    TIniFile utf16(file);
-    EXPECT_EQ(utf16.ReadString(L"S", L"A", L""), L"\u0416");
-    utf16.WriteString(L"S", L"B", L"x");
-    EXPECT_EQ(ReadBytes(file).substr(0, 2), "\xFF\xFE");
-    EXPECT_EQ(TIniFile(file).ReadString(L"S", L"B", L""), L"x");
+    // UTF-16 with its mark stays UTF-16 in its own byte order.
+    const auto utf16 = [](std::wstring_view text, bool bigEndian) {
+        std::string bytes;
+        for (const wchar_t c : text) {
+            const char high = static_cast<char>(c >> 8), low = static_cast<char>(c & 0xFF);
+            bytes += bigEndian ? high : low;
+            bytes += bigEndian ? low : high;
+        }
+        return bytes;
+    };
+    for (const bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+        WriteBytes(file, utf16(L"\uFEFF[S]\r\nA=\u0416\r\n", bigEndian));
+        TIniFile ini(file);
+        EXPECT_EQ(ini.ReadString(L"S", L"A", L""), L"\u0416");
+        ini.WriteString(L"S", L"B", L"x");
+        EXPECT_EQ(ReadBytes(file), utf16(L"\uFEFF[S]\r\nA=\u0416\r\nB=x\r\n", bigEndian));
+    }
 }
 
 TEST_F(IniFileTest, ARefusedWriteRaisesAndLeavesTheOldFileByteForByte)
@@ -114,6 +127,25 @@ TEST_F(IniFileTest, ARefusedWriteRaisesAndLeavesTheOldFileByteForByte)
 
     TIniFile missingFolder(temp / L"no\\such\\folder.ini");
     EXPECT_THROW(missingFolder.WriteString(L"S", L"A", L"1"), EIniFileException);
+}
+
+// A program that holds the file open, sharing it fully, keeps reading the bytes it opened, and the
+// name gives the new ones: the write replaced the file. A rewrite in place would change them
+// under that reader.
+TEST_F(IniFileTest, AWriteReplacesTheFileAndNeverRewritesItInPlace)
+{
+    const std::string before = "[S]\r\nA=1\r\n";
+    WriteBytes(file, before);
+    const UniqueFileHandle reader(::CreateFileW(file.c_str(), GENERIC_READ,
+                                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                                OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(reader);
+    TIniFile(file).WriteString(L"S", L"A", L"2");
+    EXPECT_EQ(ReadBytes(file), "[S]\r\nA=2\r\n");
+    char held[64] = {};
+    DWORD read = 0;
+    ASSERT_TRUE(::ReadFile(reader.get(), held, sizeof(held), &read, nullptr));
+    EXPECT_EQ(std::string(held, read), before);
 }
 
 TEST_F(IniFileTest, AReplacedFileKeepsItsAttributes)

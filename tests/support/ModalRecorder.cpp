@@ -33,7 +33,7 @@ TModalRecorder::TModalRecorder()
           hooks.Sleep = [this](DWORD ms) { Pauses.push_back(ms); };
           hooks.MessageBeep = [this](UINT type) { SystemSounds.push_back(type); };
           hooks.ShellExecuteEx = [this](SHELLEXECUTEINFOW& info) -> BOOL {
-              ShellCalls.push_back({Text(info.lpVerb), Text(info.lpFile), Text(info.lpParameters), info.fMask,
+              ShellCalls.push_back({Text(info.lpVerb), Text(info.lpFile), Text(info.lpParameters), Text(info.lpDirectory), info.fMask,
                                     info.hwnd, info.nShow});
               if (!ElevationAccepted) {
                   ::SetLastError(ERROR_CANCELLED);

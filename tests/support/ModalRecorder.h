@@ -19,6 +19,7 @@ struct TRecordedShellExecute {
     std::wstring Verb;
     std::wstring File;
     std::wstring Parameters;
+    std::wstring Directory;
     ULONG Mask;
     HWND Owner;
     int Show;

@@ -37,6 +37,11 @@ std::wstring TargetExe()
     return BinFolder() + L"vivorin_target.exe";
 }
 
+std::wstring ProbeExe()
+{
+    return BinFolder() + L"vivorin_probe.exe";
+}
+
 int CountProcessesNamed(const std::wstring& fileName)
 {
     return static_cast<int>(ProcessIdsNamed(fileName).size());

@@ -7,6 +7,8 @@
 std::wstring BinFolder();
 // The fixture program that stays running quietly for a while.
 std::wstring TargetExe();
+// The fixture program that ends, records its command line or hangs as its arguments ask.
+std::wstring ProbeExe();
 
 // The ids of the processes with this executable file name (ASCII case ignored), found
 // independently of the code under test.

@@ -1,4 +1,5 @@
 #include "support/TestFiles.h"
+#include "ui/Unicode.h"
 #include <windows.h>
 #include <fstream>
 #include <iterator>
@@ -25,8 +26,13 @@ TScratchFolder::~TScratchFolder()
 
 std::wstring TScratchFolder::CopyTarget(const std::wstring& fileName) const
 {
+    return CopyProgram(TargetExe(), fileName);
+}
+
+std::wstring TScratchFolder::CopyProgram(const std::wstring& source, const std::wstring& fileName) const
+{
     const std::wstring path = path_ + fileName;
-    ::CopyFileW(TargetExe().c_str(), path.c_str(), FALSE);
+    ::CopyFileW(source.c_str(), path.c_str(), FALSE);
     return path;
 }
 
@@ -71,4 +77,19 @@ std::vector<std::wstring> IniSectionKeys(const std::filesystem::path& ini, const
         line.clear();
     }
     return keys;
+}
+
+std::vector<std::pair<std::wstring, std::wstring>> HistoryRecords(const std::filesystem::path& history)
+{
+    std::vector<std::pair<std::wstring, std::wstring>> records;
+    const std::wstring text = Utf16FromUtf8(ReadBytes(history));
+    size_t start = 0;
+    for (size_t end; (end = text.find(L"\r\n", start)) != std::wstring::npos; start = end + 2) {
+        const std::wstring line = text.substr(start, end - start);
+        const size_t first = line.find(L'\t');
+        const size_t second = line.find(L'\t', first + 1);
+        if (second == std::wstring::npos) continue;
+        records.emplace_back(line.substr(first + 1, second - first - 1), line.substr(second + 1));
+    }
+    return records;
 }

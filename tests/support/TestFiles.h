@@ -3,6 +3,7 @@
 // the functions under test.
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A new empty folder under the temporary folder for one test, removed with everything in it
@@ -19,6 +20,8 @@ public:
     std::wstring operator/(const std::wstring& name) const { return path_ + name; }
     // Copies the fixture program into this folder under `fileName`; returns its full path.
     std::wstring CopyTarget(const std::wstring& fileName) const;
+    // Copies the program `source` into this folder under `fileName`; returns its full path.
+    std::wstring CopyProgram(const std::wstring& source, const std::wstring& fileName) const;
 
 private:
     std::wstring path_;
@@ -32,3 +35,6 @@ std::string ReadBytes(const std::filesystem::path& path);
 // The key names of one section of an INI file with ASCII keys, in file order, read from its
 // bytes (not through the INI code under test).
 std::vector<std::wstring> IniSectionKeys(const std::filesystem::path& ini, const std::wstring& section);
+// The records of a start history file, each its event and its details (the time stamp left
+// out), read from its bytes.
+std::vector<std::pair<std::wstring, std::wstring>> HistoryRecords(const std::filesystem::path& history);

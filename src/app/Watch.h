@@ -1,0 +1,96 @@
+#pragma once
+// The processes of the watched program that this program started, and what is learnt from
+// them: each keeps its handle and one wait on it, which reports its end to the GUI thread at
+// once; every start, failed start and end is recorded in the log and the start history; the
+// quick starts in a row are counted for the back-off; and processes whose windows stopped
+// answering are found and ended. The decisions themselves are in WatchRules.
+#include <windows.h>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+#include "app/HistoryFile.h"
+#include "app/WatchRules.h"
+#include "log/LogVerb.h"
+#include "ui/DateTime.h"
+#include "ui/Handles.h"
+#include "ui/OwnedWindow.h"
+
+struct TStartRequest {
+    std::wstring Path;
+    std::wstring Arguments;  // passed on as typed, after the quoted path
+    std::wstring Folder;     // the program's current folder; empty: inherited
+    bool AsAdmin = false;    // through the elevation prompt
+};
+
+// A started process that has ended.
+struct TProcessEnd {
+    std::wstring Path;  // the path it was started from
+    unsigned long Id = 0;
+    unsigned long ExitCode = 0;
+    double RanSeconds = 0;
+};
+
+class TWatch {
+public:
+    // `historyPath`: the start history file; empty keeps the records in the log alone.
+    explicit TWatch(const std::wstring& historyPath);
+    ~TWatch();
+    TWatch(const TWatch&) = delete;
+    TWatch& operator=(const TWatch&) = delete;
+
+    // Seconds on a monotonic clock, the one all of the watch's times are on.
+    static double Clock();
+
+    // Starts the program and records the start, or the failure with Windows' reason. A failure
+    // counts as a quick start. True when it started.
+    bool Start(const TStartRequest& request);
+
+    // Whether a process with the file name of `path` runs. While a process that this watch
+    // started from that very path is alive, that answers it without a walk of all processes.
+    bool IsRunning(const std::wstring& path) const;
+
+    // The live process started last from `path`, if any: when it started (local time).
+    bool RunningSince(const std::wstring& path, TDateTime& since) const;
+
+    const TStartHistory& History() const { return history_; }
+    // Run now, a changed setting, the restart option ticked: the quick starts are forgotten.
+    void EndBackoff() { history_.QuickInRow = 0; }
+    // Records that the next start waits for the back-off.
+    void RecordBackoff(const std::wstring& text);
+
+    // Looks at the visible top-level windows of every process with the file name of `path`:
+    // a process whose window has not answered over checks kHungSeconds apart is ended and
+    // recorded; one that cannot be ended is recorded once as a warning and left alone.
+    // Asks nothing that waits for the other program. Returns how many were ended.
+    int CheckHung(const std::wstring& path);
+    // The check is off: nothing seen so far counts towards the next time.
+    void ForgetHung() { hungSince_.clear(); }
+
+    // Called on the GUI thread as soon as a started process has ended, after it was recorded
+    // and counted.
+    std::function<void(const TProcessEnd& end)> OnProcessEnded;
+
+    // How many started processes are still watched (each with its handle and wait).
+    size_t WatchedCount() const { return started_.size(); }
+
+private:
+    struct TStarted;
+
+    void Record(TLogVerb level, const std::wstring& event, const std::wstring& details);
+    bool HandleMessage(TMessage& msg);
+    void Ended(unsigned serial);
+    bool EndHungProcess(unsigned long processId, double hungSeconds);
+
+    std::unique_ptr<THistoryFile> historyFile_;
+    TStartHistory history_;
+    std::wstring lastPath_;  // the path of the last start: the back-off counts its ends
+    unsigned nextSerial_ = 1;
+    std::vector<std::unique_ptr<TStarted>> started_;
+    std::map<unsigned long, double> hungSince_;   // process id -> first check that saw it hung
+    std::set<unsigned long> cannotEnd_;          // hung processes already reported as such
+    // A message-only window: the waits post the ends to it, so they are handled on this thread.
+    TOwnedWindow window_;
+};
