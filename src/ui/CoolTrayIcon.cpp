@@ -1,7 +1,7 @@
 #include "ui/CoolTrayIcon.h"
 #include <shellapi.h>
-#include "ui/Application.h"
 #include "res/resource.h"
+#include "ui/Application.h"
 #include "ui/Dpi.h"
 #include "ui/Exceptions.h"
 #include "ui/Form.h"

@@ -10,6 +10,8 @@ int SystemDpi();
 int WindowDpi(HWND hwnd);
 // GetSystemMetrics at the given DPI.
 int SystemMetricForDpi(int index, int dpi);
+// AdjustWindowRectEx with the frame Windows draws at the given DPI.
+bool AdjustWindowRectForDpi(RECT& rect, DWORD style, bool hasMenu, DWORD exStyle, int dpi);
 // The program's icon resource `name` as an icon of size x size pixels: the image of that size
 // when the resource has one, else a larger one scaled down (never a smaller one stretched).
 // Empty when the program has no such icon.

@@ -175,7 +175,7 @@ SIZE TForm::WindowSizeFor(int clientWidth, int clientHeight, int ppi) const
     const DWORD ex = handle_ ? static_cast<DWORD>(::GetWindowLongW(handle_, GWL_EXSTYLE)) : ExStyleBits();
     const bool hasMenu = handle_ ? ::GetMenu(handle_) != nullptr : menu_ != nullptr;
     // The frame at the form's own DPI, which need not be the system's.
-    ::AdjustWindowRectExForDpi(&r, style, hasMenu ? TRUE : FALSE, ex, static_cast<UINT>(ppi));
+    AdjustWindowRectForDpi(r, style, hasMenu, ex, ppi);
     return {r.right - r.left, r.bottom - r.top};
 }
 
