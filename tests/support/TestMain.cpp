@@ -4,6 +4,9 @@
 #include <commctrl.h>
 #include <objbase.h>
 #include <gtest/gtest.h>
+#include <cstdio>
+#include <exception>
+#include "frame/AppData.h"
 
 int wmain(int argc, wchar_t** argv)
 {
@@ -11,7 +14,19 @@ int wmain(int argc, wchar_t** argv)
     INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES | ICC_UPDOWN_CLASS};
     ::InitCommonControlsEx(&icc);
     ::testing::InitGoogleTest(&argc, argv);
-    const int result = RUN_ALL_TESTS();
+    int result = RUN_ALL_TESTS();
+    // What the cases left (a main window, the application object) ends here, as at the end of
+    // Vivorin: left to the static destructors, a form would save its settings after the
+    // application name it saves under was gone, and might stop at a message box about it.
+    try {
+        ShutdownApplication();
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "shutting down the application failed: %s\n", failure.what());
+        result = 1;
+    } catch (...) {
+        std::fprintf(stderr, "shutting down the application failed\n");
+        result = 1;
+    }
     ::CoUninitialize();
     return result;
 }
