@@ -13,7 +13,6 @@ public:
     // is written in this run, so a full disk is not asked again at every restart.
     void Append(TDateTime when, const std::wstring& event, const std::wstring& details);
 
-    const std::wstring& Path() const { return path_; }
     bool Failed() const { return failed_; }
 
     std::function<void(const std::wstring& message)> OnError;

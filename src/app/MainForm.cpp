@@ -192,21 +192,22 @@ TfrmTester::TfrmTester(TComponent* AOwner) : TForm(AOwner)
         return label;
     };
     lblArguments = makeRowLabel(L"lblArguments", 5, L"Arguments");
+    lblStartIn = makeRowLabel(L"lblStartIn", 32, L"Start in");
+    // The fields start after the wider label in the font in use (at 70 with Segoe UI), so no
+    // text runs into its field; the folder editor's own margin lines both texts up.
+    const TCanvas labelCanvas(lblArguments->Font());
+    const int fieldsLeft = 6 + 6 +
+                           std::max(labelCanvas.TextWidth(lblArguments->Caption()),
+                                    labelCanvas.TextWidth(lblStartIn->Caption()));
     edtArguments = new TEdit(this);
     edtArguments->SetName(L"edtArguments");
     edtArguments->SetParent(pnlPathRows);
-    // The fields start after the wider label in the font in use (at 70 with Segoe UI), so no
-    // text runs into its field; the folder editor's own margin lines both texts up.
-    const int fieldsLeft = 6 + 6 +
-                           std::max(TCanvas(lblArguments->Font()).TextWidth(L"Arguments"),
-                                    TCanvas(lblArguments->Font()).TextWidth(L"Start in"));
     edtArguments->SetBounds(fieldsLeft, 1, pnlPathRows->Width() - fieldsLeft - 2, 24);
     edtArguments->SetAnchors(akLeft | akTop | akRight);
     edtArguments->SetText(L"");
     edtArguments->SetHint(L"Passed to the program after its path, exactly as typed");
     edtArguments->OnChange = [this](TObject*) { StartSettingChanged(); };
 
-    lblStartIn = makeRowLabel(L"lblStartIn", 32, L"Start in");
     pathStartIn = new TZelmoPathEdit(this);
     pathStartIn->SetName(L"pathStartIn");
     pathStartIn->SetParent(pnlPathRows);
@@ -313,23 +314,17 @@ bool TfrmTester::StartProgram(bool restart)
     SetCaption(TimeToString(true, Now()) + L" - Starting program");
     FBackoffText.clear();
     TStartRequest request{Path->Path(), edtArguments->Text(), pathStartIn->Path(), chkAsAdmin->Checked()};
-    bool started = false;
-    if (request.AsAdmin) {
-        // The elevation prompt may stay up for long: no tick may come in between.
-        const bool wasOn = Timer->Enabled();
-        Timer->SetEnabled(false);
-        started = Watch->Start(request);
-        Timer->SetEnabled(wasOn);
-    } else {
-        started = Watch->Start(request);
-    }
+    // The elevation prompt may stay up for long: no tick may come in between.
+    const bool wasOn = Timer->Enabled();
+    if (request.AsAdmin) Timer->SetEnabled(false);
+    const bool started = Watch->Start(request);
+    if (request.AsAdmin) Timer->SetEnabled(wasOn);
     if (started && restart) ++FRestarts;
     if (!started) {
         AppData->Restore();
         ErrorBeep();
         // Every failure counts as a quick start: it may be the one that begins a back-off.
-        if (chkRestart->Checked() && BackingOff(Watch->History().QuickInRow, chkBackoff->Checked()))
-            ShowBackoff(StartWait(Watch->History().QuickInRow, spnDelay->Value(), true), true);
+        if (chkRestart->Checked()) RecordBackoffIfHeld();
     }
     UpdateTrayHint(started);
     return started;
@@ -338,26 +333,23 @@ bool TfrmTester::StartProgram(bool restart)
 void TfrmTester::WatchProcessEnded(const TProcessEnd& end)
 {
     const std::wstring path = Path->Path();
-    if (!chkRestart->Checked() || end.Path != path) {
-        UpdateTrayHint(Watch->IsRunning(path));
-        return;
-    }
-    const double delay = spnDelay->Value();
-    const bool backOff = chkBackoff->Checked();
-    if (RestartAtOnce(Watch->History(), end.RanSeconds, delay, backOff)) {
-        // Another process of that name may still run: then nothing happens, as at a check.
-        if (!Watch->IsRunning(path) && StartProgram(true) && Timer->Enabled()) {
-            // The next check comes a full Delay after this start.
-            Timer->Restart();
+    if (chkRestart->Checked() && end.Path == path) {
+        if (RestartAtOnce(Watch->History(), end.RanSeconds, spnDelay->Value(), chkBackoff->Checked())) {
+            // Another process of that name may still run: then nothing happens, as at a check.
+            // After a start the next check comes a full Delay later.
+            if (!Watch->IsRunning(path) && StartProgram(true) && Timer->Enabled()) Timer->Restart();
+        } else {
+            RecordBackoffIfHeld();
         }
-        UpdateTrayHint(Watch->IsRunning(path));
-        return;
-    }
-    if (BackingOff(Watch->History().QuickInRow, backOff)) {
-        const TNextStart next = DecideCheckStart(Watch->History(), TWatch::Clock(), delay, backOff, 0);
-        ShowBackoff(next.WaitSeconds, true);
     }
     UpdateTrayHint(Watch->IsRunning(path));
+}
+
+void TfrmTester::RecordBackoffIfHeld()
+{
+    const TNextStart next =
+        DecideCheckStart(Watch->History(), TWatch::Clock(), spnDelay->Value(), chkBackoff->Checked(), 0);
+    if (next.BackingOff) ShowBackoff(next.WaitSeconds, true);
 }
 
 void TfrmTester::ShowBackoff(double waitSeconds, bool record)

@@ -73,6 +73,8 @@ private:
     void WatchProcessEnded(const TProcessEnd& end);
     // The caption and the record of a start held back by the back-off.
     void ShowBackoff(double waitSeconds, bool record);
+    // After a failed start or a quick end: shows and records the back-off when it now holds.
+    void RecordBackoffIfHeld();
     // The tray icon's tip: the program and how it fares.
     void UpdateTrayHint(bool running);
     // A setting that shapes the start changed: the back-off starts over.

@@ -172,22 +172,23 @@ void TWatch::Ended(unsigned serial)
     if (OnProcessEnded) OnProcessEnded(end);
 }
 
+const TWatch::TStarted* TWatch::LiveStartFrom(const std::wstring& path) const
+{
+    for (auto it = started_.rbegin(); it != started_.rend(); ++it)
+        if ((*it)->Path == path && ::WaitForSingleObject((*it)->Process.get(), 0) == WAIT_TIMEOUT) return it->get();
+    return nullptr;
+}
+
 bool TWatch::IsRunning(const std::wstring& path) const
 {
-    for (const auto& started : started_)
-        if (started->Path == path && ::WaitForSingleObject(started->Process.get(), 0) == WAIT_TIMEOUT) return true;
-    return IsProcessRunning(path);
+    return LiveStartFrom(path) != nullptr || IsProcessRunning(path);
 }
 
 bool TWatch::RunningSince(const std::wstring& path, TDateTime& since) const
 {
-    for (auto it = started_.rbegin(); it != started_.rend(); ++it) {
-        if ((*it)->Path == path && ::WaitForSingleObject((*it)->Process.get(), 0) == WAIT_TIMEOUT) {
-            since = (*it)->StartedTime;
-            return true;
-        }
-    }
-    return false;
+    const TStarted* started = LiveStartFrom(path);
+    if (started) since = started->StartedTime;
+    return started != nullptr;
 }
 
 void TWatch::RecordBackoff(const std::wstring& text)

@@ -79,6 +79,8 @@ public:
 private:
     struct TStarted;
 
+    // The last started process from `path` that is still alive, if any.
+    const TStarted* LiveStartFrom(const std::wstring& path) const;
     void Record(TLogVerb level, const std::wstring& event, const std::wstring& details);
     bool HandleMessage(TMessage& msg);
     void Ended(unsigned serial);

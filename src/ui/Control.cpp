@@ -2,6 +2,14 @@
 #include <algorithm>
 #include "ui/DpiScale.h"
 
+namespace {
+TMargins ScaledMargins(const TMargins& margins, int toPPI, int fromPPI)
+{
+    return {ScaleForDpi(margins.Left, toPPI, fromPPI), ScaleForDpi(margins.Top, toPPI, fromPPI),
+            ScaleForDpi(margins.Right, toPPI, fromPPI), ScaleForDpi(margins.Bottom, toPPI, fromPPI)};
+}
+}  // namespace
+
 TControl::TControl(TComponent* AOwner) : TComponent(AOwner)
 {
     font_.OnChange = [this] {
@@ -167,8 +175,7 @@ int TControl::ScaleValue(int designed) const
 
 TMargins TControl::ScaleValue(const TMargins& designed) const
 {
-    return {ScaleValue(designed.Left), ScaleValue(designed.Top), ScaleValue(designed.Right),
-            ScaleValue(designed.Bottom)};
+    return ScaledMargins(designed, currentPPI_, kDesignDpi);
 }
 
 void TControl::ChangeScale(int toPPI, int fromPPI)
@@ -176,8 +183,7 @@ void TControl::ChangeScale(int toPPI, int fromPPI)
     currentPPI_ = toPPI;
     ScaleBounds(toPPI, fromPPI);
     // No realign request: whoever scales the parent lays it out once everything is scaled.
-    margins_ = {ScaleForDpi(margins_.Left, toPPI, fromPPI), ScaleForDpi(margins_.Top, toPPI, fromPPI),
-                ScaleForDpi(margins_.Right, toPPI, fromPPI), ScaleForDpi(margins_.Bottom, toPPI, fromPPI)};
+    margins_ = ScaledMargins(margins_, toPPI, fromPPI);
     // A parent's font comes scaled with the parent; a control without a parent scales its
     // own and still takes the parent's once it gets one.
     if (!parentFont_) {
