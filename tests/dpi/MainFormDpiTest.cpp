@@ -12,6 +12,7 @@
 #include "app/MainForm.h"
 #include "frame/AppData.h"
 #include "log/FormLog.h"
+#include "support/DpiMessages.h"
 #include "support/Pump.h"
 #include "ui/Dpi.h"
 #include "ui/DpiScale.h"
@@ -22,13 +23,6 @@ int Dpi() { return SystemDpi(); }
 int S(int designed) { return ScaleFromDesign(designed, Dpi()); }
 
 std::string NameOf(const TControl* c) { return std::string(c->Name().begin(), c->Name().end()); }
-
-int FontHeightOnWindow(HWND hwnd)
-{
-    LOGFONTW lf{};
-    ::GetObjectW(reinterpret_cast<HFONT>(::SendMessageW(hwnd, WM_GETFONT, 0, 0)), sizeof(lf), &lf);
-    return lf.lfHeight;
-}
 
 // Where the window of a control really is, in its parent's client coordinates.
 std::array<int, 4> WindowBounds(HWND hwnd)
@@ -48,13 +42,6 @@ void CollectBounds(const TWinControl* parent, std::map<const TControl*, std::arr
         out[c] = Bounds(c);
         if (auto* win = dynamic_cast<const TWinControl*>(c)) CollectBounds(win, out);
     }
-}
-
-// What Windows sends when the window has come onto a monitor with `dpi`.
-void SendDpiChanged(TForm& form, int dpi, const RECT& suggested)
-{
-    ::SendMessageW(form.Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
-    PumpFor(20);
 }
 
 class MainFormDpiTest : public ::testing::Test {

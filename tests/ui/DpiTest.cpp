@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 #include "UiFixture.h"
+#include "support/DpiMessages.h"
 #include "ui/Button.h"
 #include "ui/ButtonedEdit.h"
 #include "ui/Dpi.h"
@@ -57,27 +58,6 @@ TEST(DpiScale, AFontKeepsItsSizeInPointsWhenItsPixelsScale)
     EXPECT_EQ(atDesign.Height(), -16);
     EXPECT_EQ(atDesign.Size(), 12);
 }
-
-namespace {
-int FontHeightOnWindow(HWND hwnd)
-{
-    LOGFONTW lf{};
-    ::GetObjectW(reinterpret_cast<HFONT>(::SendMessageW(hwnd, WM_GETFONT, 0, 0)), sizeof(lf), &lf);
-    return lf.lfHeight;
-}
-
-// What Windows sends when the window has come onto a monitor with `dpi`: the window's
-// rectangle scaled from its top-left corner.
-void SendDpiChanged(TForm& form, int dpi, int fromDpi)
-{
-    RECT r{};
-    ::GetWindowRect(form.Handle(), &r);
-    RECT suggested{r.left, r.top, r.left + ::MulDiv(r.right - r.left, dpi, fromDpi),
-                   r.top + ::MulDiv(r.bottom - r.top, dpi, fromDpi)};
-    ::SendMessageW(form.Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
-    PumpFor(20);
-}
-}  // namespace
 
 class DpiChangeTest : public ShownForm {};
 
