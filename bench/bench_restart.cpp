@@ -104,8 +104,8 @@ int wmain()
         TWatch watch(L"");
         int starts = 0;
         const TStartRequest request{target, L"", L"", false};
-        watch.OnProcessEnded = [&](const TProcessEnd&) { starts += watch.Start(request) ? 1 : 0; };
-        starts += watch.Start(request) ? 1 : 0;
+        watch.OnProcessEnded = [&](const TProcessEnd&) { starts += watch.Start(request) == TStartOutcome::Started ? 1 : 0; };
+        starts += watch.Start(request) == TStartOutcome::Started ? 1 : 0;
         Print("watch, told by the handle:", Restarts(target, [&] { return starts; }));
         PumpUntil([] { return false; }, 0.5);
         std::printf("%-32s %7.1f ms of CPU in 5 s\n", "watch, program running:", IdleCpu(5) * 1000);

@@ -1,9 +1,7 @@
 #include "app/MainForm.h"
 #include <algorithm>
-#include <cmath>
 #include "app/HistoryText.h"
 #include "app/ProcessMatch.h"
-#include "app/WatchRules.h"
 #include "frame/AppData.h"
 #include "frame/AppState.h"
 #include "log/MessageBoxes.h"
@@ -43,7 +41,7 @@ TfrmTester::TfrmTester(TComponent* AOwner) : TForm(AOwner)
     OnCreate = [this](TObject* s) { FormCreate(s); };
     OnDestroy = [this](TObject* s) { FormDestroy(s); };
     // First, as the controls' events use it; the history lies beside the INI file.
-    Watch = std::make_unique<TWatch>(HistoryPathFor(IniFile()));
+    Program = std::make_unique<TProgramWatch>(HistoryPathFor(IniFile()));
 
     lblHome = new TInternetLabel(this);
     lblHome->SetName(L"lblHome");
@@ -76,18 +74,11 @@ TfrmTester::TfrmTester(TComponent* AOwner) : TForm(AOwner)
     };
     chkAutoStart = makeCheckBox(this, L"chkAutoStart", 12, 70 + kPathRowsHeight, 194, L"Start program at Win startup",
                                 L"The Delay specifies when to start the program, after Windows start uo");
-    chkAutoStart->OnClick = [this](TObject* s) {
-        StartTimer(s);
-        SettingChanged();
-    };
+    chkAutoStart->OnClick = [this](TObject*) { FieldChanged(); };
     chkRestart = makeCheckBox(this, L"chkRestart", 12, 101 + kPathRowsHeight, 176, L"Restart program on crash",
                               L"Restart the program if it was closed or if it crashed.\r\n"
                               L"The Delay specifies how often we check for that program.");
-    chkRestart->OnClick = [this](TObject* s) {
-        if (chkRestart->Checked()) Watch->EndBackoff();
-        StartTimer(s);
-        SettingChanged();
-    };
+    chkRestart->OnClick = [this](TObject*) { FieldChanged(); };
 
     auto makeButton = [this](const wchar_t* name, int left, const wchar_t* caption, const wchar_t* hint) {
         auto* button = new TButton(this);
@@ -116,7 +107,7 @@ TfrmTester::TfrmTester(TComponent* AOwner) : TForm(AOwner)
     Path->SetInputType(itFile);
     Path->SetShowCreateBtn(false);
     Path->SetShowApplyBtn(true);
-    Path->OnPathChanged = [this](TObject*) { StartSettingChanged(); };
+    Path->OnPathChanged = [this](TObject*) { FieldChanged(); };
 
     ZelmoGroupBox1 = new TZelmoGroupBox(this);
     ZelmoGroupBox1->SetName(L"ZelmoGroupBox1");
@@ -137,10 +128,7 @@ TfrmTester::TfrmTester(TComponent* AOwner) : TForm(AOwner)
     spnDelay->Spin()->SetMinValue(1);
     spnDelay->Spin()->SetMaxValue(1000000);
     spnDelay->SetValue(10);
-    spnDelay->Spin()->OnChange = [this](TObject* s) {
-        spnDelaySpinChange(s);
-        StartSettingChanged();
-    };
+    spnDelay->Spin()->OnChange = [this](TObject*) { FieldChanged(); };
 
     chkSelfStart = makeCheckBox(ZelmoGroupBox1, L"chkSelfStart", 34, 86, 78, L"Autostart",
                                 L"Start the Vivorin at computer boot so it can check if the specified program is "
@@ -150,15 +138,7 @@ TfrmTester::TfrmTester(TComponent* AOwner) : TForm(AOwner)
         SettingChanged();
     };
     chkAsAdmin = makeCheckBox(this, L"chkAsAdmin", 12, 132 + kPathRowsHeight, 79, L"As admin", L"Run program as admin (psw required)");
-    chkAsAdmin->OnClick = [this](TObject* s) {
-        StartTimer(s);
-        SettingChanged();
-    };
-
-    Timer = new TTimer(this);
-    Timer->SetName(L"Timer");
-    Timer->SetInterval(10000);
-    Timer->OnTimer = [this](TObject* s) { TimerTimer(s); };
+    chkAsAdmin->OnClick = [this](TObject*) { FieldChanged(); };
 
     TrayIcon = new TCoolTrayIcon(this);
     TrayIcon->SetName(L"TrayIcon");
@@ -206,7 +186,7 @@ TfrmTester::TfrmTester(TComponent* AOwner) : TForm(AOwner)
     edtArguments->SetAnchors(akLeft | akTop | akRight);
     edtArguments->SetText(L"");
     edtArguments->SetHint(L"Passed to the program after its path, exactly as typed");
-    edtArguments->OnChange = [this](TObject*) { StartSettingChanged(); };
+    edtArguments->OnChange = [this](TObject*) { FieldChanged(); };
 
     pathStartIn = new TZelmoPathEdit(this);
     pathStartIn->SetName(L"pathStartIn");
@@ -220,20 +200,20 @@ TfrmTester::TfrmTester(TComponent* AOwner) : TForm(AOwner)
     pathStartIn->SetShowApplyBtn(false);
     pathStartIn->SetEmptyAllowed(true);
     pathStartIn->SetHint(L"The folder the program starts in; empty: Vivorin's own");
-    pathStartIn->OnPathChanged = [this](TObject*) { StartSettingChanged(); };
+    pathStartIn->OnPathChanged = [this](TObject*) { FieldChanged(); };
 
     chkBackoff = makeCheckBox(ZelmoGroupBox1, L"chkBackoff", 34, 111, 170, L"Back off on repeated crashes",
                               L"After 5 quick ends in a row, wait twice as long before each next start, up to 5 minutes");
     chkBackoff->SetChecked(true);
-    chkBackoff->OnClick = [this](TObject*) { SettingChanged(); };
+    chkBackoff->OnClick = [this](TObject*) { FieldChanged(); };
     chkHung = makeCheckBox(ZelmoGroupBox1, L"chkHung", 34, 136, 170, L"Restart when not responding",
                            L"End and restart the program when its window has not responded for 15 seconds");
-    chkHung->OnClick = [this](TObject*) {
-        if (!chkHung->Checked()) Watch->ForgetHung();
-        SettingChanged();
-    };
+    chkHung->OnClick = [this](TObject*) { FieldChanged(); };
 
-    Watch->OnProcessEnded = [this](const TProcessEnd& end) { WatchProcessEnded(end); };
+    Program->SetSettings(FieldSettings());
+    Program->OnChanged = [this] { ShowProgramState(); };
+    Program->OnStartFailed = [] { AppData->Restore(); };
+    Program->OwnerWindow = [this] { return Handle(); };
     loading.End();
 }
 
@@ -253,147 +233,73 @@ void TfrmTester::FormDestroy(TObject*)
 
 void TfrmTester::WndProc(TMessage& msg)
 {
-    if (msg.Msg == WM_DEFERRED_INIT) {
+    switch (msg.Msg) {
+    case WM_DEFERRED_INIT:
         WMDeferredInit();
         msg.Result = 0;
         return;
+    case WM_QUERYENDSESSION:
+        // Programs end one after the other at log-off: one that ends before us must stay ended.
+        Program->SetSessionEnding(true);
+        msg.Result = TRUE;
+        return;
+    case WM_ENDSESSION:
+        // The log-off was called off: watch as before. (When it goes on, the application
+        // window's own WM_ENDSESSION shuts Vivorin down.)
+        if (!msg.WParam) Program->SetSessionEnding(false);
+        msg.Result = 0;
+        return;
+    default:
+        TForm::WndProc(msg);
     }
-    TForm::WndProc(msg);
 }
 
 void TfrmTester::WMDeferredInit()
 {
-    BootStarted = false;
+    Program->BootStarted = false;
     // A restored check box fires its OnClick, so the watch may already be set up here.
     LoadFormStateEx(this, false);
     FSettingsLoaded = true;
-    spnDelaySpinChange(this);
+    Program->SetSettings(FieldSettings());
     chkSelfStartClick(this);
 }
 
-void TfrmTester::StartTimer(TObject*)
+TProgramSettings TfrmTester::FieldSettings() const
 {
-    Timer->SetEnabled((chkAutoStart->Checked() && !BootStarted) || chkRestart->Checked());
+    TProgramSettings settings;
+    settings.Path = Path->Path();
+    settings.Arguments = edtArguments->Text();
+    settings.StartIn = pathStartIn->Path();
+    settings.Delay = spnDelay->Value();
+    settings.StartAtBoot = chkAutoStart->Checked();
+    settings.Restart = chkRestart->Checked();
+    settings.AsAdmin = chkAsAdmin->Checked();
+    settings.Backoff = chkBackoff->Checked();
+    settings.Hung = chkHung->Checked();
+    return settings;
 }
 
-void TfrmTester::TimerTimer(TObject* Sender)
+void TfrmTester::FieldChanged()
 {
-    const std::wstring path = Path->Path();
-    bool running = true;
-    if (!BootStarted && chkAutoStart->Checked()) {
-        running = Watch->IsRunning(path);
-        if (!running) running = StartProgram();
-        BootStarted = true;
-    } else if (chkRestart->Checked()) {
-        if (chkHung->Checked()) Watch->CheckHung(path);
-        running = Watch->IsRunning(path);
-        if (!running) {
-            // Half a tick of slack: a timer never fires exactly on time.
-            const double delay = spnDelay->Value();
-            const TNextStart next =
-                DecideCheckStart(Watch->History(), TWatch::Clock(), delay, chkBackoff->Checked(), delay / 2);
-            if (next.Now)
-                running = StartProgram(true);
-            else
-                ShowBackoff(next.WaitSeconds, false);
-        }
-    }
-    StartTimer(Sender);
-    UpdateTrayHint(running);
+    Program->SetSettings(FieldSettings());
+    SettingChanged();
 }
 
-void TfrmTester::spnDelaySpinChange(TObject*)
+void TfrmTester::ShowProgramState()
 {
-    const long long milliseconds = static_cast<long long>(spnDelay->Value()) * 1000;
-    if (milliseconds > 0x7FFFFFFFLL || milliseconds < 0) throw EIntOverflow();
-    Timer->SetInterval(static_cast<unsigned>(milliseconds));
-}
-
-bool TfrmTester::StartProgram(bool restart)
-{
-    SetCaption(TimeToString(true, Now()) + L" - Starting program");
-    FBackoffText.clear();
-    TStartRequest request{Path->Path(), edtArguments->Text(), pathStartIn->Path(), chkAsAdmin->Checked()};
-    // The elevation prompt may stay up for long: no tick may come in between.
-    const bool wasOn = Timer->Enabled();
-    if (request.AsAdmin) Timer->SetEnabled(false);
-    const bool started = Watch->Start(request);
-    if (request.AsAdmin) Timer->SetEnabled(wasOn);
-    if (started && restart) ++FRestarts;
-    if (!started) {
-        AppData->Restore();
-        ErrorBeep();
-        // Every failure counts as a quick start: it may be the one that begins a back-off.
-        if (chkRestart->Checked()) RecordBackoffIfHeld();
-    }
-    UpdateTrayHint(started);
-    return started;
-}
-
-void TfrmTester::WatchProcessEnded(const TProcessEnd& end)
-{
-    const std::wstring path = Path->Path();
-    if (chkRestart->Checked() && end.Path == path) {
-        if (RestartAtOnce(Watch->History(), end.RanSeconds, spnDelay->Value(), chkBackoff->Checked())) {
-            // Another process of that name may still run: then nothing happens, as at a check.
-            // After a start the next check comes a full Delay later.
-            if (!Watch->IsRunning(path) && StartProgram(true) && Timer->Enabled()) Timer->Restart();
-        } else {
-            RecordBackoffIfHeld();
-        }
-    }
-    UpdateTrayHint(Watch->IsRunning(path));
-}
-
-void TfrmTester::RecordBackoffIfHeld()
-{
-    const TNextStart next =
-        DecideCheckStart(Watch->History(), TWatch::Clock(), spnDelay->Value(), chkBackoff->Checked(), 0);
-    if (next.BackingOff) ShowBackoff(next.WaitSeconds, true);
-}
-
-void TfrmTester::ShowBackoff(double waitSeconds, bool record)
-{
-    FBackoffText = L"Program keeps ending: next start in " +
-                   std::to_wstring(static_cast<long long>(std::ceil(waitSeconds - 1e-6))) + L" s";
-    SetCaption(TimeToString(true, Now()) + L" - " + FBackoffText);
-    if (record) Watch->RecordBackoff(FBackoffText);
-}
-
-void TfrmTester::UpdateTrayHint(bool running)
-{
-    const std::wstring path = Path->Path();
-    std::wstring state;
-    TDateTime since = 0;
-    if (!FBackoffText.empty() && !running)
-        state = FBackoffText;
-    else if (running && Watch->RunningSince(path, since))
-        state = L"running since " + TimeToString(false, since);
-    else
-        state = running ? L"running" : L"not running";
-    if (FRestarts > 0) state += L", " + std::to_wstring(FRestarts) + (FRestarts == 1 ? L" restart" : L" restarts");
-    const std::wstring hint = L"Vivorin - " + std::wstring(ExeFileNamePart(path)) + L": " + state;
+    if (!Program->CaptionText().empty() && Caption() != Program->CaptionText()) SetCaption(Program->CaptionText());
+    const std::wstring hint =
+        L"Vivorin - " + std::wstring(ExeFileNamePart(Program->Settings().Path)) + L": " + Program->StateText();
     // Unchanged at most ticks: the notification area is not asked again for nothing.
     if (hint != TrayIcon->Hint()) TrayIcon->SetHint(hint);
 }
 
 void TfrmTester::btnRunNowClick(TObject*)
 {
-    Watch->EndBackoff();
-    if (Watch->IsRunning(Path->Path()))
-        ShowInfo(L"The program is already running!");
-    else
-        StartProgram();
+    if (!Program->RunNow()) ShowInfo(L"The program is already running!");
 }
 
 void TfrmTester::Button1Click(TObject*) {}
-
-void TfrmTester::StartSettingChanged()
-{
-    Watch->EndBackoff();
-    FBackoffText.clear();
-    SettingChanged();
-}
 
 void TfrmTester::SettingChanged()
 {

@@ -1,9 +1,9 @@
 #pragma once
 // The main window: the program path with its arguments and start-in folder, the Delay and six
-// options, and the watch timer that starts the watched program once after start-up or again
-// whenever it is not running; the watch below it answers the program's end at once.
+// options, bound to the watched program (TProgramWatch), whose state it shows in the caption
+// and the tray tip.
 #include <memory>
-#include "app/Watch.h"
+#include "app/ProgramWatch.h"
 #include "controls/InternetLabel.h"
 #include "controls/ZelmoCheckBox.h"
 #include "controls/ZelmoGroupBox.h"
@@ -33,7 +33,6 @@ public:
     TZelmoSpinEditSplit* spnDelay = nullptr;
     TZelmoCheckBox* chkSelfStart = nullptr;
     TZelmoCheckBox* chkAsAdmin = nullptr;
-    TTimer* Timer = nullptr;
     TCoolTrayIcon* TrayIcon = nullptr;
     TApplicationEvents* AppEvents = nullptr;
     // Inside the "Program path" box, below the path: the program's arguments and the folder it
@@ -47,19 +46,13 @@ public:
     TZelmoCheckBox* chkBackoff = nullptr;
     TZelmoCheckBox* chkHung = nullptr;
 
-    // The started processes, their ends, the back-off count and the hang check.
-    std::unique_ptr<TWatch> Watch;
-
-    // The start-after-boot step has been done in this run.
-    bool BootStarted = false;
+    // The watched program: its settings as the fields show them, its timer and its watch.
+    std::unique_ptr<TProgramWatch> Program;
 
     void FormCreate(TObject* Sender);
     void FormDestroy(TObject* Sender);
-    void StartTimer(TObject* Sender);
-    void TimerTimer(TObject* Sender);
     void btnRunNowClick(TObject* Sender);
     void Button1Click(TObject* Sender);
-    void spnDelaySpinChange(TObject* Sender);
     void TrayIconClick(TObject* Sender);
     void AppEventsMinimize(TObject* Sender);
     void chkSelfStartClick(TObject* Sender);
@@ -68,17 +61,12 @@ public:
     void WndProc(TMessage& msg) override;
 
 private:
-    // `restart`: the start answers the program's end (a check or its exit), and is counted.
-    bool StartProgram(bool restart = false);
-    void WatchProcessEnded(const TProcessEnd& end);
-    // The caption and the record of a start held back by the back-off.
-    void ShowBackoff(double waitSeconds, bool record);
-    // After a failed start or a quick end: shows and records the back-off when it now holds.
-    void RecordBackoffIfHeld();
-    // The tray icon's tip: the program and how it fares.
-    void UpdateTrayHint(bool running);
-    // A setting that shapes the start changed: the back-off starts over.
-    void StartSettingChanged();
+    // The fields, as the program's settings.
+    TProgramSettings FieldSettings() const;
+    // A field changed: the program takes it, and it is saved soon.
+    void FieldChanged();
+    // The caption and the tray icon's tip: the program and how it fares.
+    void ShowProgramState();
     // A setting the user changed is saved about a second after the last change, so a killed
     // process or a power cut loses nothing; the save at destruction stays.
     void SettingChanged();
@@ -87,9 +75,6 @@ private:
     TTimer* SettingsSaveTimer = nullptr;
     // Until the saved settings are loaded, nothing may be saved over them.
     bool FSettingsLoaded = false;
-    // Starts that answered the program's end, in this run.
-    int FRestarts = 0;
-    std::wstring FBackoffText;
 };
 
 extern TfrmTester* frmTester;

@@ -1,5 +1,10 @@
 #include "app/Watch.h"
+#include <objbase.h>
 #include <algorithm>
+#include <mutex>
+#include <set>
+#include <system_error>
+#include <thread>
 #include "app/HistoryText.h"
 #include "app/ProcessExec.h"
 #include "app/ProcessMatch.h"
@@ -12,6 +17,8 @@ namespace {
 const wchar_t kWatchClass[] = L"VivorinWatch";
 // Posted by a wait when its process has ended; the serial names the start.
 constexpr UINT kProcessEnded = WM_APP + 1;
+// Posted by the thread of an elevated start when the prompt has been answered.
+constexpr UINT kStartDone = WM_APP + 2;
 
 // How a command line reads in the records: the quoted path, then the arguments.
 std::wstring CommandText(const TStartRequest& request)
@@ -23,26 +30,34 @@ std::wstring CommandText(const TStartRequest& request)
     return text;
 }
 
-// Processes whose visible top-level windows do not answer, among `ids`. IsHungAppWindow only
-// looks at when the window's thread last took a message: it never waits for that program.
-std::set<unsigned long> ProcessesWithHungWindows(const std::vector<unsigned long>& ids)
+// Processes among `ids` with a top-level window that does not answer: a visible one, or for a
+// process in `seenHung` any. IsHungAppWindow only looks at when the window's thread last took a
+// message: it never waits for that program.
+std::set<unsigned long> ProcessesWithHungWindows(const std::vector<unsigned long>& ids,
+                                                 const std::set<unsigned long>& seenHung)
 {
     struct TQuery {
         const std::vector<unsigned long>* Ids;
+        const std::set<unsigned long>* SeenHung;
         std::set<unsigned long> Hung;
-    } query{&ids, {}};
+    } query{&ids, &seenHung, {}};
     ::EnumWindows(
         [](HWND hwnd, LPARAM param) {
             auto* q = reinterpret_cast<TQuery*>(param);
             DWORD pid = 0;
             ::GetWindowThreadProcessId(hwnd, &pid);
-            if (std::find(q->Ids->begin(), q->Ids->end(), pid) != q->Ids->end() && ::IsWindowVisible(hwnd) &&
-                ::IsHungAppWindow(hwnd))
+            if (std::find(q->Ids->begin(), q->Ids->end(), pid) != q->Ids->end() &&
+                (::IsWindowVisible(hwnd) || q->SeenHung->contains(pid)) && ::IsHungAppWindow(hwnd))
                 q->Hung.insert(pid);
             return TRUE;
         },
         reinterpret_cast<LPARAM>(&query));
     return query.Hung;
+}
+
+bool HasEnded(const UniqueHandle& process)
+{
+    return process && ::WaitForSingleObject(process.get(), 0) == WAIT_OBJECT_0;
 }
 }  // namespace
 
@@ -71,6 +86,18 @@ struct TWatch::TStarted {
     }
 };
 
+// An elevated start under way on its own thread. Shared with that thread, so either side may
+// go first: a watch that is gone leaves the result (and its process handle) to be freed here.
+struct TWatch::TPendingStart {
+    TStartRequest Request;
+    HWND Owner = nullptr;
+    unsigned Serial = 0;
+    std::mutex Lock;
+    HWND Reply = nullptr;  // cleared when the watch goes
+    TExecutableStart Result;
+    double DoneAt = 0;  // when the prompt was answered: the program's run counts from there
+};
+
 TWatch::TWatch(const std::wstring& historyPath)
     : window_(TOwnedWindow::OwnClass, kWatchClass, 0, 0, HWND_MESSAGE, [this](TMessage& msg) { return HandleMessage(msg); })
 {
@@ -83,6 +110,10 @@ TWatch::TWatch(const std::wstring& historyPath)
 
 TWatch::~TWatch()
 {
+    if (pending_) {
+        const std::lock_guard lock(pending_->Lock);
+        pending_->Reply = nullptr;
+    }
     // Every wait is gone before the window it posts to.
     started_.clear();
 }
@@ -104,18 +135,50 @@ void TWatch::Record(TLogVerb level, const std::wstring& event, const std::wstrin
     if (historyFile_) historyFile_->Append(Now(), event, details);
 }
 
-bool TWatch::Start(const TStartRequest& request)
+TStartOutcome TWatch::Start(const TStartRequest& request, HWND owner)
 {
-    TExecutableStart start = request.AsAdmin
-                                 ? RunElevatedProcess(request.Path, request.Arguments, request.Folder, nullptr)
-                                 : LaunchProcess(request.Path, request.Arguments, request.Folder, SW_SHOWNORMAL);
-    const double now = Clock();
+    if (pending_) return TStartOutcome::Pending;  // one prompt at a time; its answer decides
+    const unsigned serial = nextSerial_++;
+    latestSerial_ = serial;
+    if (!request.AsAdmin) {
+        TExecutableStart start = LaunchProcess(request.Path, request.Arguments, request.Folder, SW_SHOWNORMAL);
+        return Tried(request, start, serial, Clock()) ? TStartOutcome::Started : TStartOutcome::Failed;
+    }
+    auto pending = std::make_shared<TPendingStart>();
+    pending->Request = request;
+    pending->Owner = owner;
+    pending->Serial = serial;
+    pending->Reply = window_.Handle();
+    try {
+        // The prompt may stay up for minutes: waiting for it here would freeze every window.
+        std::thread([pending] {
+            const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+            TExecutableStart start = RunElevatedProcess(pending->Request.Path, pending->Request.Arguments,
+                                                        pending->Request.Folder, pending->Owner);
+            if (SUCCEEDED(com)) ::CoUninitialize();
+            const std::lock_guard lock(pending->Lock);
+            pending->Result = std::move(start);
+            pending->DoneAt = Clock();
+            if (pending->Reply) ::PostMessageW(pending->Reply, kStartDone, 0, 0);
+        }).detach();
+    } catch (const std::system_error& error) {
+        TExecutableStart start;
+        start.Error = static_cast<unsigned long>(error.code().value());
+        if (start.Error == 0) start.Error = ERROR_NOT_ENOUGH_MEMORY;
+        return Tried(request, start, serial, Clock()) ? TStartOutcome::Started : TStartOutcome::Failed;
+    }
+    pending_ = std::move(pending);
+    return TStartOutcome::Pending;
+}
+
+bool TWatch::Tried(const TStartRequest& request, TExecutableStart& start, unsigned serial, double now)
+{
     if (request.Path != lastPath_) history_.QuickInRow = 0;
     lastPath_ = request.Path;
     history_.AnyStart = true;
     history_.LastStartAt = now;
     if (!start.Started()) {
-        history_.QuickInRow = CountQuickStarts(history_.QuickInRow, true, 0);
+        history_.QuickInRow = CountQuickStarts(history_.QuickInRow, true, 0, Spans);
         Record(lvWarnings, L"Start failed",
                CommandText(request) + L": " + SystemErrorMessage(start.Error) + L" (error " +
                    std::to_wstring(start.Error) + L")");
@@ -127,7 +190,7 @@ bool TWatch::Start(const TStartRequest& request)
     auto started = std::make_unique<TStarted>();
     started->Process = std::move(start.Process);
     started->Window = window_.Handle();
-    started->Serial = nextSerial_++;
+    started->Serial = serial;
     started->Id = start.Id;
     started->Path = request.Path;
     started->StartedAt = now;
@@ -144,10 +207,30 @@ bool TWatch::Start(const TStartRequest& request)
 
 bool TWatch::HandleMessage(TMessage& msg)
 {
-    if (msg.Msg != kProcessEnded) return false;
-    Ended(static_cast<unsigned>(msg.WParam));
+    if (msg.Msg == kProcessEnded) {
+        Ended(static_cast<unsigned>(msg.WParam));
+    } else if (msg.Msg == kStartDone) {
+        PendingDone();
+    } else {
+        return false;
+    }
     msg.Result = 0;
     return true;
+}
+
+void TWatch::PendingDone()
+{
+    if (!pending_) return;
+    const std::shared_ptr<TPendingStart> pending = std::move(pending_);
+    TExecutableStart start;
+    double doneAt = 0;
+    {
+        const std::lock_guard lock(pending->Lock);
+        start = std::move(pending->Result);
+        doneAt = pending->DoneAt;
+    }
+    const bool started = Tried(pending->Request, start, pending->Serial, doneAt);
+    if (OnStartDone) OnStartDone(started);
 }
 
 void TWatch::Ended(unsigned serial)
@@ -162,12 +245,17 @@ void TWatch::Ended(unsigned serial)
     end.Path = started->Path;
     end.Id = started->Id;
     end.RanSeconds = Clock() - started->StartedAt;
+    end.Latest = started->Serial == latestSerial_;
     DWORD code = 0;
     if (::GetExitCodeProcess(started->Process.get(), &code)) end.ExitCode = code;
-    if (end.Path == lastPath_) history_.QuickInRow = CountQuickStarts(history_.QuickInRow, false, end.RanSeconds);
-    hungSince_.erase(end.Id);
+    // The end of an earlier start says nothing about how the latest one fares.
+    if (end.Latest && end.Path == lastPath_)
+        history_.QuickInRow = CountQuickStarts(history_.QuickInRow, false, end.RanSeconds, Spans);
+    hung_.erase(end.Id);
+    cannotEnd_.erase(end.Id);
     Record(lvInfos, L"Ended",
-           L"process " + std::to_wstring(end.Id) + L", exit code " + ExitCodeText(end.ExitCode) + L", ran " +
+           L"process " + std::to_wstring(end.Id) + L", exit code " +
+               (end.ExitCode ? ExitCodeText(*end.ExitCode) : std::wstring(L"unknown")) + L", ran " +
                DurationText(end.RanSeconds));
     if (OnProcessEnded) OnProcessEnded(end);
 }
@@ -196,40 +284,76 @@ void TWatch::RecordBackoff(const std::wstring& text)
     Record(lvWarnings, L"Back-off", text);
 }
 
+void TWatch::ForgetHung()
+{
+    hung_.clear();
+}
+
+void TWatch::DropGoneHung()
+{
+    std::erase_if(hung_, [](const auto& entry) { return HasEnded(entry.second.Process); });
+    std::erase_if(cannotEnd_, [](const auto& entry) { return HasEnded(entry.second); });
+}
+
 int TWatch::CheckHung(const std::wstring& path)
 {
     const double now = Clock();
-    const std::set<unsigned long> hung = ProcessesWithHungWindows(ProcessIdsOf(path));
-    // Only an unbroken run of hung checks counts.
-    std::erase_if(hungSince_, [&](const auto& entry) { return !hung.contains(entry.first); });
+    DropGoneHung();
+    const std::vector<unsigned long> ids = ProcessIdsOf(path);
+    // A process whose handle could not be had is known by its id alone: once its id is no longer
+    // among the program's processes, it is gone.
+    std::erase_if(cannotEnd_, [&](const auto& entry) {
+        return !entry.second && std::find(ids.begin(), ids.end(), entry.first) == ids.end();
+    });
+    std::set<unsigned long> seen;
+    for (const auto& entry : hung_) seen.insert(entry.first);
+    const std::set<unsigned long> hung = ProcessesWithHungWindows(ids, seen);
+    // Only an unbroken run of hung checks counts: a window that answered in between starts over.
+    // (Records of another program's processes wait for that program's check.)
+    std::erase_if(hung_, [&](const auto& entry) {
+        const bool ours = std::find(ids.begin(), ids.end(), entry.first) != ids.end();
+        return ours ? !hung.contains(entry.first) : !entry.second.Process;
+    });
     int ended = 0;
     for (unsigned long id : hung) {
-        const auto [it, first] = hungSince_.try_emplace(id, now);
-        if (first || !HungLongEnough(it->second, now)) continue;
-        const double hungSeconds = now - it->second;
-        if (EndHungProcess(id, hungSeconds)) {
-            hungSince_.erase(id);
-            ++ended;
+        if (cannotEnd_.contains(id)) continue;  // reported once, left alone while it lives
+        const auto it = hung_.find(id);
+        if (it == hung_.end()) {
+            THung record;
+            record.Process.reset(::OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id));
+            record.FirstSeenAt = now;
+            hung_.emplace(id, std::move(record));
+            continue;
         }
+        if (!HungLongEnough(it->second.FirstSeenAt, now, Spans)) continue;
+        const double hungSeconds = now - it->second.FirstSeenAt;
+        unsigned long error = 0;
+        if (EndHungProcess(id, hungSeconds, error)) {
+            ++ended;
+        } else {
+            // An elevated program cannot be ended from here; saying so at every check would
+            // flood the log.
+            Record(lvWarnings, L"Not responding",
+                   L"process " + std::to_wstring(id) + L" does not respond and cannot be ended: " +
+                       SystemErrorMessage(error));
+            cannotEnd_.emplace(id, std::move(it->second.Process));
+        }
+        hung_.erase(it);
     }
     return ended;
 }
 
-bool TWatch::EndHungProcess(unsigned long processId, double hungSeconds)
+bool TWatch::EndHungProcess(unsigned long processId, double hungSeconds, unsigned long& error)
 {
-    const std::wstring process = L"process " + std::to_wstring(processId);
     const UniqueHandle handle(::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, processId));
     if (!handle || !::TerminateProcess(handle.get(), 1)) {
-        const DWORD error = ::GetLastError();
-        // An elevated program cannot be ended from here; saying so at every check would flood the log.
-        if (cannotEnd_.insert(processId).second)
-            Record(lvWarnings, L"Not responding",
-                   process + L" does not respond and cannot be ended: " + SystemErrorMessage(error));
+        error = ::GetLastError();
         return false;
     }
     // Briefly, so the check that follows sees it gone; never long enough to freeze this window.
     ::WaitForSingleObject(handle.get(), 50);
     Record(lvWarnings, L"Not responding",
-           process + L" did not respond for " + DurationText(hungSeconds) + L" and was ended");
+           L"process " + std::to_wstring(processId) + L" did not respond for " + DurationText(hungSeconds) +
+               L" and was ended");
     return true;
 }

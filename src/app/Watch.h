@@ -8,11 +8,12 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <set>
+#include <optional>
 #include <string>
 #include <vector>
 #include "app/HistoryFile.h"
 #include "app/WatchRules.h"
+#include "io/Executables.h"
 #include "log/LogVerb.h"
 #include "ui/DateTime.h"
 #include "ui/Handles.h"
@@ -29,9 +30,14 @@ struct TStartRequest {
 struct TProcessEnd {
     std::wstring Path;  // the path it was started from
     unsigned long Id = 0;
-    unsigned long ExitCode = 0;
+    std::optional<unsigned long> ExitCode;  // empty when Windows would not tell
     double RanSeconds = 0;
+    // Its start was the latest start tried: only then does its end count for the back-off or
+    // bring a start at once.
+    bool Latest = false;
 };
+
+enum class TStartOutcome { Started, Failed, Pending };
 
 class TWatch {
 public:
@@ -45,8 +51,13 @@ public:
     static double Clock();
 
     // Starts the program and records the start, or the failure with Windows' reason. A failure
-    // counts as a quick start. True when it started.
-    bool Start(const TStartRequest& request);
+    // counts as a quick start. A start through the elevation prompt runs on a thread of its own,
+    // with the prompt owned by `owner`, so this thread keeps answering its windows: it returns
+    // Pending, and OnStartDone reports how it went.
+    TStartOutcome Start(const TStartRequest& request, HWND owner = nullptr);
+    // An elevated start is waiting for its prompt.
+    bool StartPending() const { return pending_ != nullptr; }
+    std::function<void(bool started)> OnStartDone;
 
     // Whether a process with the file name of `path` runs. While a process that this watch
     // started from that very path is alive, that answers it without a walk of all processes.
@@ -61,13 +72,17 @@ public:
     // Records that the next start waits for the back-off.
     void RecordBackoff(const std::wstring& text);
 
-    // Looks at the visible top-level windows of every process with the file name of `path`:
-    // a process whose window has not answered over checks kHungSeconds apart is ended and
-    // recorded; one that cannot be ended is recorded once as a warning and left alone.
-    // Asks nothing that waits for the other program. Returns how many were ended.
+    // Looks at the top-level windows of every process with the file name of `path`: a process
+    // whose visible window has not answered over checks Spans.HungSeconds apart is ended and
+    // recorded; one that cannot be ended is recorded once as a warning and left alone. A window
+    // already seen hung still counts once hidden (Windows hides a frozen window behind a ghost
+    // copy when the user clicks it). Asks nothing that waits for the other program. Returns how
+    // many were ended.
     int CheckHung(const std::wstring& path);
     // The check is off: nothing seen so far counts towards the next time.
-    void ForgetHung() { hungSince_.clear(); }
+    void ForgetHung();
+    // Hung processes being followed (each with a handle, so its id cannot pass to another).
+    size_t HungRecordCount() const { return hung_.size() + cannotEnd_.size(); }
 
     // Called on the GUI thread as soon as a started process has ended, after it was recorded
     // and counted.
@@ -76,23 +91,38 @@ public:
     // How many started processes are still watched (each with its handle and wait).
     size_t WatchedCount() const { return started_.size(); }
 
+    TWatchSpans Spans;
+
 private:
     struct TStarted;
+    struct TPendingStart;
+    struct THung {
+        UniqueHandle Process;  // held, so the id is not given to another process meanwhile
+        double FirstSeenAt = 0;
+    };
 
     // The last started process from `path` that is still alive, if any.
     const TStarted* LiveStartFrom(const std::wstring& path) const;
     void Record(TLogVerb level, const std::wstring& event, const std::wstring& details);
     bool HandleMessage(TMessage& msg);
+    // Records and follows a start that has been tried, at `now` on Clock(); true when it started.
+    bool Tried(const TStartRequest& request, TExecutableStart& start, unsigned serial, double now);
+    void PendingDone();
     void Ended(unsigned serial);
-    bool EndHungProcess(unsigned long processId, double hungSeconds);
+    // Ends a hung process; false when it may not be ended.
+    bool EndHungProcess(unsigned long processId, double hungSeconds, unsigned long& error);
+    // Drops the records of processes that are gone.
+    void DropGoneHung();
 
     std::unique_ptr<THistoryFile> historyFile_;
     TStartHistory history_;
     std::wstring lastPath_;  // the path of the last start: the back-off counts its ends
     unsigned nextSerial_ = 1;
+    unsigned latestSerial_ = 0;  // the last start tried, failed ones included
     std::vector<std::unique_ptr<TStarted>> started_;
-    std::map<unsigned long, double> hungSince_;   // process id -> first check that saw it hung
-    std::set<unsigned long> cannotEnd_;          // hung processes already reported as such
+    std::shared_ptr<TPendingStart> pending_;
+    std::map<unsigned long, THung> hung_;               // process id -> first check that saw it hung
+    std::map<unsigned long, UniqueHandle> cannotEnd_;  // hung processes already reported as such
     // A message-only window: the waits post the ends to it, so they are handled on this thread.
     TOwnedWindow window_;
 };

@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <regex>
@@ -84,15 +85,16 @@ protected:
         form_->chkAutoStart->SetChecked(false);
         form_->chkRestart->SetChecked(false);
         form_->chkAsAdmin->SetChecked(false);
-        form_->BootStarted = false;
+        form_->Program->BootStarted = false;
         form_->Path->SetPath(watchedPath_);
         form_->edtArguments->SetText(L"");
         form_->pathStartIn->SetPath(L"");
         form_->chkBackoff->SetChecked(true);
         form_->chkHung->SetChecked(false);
         form_->spnDelay->SetValue(10);
-        form_->Timer->SetEnabled(true);
-        form_->Watch->EndBackoff();
+        form_->Program->Timer().SetEnabled(true);
+        form_->Program->Watch().EndBackoff();
+        form_->Program->Watch().Spans = {};
     }
     void TearDown() override { KillAllNamed(kWatched); }
 
@@ -112,7 +114,12 @@ protected:
         ::CloseHandle(pi.hProcess);
         ASSERT_TRUE(PumpUntil([this] { return WatchedRuns(); }, 5000));
     }
-    void Tick() { form_->TimerTimer(form_->Timer); }
+    void Tick() { form_->Program->Tick(); }
+    // An elevated start runs off the window's thread: until its prompt is answered.
+    void WaitForPrompt() const
+    {
+        ASSERT_TRUE(PumpUntil([this] { return !form_->Program->Watch().StartPending(); }, 5000));
+    }
 
     static inline std::unique_ptr<TScratchFolder> scratch_;
     static inline std::wstring watchedPath_;
@@ -322,8 +329,9 @@ TEST_F(MainFormTest, AFreshWindowCarriesTheDefaultPathAndDelay)
     std::unique_ptr<TfrmTester> owner(fresh);
     EXPECT_EQ(fresh->Path->Path(), L"c:\\windows\\NOTEPAD.EXE");
     EXPECT_EQ(fresh->spnDelay->Value(), 10);
-    EXPECT_TRUE(fresh->Timer->Enabled());
-    EXPECT_EQ(fresh->Timer->Interval(), 10000u);
+    // Its timer waits for the settings to ask for it.
+    EXPECT_FALSE(fresh->Program->Timer().Enabled());
+    EXPECT_EQ(fresh->Program->Timer().Interval(), 10000u);
     for (TZelmoCheckBox* box : {fresh->chkAutoStart, fresh->chkRestart, fresh->chkSelfStart, fresh->chkAsAdmin,
                            fresh->chkHung})
         EXPECT_FALSE(box->Checked()) << box->Name().size();
@@ -338,17 +346,17 @@ TEST_F(MainFormTest, WithNothingCheckedATickStartsNothingAndStopsTheTimer)
 {
     Tick();
     EXPECT_FALSE(WatchedRuns());
-    EXPECT_FALSE(form_->Timer->Enabled());
+    EXPECT_FALSE(form_->Program->Timer().Enabled());
 }
 
 TEST_F(MainFormTest, TheStartAfterBootHappensOnceAndStopsTheTimerWithoutRestart)
 {
     Click(form_->chkAutoStart);
-    EXPECT_TRUE(form_->Timer->Enabled());
+    EXPECT_TRUE(form_->Program->Timer().Enabled());
     Tick();
     EXPECT_TRUE(PumpUntil([this] { return WatchedRuns(); }, 5000));
-    EXPECT_TRUE(form_->BootStarted);
-    EXPECT_FALSE(form_->Timer->Enabled());
+    EXPECT_TRUE(form_->Program->BootStarted);
+    EXPECT_FALSE(form_->Program->Timer().Enabled());
     std::wregex caption(LR"(\d\d:\d\d:\d\d - Starting program)");
     EXPECT_TRUE(std::regex_match(form_->Caption(), caption)) << ::testing::PrintToString(form_->Caption());
 
@@ -367,14 +375,14 @@ TEST_F(MainFormTest, BothBoxesWithTheProgramRunningStartNothingAndKeepChecking)
     Tick();
     PumpFor(300);
     EXPECT_EQ(CountProcessesNamed(kWatched), 1);
-    EXPECT_TRUE(form_->BootStarted);
-    EXPECT_TRUE(form_->Timer->Enabled());
+    EXPECT_TRUE(form_->Program->BootStarted);
+    EXPECT_TRUE(form_->Program->Timer().Enabled());
 
     // The restart check from now on: closed, then started at the next tick.
     KillAllNamed(kWatched);
     Tick();
     EXPECT_TRUE(PumpUntil([this] { return WatchedRuns(); }, 5000));
-    EXPECT_TRUE(form_->Timer->Enabled());
+    EXPECT_TRUE(form_->Program->Timer().Enabled());
 }
 
 TEST_F(MainFormTest, CheckingTheBootBoxLateStartsNothingExtra)
@@ -387,7 +395,7 @@ TEST_F(MainFormTest, CheckingTheBootBoxLateStartsNothingExtra)
     Tick();
     PumpFor(300);
     EXPECT_EQ(CountProcessesNamed(kWatched), 1);
-    EXPECT_TRUE(form_->Timer->Enabled());
+    EXPECT_TRUE(form_->Program->Timer().Enabled());
 }
 
 TEST_F(MainFormTest, UncheckingRestartAfterTheBootStepStopsTheTimerAtOnce)
@@ -396,14 +404,14 @@ TEST_F(MainFormTest, UncheckingRestartAfterTheBootStepStopsTheTimerAtOnce)
     Click(form_->chkRestart);
     StartWatched();
     Tick();
-    ASSERT_TRUE(form_->BootStarted);
-    ASSERT_TRUE(form_->Timer->Enabled());
+    ASSERT_TRUE(form_->Program->BootStarted);
+    ASSERT_TRUE(form_->Program->Timer().Enabled());
     Click(form_->chkRestart);
-    EXPECT_FALSE(form_->Timer->Enabled());
+    EXPECT_FALSE(form_->Program->Timer().Enabled());
     // Before the boot step the boot box alone keeps it on.
-    form_->BootStarted = false;
-    form_->StartTimer(form_->chkAutoStart);
-    EXPECT_TRUE(form_->Timer->Enabled());
+    form_->Program->BootStarted = false;
+    form_->Program->SetSettings(form_->Program->Settings());
+    EXPECT_TRUE(form_->Program->Timer().Enabled());
 }
 
 TEST_F(MainFormTest, TheDelayBecomesTheTimersPeriodOnlyWithinItsLimits)
@@ -411,20 +419,20 @@ TEST_F(MainFormTest, TheDelayBecomesTheTimersPeriodOnlyWithinItsLimits)
     HWND field = form_->spnDelay->Spin()->Handle();
     ::SetWindowTextW(field, L"60");
     PumpFor(20);
-    EXPECT_EQ(form_->Timer->Interval(), 60000u);
+    EXPECT_EQ(form_->Program->Timer().Interval(), 60000u);
     EXPECT_EQ(form_->spnDelay->Spin()->Color(), clWindow);
     // Outside 1..1000000 the field turns red and the timer keeps its period: no tick every
     // second for a 0, no period of eleven days for 5000000.
     for (const wchar_t* outside : {L"0", L"5000000", L"-3"}) {
         ::SetWindowTextW(field, outside);
-        EXPECT_EQ(form_->Timer->Interval(), 60000u) << outside;
+        EXPECT_EQ(form_->Program->Timer().Interval(), 60000u) << outside;
         EXPECT_EQ(form_->spnDelay->Spin()->Color(), clRed) << outside;
     }
     // Leaving the field puts the value inside the limits, and that is applied.
     ::SetWindowTextW(field, L"0");
     ::SendMessageW(field, WM_KILLFOCUS, 0, 0);
     EXPECT_EQ(form_->spnDelay->Value(), 1);
-    EXPECT_EQ(form_->Timer->Interval(), 1000u);
+    EXPECT_EQ(form_->Program->Timer().Interval(), 1000u);
     EXPECT_EQ(form_->spnDelay->Spin()->Color(), clWindow);
 }
 
@@ -473,11 +481,11 @@ TEST_F(MainFormTest, RunNowSaysSoWhenTheProgramRunsAndStartsItOtherwise)
     EXPECT_EQ(CountProcessesNamed(kWatched), 1);
 
     KillAllNamed(kWatched);
-    const bool timerBefore = form_->Timer->Enabled();
+    const bool timerBefore = form_->Program->Timer().Enabled();
     Click(form_->btnRunNow);
     EXPECT_TRUE(PumpUntil([this] { return WatchedRuns(); }, 5000));
     EXPECT_EQ(recorder.Boxes.size(), 1u);
-    EXPECT_EQ(form_->Timer->Enabled(), timerBefore);
+    EXPECT_EQ(form_->Program->Timer().Enabled(), timerBefore);
 }
 
 TEST_F(MainFormTest, RunNowAsAdminGivesTheTimerBackTheStateItHad)
@@ -487,19 +495,20 @@ TEST_F(MainFormTest, RunNowAsAdminGivesTheTimerBackTheStateItHad)
         SCOPED_TRACE(timerOn ? "timer on" : "timer off");
         TModalRecorder recorder;
         recorder.ElevationAccepted = true;
-        bool timerDuringPrompt = true;
+        std::atomic<bool> timerDuringPrompt = true;
         auto recording = ModalHooks().ShellExecuteEx;
         ModalHooks().ShellExecuteEx = [&](SHELLEXECUTEINFOW& info) {
-            timerDuringPrompt = form_->Timer->Enabled();
+            timerDuringPrompt = form_->Program->Timer().Enabled();
             return recording(info);
         };
         if (!form_->chkAsAdmin->Checked()) Click(form_->chkAsAdmin);
-        form_->Timer->SetEnabled(timerOn);
+        form_->Program->Timer().SetEnabled(timerOn);
         Click(form_->btnRunNow);
+        WaitForPrompt();
         ASSERT_EQ(recorder.ShellCalls.size(), 1u);
         EXPECT_EQ(recorder.ShellCalls[0].Verb, L"runas");
         EXPECT_FALSE(timerDuringPrompt);
-        EXPECT_EQ(form_->Timer->Enabled(), timerOn);
+        EXPECT_EQ(form_->Program->Timer().Enabled(), timerOn);
     }
 }
 
@@ -517,7 +526,7 @@ TEST_F(MainFormTest, AFailedStartBringsTheWindowBackAndPlaysTheTwoTones)
     EXPECT_EQ(recorder.Pauses, std::vector<DWORD>{50});
     EXPECT_TRUE(::IsWindowVisible(form_->Handle()));
     EXPECT_FALSE(::IsIconic(Application->Handle()));
-    EXPECT_TRUE(form_->Timer->Enabled());  // the next tick tries again
+    EXPECT_TRUE(form_->Program->Timer().Enabled());  // the next tick tries again
     EXPECT_NE(form_->Caption().find(L" - Starting program"), std::wstring::npos);
     // Back out of the tray the minimise sent it to.
     form_->TrayIconClick(form_->TrayIcon);
@@ -526,31 +535,34 @@ TEST_F(MainFormTest, AFailedStartBringsTheWindowBackAndPlaysTheTwoTones)
 TEST_F(MainFormTest, AsAdminStopsTheTimerForThePromptAndARefusalIsAFailedStart)
 {
     TModalRecorder recorder;
-    bool timerDuringPrompt = true;
+    std::atomic<bool> timerDuringPrompt = true;
     TModalHooks hooks = ModalHooks();
     auto recording = hooks.ShellExecuteEx;
     ModalHooks().ShellExecuteEx = [&](SHELLEXECUTEINFOW& info) {
-        timerDuringPrompt = form_->Timer->Enabled();
+        timerDuringPrompt = form_->Program->Timer().Enabled();
         return recording(info);
     };
     Click(form_->chkRestart);
     Click(form_->chkAsAdmin);
     Tick();
+    WaitForPrompt();
     ASSERT_EQ(recorder.ShellCalls.size(), 1u);
     EXPECT_EQ(recorder.ShellCalls[0].Verb, L"runas");
     EXPECT_EQ(recorder.ShellCalls[0].File, watchedPath_);
     EXPECT_EQ(recorder.ShellCalls[0].Parameters, L"");
-    EXPECT_EQ(recorder.ShellCalls[0].Owner, nullptr);
+    // Owned by the main window, so the prompt comes up in front of it.
+    EXPECT_EQ(recorder.ShellCalls[0].Owner, form_->Handle());
     EXPECT_FALSE(timerDuringPrompt);
-    EXPECT_TRUE(form_->Timer->Enabled());
+    EXPECT_TRUE(form_->Program->Timer().Enabled());
     EXPECT_EQ(recorder.Tones.size(), 2u);
 
     // Accepted: no tones, and the timer is back on.
     recorder.ElevationAccepted = true;
     Tick();
+    WaitForPrompt();
     EXPECT_EQ(recorder.ShellCalls.size(), 2u);
     EXPECT_EQ(recorder.Tones.size(), 2u);
-    EXPECT_TRUE(form_->Timer->Enabled());
+    EXPECT_TRUE(form_->Program->Timer().Enabled());
 }
 
 TEST_F(MainFormTest, TheLateInitialisationResetsTheBootStepAppliesTheDelayAndAlignsTheLogOnEntry)
@@ -572,16 +584,16 @@ TEST_F(MainFormTest, TheLateInitialisationResetsTheBootStepAppliesTheDelayAndAli
         DeleteRunValue();
         if (c.EntryBefore) WriteRunValue(c.EntryBefore);
         form_->spnDelay->SetValue(25);
-        form_->Timer->SetInterval(10000);
-        form_->BootStarted = true;
+        form_->Program->Timer().SetInterval(10000);
+        form_->Program->BootStarted = true;
         // No saved settings (the earlier cases' changes were saved): the window keeps its own.
         ::DeleteFileW(IniFile().c_str());
 
         ::PostMessageW(form_->Handle(), WM_DEFERRED_INIT, 0, 0);
         PumpFor(50);
 
-        EXPECT_FALSE(form_->BootStarted);
-        EXPECT_EQ(form_->Timer->Interval(), 25000u);
+        EXPECT_FALSE(form_->Program->BootStarted);
+        EXPECT_EQ(form_->Program->Timer().Interval(), 25000u);
         std::wstring entry;
         EXPECT_EQ(ReadRunValue(entry), c.Autostart);
         if (c.Autostart) {
@@ -671,7 +683,7 @@ TEST_F(MainFormTest, AnEndIsAnsweredAtOnceAfterARunOfTheDelayAndAtTheCheckOtherw
     ASSERT_TRUE(PumpUntil([this] { return WatchedRuns(); }, 5000));
     PumpFor(2100);
     // A full period to the next check, so only the end itself can bring a start within it.
-    form_->Timer->Restart();
+    form_->Program->Timer().Restart();
     KillAllNamed(kWatched);
     const ULONGLONG killed = ::GetTickCount64();
     ASSERT_TRUE(PumpUntil([this] { return WatchedRuns(); }, 1500)) << "not started at once";
@@ -764,6 +776,7 @@ TEST_F(MainFormTest, TheProgramGetsItsArgumentsAndStartsInItsFolder)
     recorder.ElevationAccepted = true;
     Click(form_->chkAsAdmin);
     Click(form_->btnRunNow);
+    WaitForPrompt();
     ASSERT_EQ(recorder.ShellCalls.size(), 1u);
     EXPECT_EQ(recorder.ShellCalls[0].File, probe);
     EXPECT_EQ(recorder.ShellCalls[0].Parameters, arguments);
@@ -771,13 +784,15 @@ TEST_F(MainFormTest, TheProgramGetsItsArgumentsAndStartsInItsFolder)
 }
 
 // A window that stops answering: left alone with the option off; with it on, its process is
-// ended after 15 s of checks and started again at once.
+// ended after the hang span of checks and started again at once.
 TEST_F(MainFormTest, AProgramThatStopsRespondingIsEndedAndStartedAgainOnlyWithTheOption)
 {
     const wchar_t name[] = L"vivorin_hung.exe";
     form_->Path->SetPath(scratch_->CopyProgram(ProbeExe(), name));
     ::SetWindowTextW(form_->edtArguments->Handle(), L"hang");
     form_->spnDelay->SetValue(1);
+    // The shipped 15 s are seen in the watch's own test; here a short span keeps the case short.
+    form_->Program->Watch().Spans.HungSeconds = 2;
     Click(form_->chkRestart);
     Tick();
     ASSERT_TRUE(PumpUntil([&] { return CountProcessesNamed(name) == 1; }, 5000));
@@ -824,5 +839,112 @@ TEST_F(MainFormTest, SettingsFromBeforeTheNewOptionsLoadWithTheirDefaults)
     EXPECT_EQ(fresh->pathStartIn->Path(), L"");
     fresh.reset();
     ::DeleteFileW(IniFile().c_str());
+}
+// Log-off: once Windows asks whether the session may end, a program that ends (as the watched
+// one does on its own WM_ENDSESSION) is not started again; when the log-off is called off,
+// watching goes on.
+TEST_F(MainFormTest, TheLogOffHoldsEveryStartUntilTheSessionGoesOn)
+{
+    form_->spnDelay->SetValue(1);
+    Click(form_->chkRestart);
+    Tick();
+    ASSERT_TRUE(PumpUntil([this] { return WatchedRuns(); }, 5000));
+    PumpFor(1100);  // long enough for a start at once after its end
+    EXPECT_EQ(::SendMessageW(form_->Handle(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
+    KillAllNamed(kWatched);
+    PumpFor(2500);
+    EXPECT_FALSE(WatchedRuns()) << "started while the session was ending";
+
+    ::SendMessageW(form_->Handle(), WM_ENDSESSION, FALSE, ENDSESSION_LOGOFF);
+    EXPECT_TRUE(PumpUntil([this] { return WatchedRuns(); }, 2500)) << "watching did not go on";
+}
+
+// Every start begins a full period to the next check: "Run now" late in a period, or a start at
+// once after a long run, followed by a quick end, is not followed by a start within the Delay.
+TEST_F(MainFormTest, AfterEveryStartTheNextCheckIsAFullDelayAway)
+{
+    form_->spnDelay->SetValue(2);
+    Click(form_->chkRestart);
+    TModalRecorder recorder;
+
+    // "Run now" 1.5 s into a period of 2 s, and the program ends at once.
+    form_->Program->Timer().Restart();
+    PumpFor(1500);
+    Click(form_->btnRunNow);
+    ASSERT_TRUE(PumpUntil([this] { return WatchedRuns(); }, 2000));
+    KillAllNamed(kWatched);
+    PumpFor(1200);
+    EXPECT_FALSE(WatchedRuns()) << "started again within the Delay after Run now";
+    ASSERT_TRUE(PumpUntil([this] { return WatchedRuns(); }, 2000)) << "not started at the check";
+
+    // It runs past the Delay and ends shortly before a check: started at once, then it ends at once.
+    PumpFor(3700);
+    KillAllNamed(kWatched);
+    ASSERT_TRUE(PumpUntil([this] { return WatchedRuns(); }, 1000)) << "not started at once";
+    KillAllNamed(kWatched);
+    PumpFor(1200);
+    EXPECT_FALSE(WatchedRuns()) << "started again within the Delay after a start at once";
+    EXPECT_TRUE(PumpUntil([this] { return WatchedRuns(); }, 2000));
+    EXPECT_TRUE(recorder.Boxes.empty());
+}
+
+// The tray tip counts only the starts that answered the program's end, and says the program is
+// not running as soon as it has ended.
+TEST_F(MainFormTest, TheTrayTipCountsRestartsAndFollowsTheEnd)
+{
+    auto tip = [this] { return form_->TrayIcon->Hint(); };
+    const int before = form_->Program->Restarts();
+    Click(form_->btnRunNow);
+    ASSERT_TRUE(PumpUntil([this] { return WatchedRuns(); }, 5000));
+    EXPECT_EQ(form_->Program->Restarts(), before) << "Run now counted as a restart";
+    EXPECT_EQ(tip().rfind(L"Vivorin - vivorin_watched.exe: running since ", 0), 0u) << ::testing::PrintToString(tip());
+
+    KillAllNamed(kWatched);
+    EXPECT_TRUE(PumpUntil([&] { return tip().rfind(L"Vivorin - vivorin_watched.exe: not running", 0) == 0; }, 1000))
+        << ::testing::PrintToString(tip());
+
+    Click(form_->chkAutoStart);
+    Tick();  // the start after boot
+    ASSERT_TRUE(PumpUntil([this] { return WatchedRuns(); }, 5000));
+    EXPECT_EQ(form_->Program->Restarts(), before) << "the start after boot counted as a restart";
+    KillAllNamed(kWatched);
+    Click(form_->chkRestart);
+    Tick();  // a check that finds it ended
+    ASSERT_TRUE(PumpUntil([this] { return WatchedRuns(); }, 5000));
+    EXPECT_EQ(form_->Program->Restarts(), before + 1);
+    const std::wstring count = std::to_wstring(before + 1) + (before + 1 == 1 ? L" restart" : L" restarts");
+    EXPECT_NE(tip().find(L", " + count), std::wstring::npos) << ::testing::PrintToString(tip());
+}
+
+// An elevated start hands over its process like a plain one: its end is recorded with its exit
+// code and answered at once.
+TEST_F(MainFormTest, AnElevatedProgramsEndIsRecordedAndAnsweredAtOnce)
+{
+    TModalRecorder recorder;
+    recorder.ElevationAccepted = true;
+    recorder.ElevationStartsProcess = true;
+    const std::wstring name = L"vivorin_elevated.exe";
+    form_->Path->SetPath(scratch_->CopyProgram(ProbeExe(), name));
+    // Ends 2.6 s after its start, between the checks at 2 s and 4 s: only its end can start it.
+    ::SetWindowTextW(form_->edtArguments->Handle(), L"exit=2600 code=4");
+    form_->spnDelay->SetValue(2);
+    Click(form_->chkAsAdmin);
+    Click(form_->chkRestart);
+    const size_t historyBefore = History().size();
+    Tick();
+    WaitForPrompt();
+    ASSERT_EQ(recorder.ShellCalls.size(), 1u);
+    auto endRecorded = [&] {
+        const auto records = HistoryRecordsSince(historyBefore);
+        return std::any_of(records.begin(), records.end(), [](const auto& r) { return r.first == L"Ended"; });
+    };
+    ASSERT_TRUE(PumpUntil(endRecorded, 5000)) << "the end was not recorded";
+    ASSERT_TRUE(PumpUntil([&] { return recorder.ShellCalls.size() == 2; }, 1000)) << "the end was not answered at once";
+    WaitForPrompt();
+    const auto records = HistoryRecordsSince(historyBefore);
+    EXPECT_TRUE(std::any_of(records.begin(), records.end(), [](const auto& r) {
+        return r.first == L"Ended" && r.second.find(L", exit code 4 (0x00000004), ran 2.") != std::wstring::npos;
+    }));
+    KillAllNamed(name);
 }
 }  // namespace

@@ -80,13 +80,43 @@ TEST(WatchRules, ACheckStartsAtOnceUnlessTheBackOffHoldsIt)
     EXPECT_TRUE(DecideCheckStart(TStartHistory{9, false, 0}, 0, 10, true, 0).Now) << "nothing started yet";
 }
 
-TEST(WatchRules, AnExitRestartsAtOnceOnlyAfterARunOfTheDelayAndNeverDuringABackOff)
+TEST(WatchRules, AnExitRestartsAtOnceOnlyADelayAfterTheLastStartAndNeverDuringABackOff)
 {
-    EXPECT_TRUE(RestartAtOnce(TStartHistory{0, true, 0}, 10, 10, true));
-    EXPECT_FALSE(RestartAtOnce(TStartHistory{1, true, 0}, 9.9, 10, true));
-    EXPECT_TRUE(RestartAtOnce(TStartHistory{4, true, 0}, 2, 1, true));
-    EXPECT_FALSE(RestartAtOnce(TStartHistory{5, true, 0}, 2, 1, true));
-    EXPECT_TRUE(RestartAtOnce(TStartHistory{5, true, 0}, 2, 1, false));
+    EXPECT_TRUE(RestartAtOnce(TStartHistory{0, true, 0}, 10, 10, 10, true));
+    EXPECT_FALSE(RestartAtOnce(TStartHistory{1, true, 0}, 9.9, 9.9, 10, true));
+    EXPECT_TRUE(RestartAtOnce(TStartHistory{4, true, 0}, 2, 2, 1, true));
+    EXPECT_FALSE(RestartAtOnce(TStartHistory{5, true, 0}, 2, 2, 1, true));
+    EXPECT_TRUE(RestartAtOnce(TStartHistory{5, true, 0}, 2, 2, 1, false));
+    // Ran long, but a start came since (Run now late in a period): that start is too close.
+    EXPECT_FALSE(RestartAtOnce(TStartHistory{0, true, 0}, 30, 0.5, 10, true));
+}
+
+// The spans a test sets: each threshold moves with its span, nothing else does.
+TEST(WatchRules, EverySpanIsTheOneTheWatchIsGiven)
+{
+    const TWatchSpans shipped;
+    EXPECT_EQ(shipped.QuickRunSeconds, 10);
+    EXPECT_EQ(shipped.LongRunSeconds, 60);
+    EXPECT_EQ(shipped.BackoffCapSeconds, 300);
+    EXPECT_EQ(shipped.HungSeconds, 15);
+    const TWatchSpans shortSpans{0.5, 2, 4, 1};
+    EXPECT_EQ(CountQuickStarts(3, false, 0.4, shortSpans), 4);
+    EXPECT_EQ(CountQuickStarts(3, false, 0.5, shortSpans), 0);
+    EXPECT_EQ(CountQuickStarts(7, false, 1.9, shortSpans), 7);
+    EXPECT_EQ(CountQuickStarts(7, false, 2, shortSpans), 0);
+    EXPECT_DOUBLE_EQ(StartWait(5, 1, true, shortSpans), 2);
+    EXPECT_DOUBLE_EQ(StartWait(9, 1, true, shortSpans), 4);
+    EXPECT_FALSE(HungLongEnough(100, 100.9, shortSpans));
+    EXPECT_TRUE(HungLongEnough(100, 101, shortSpans));
+    EXPECT_FALSE(DecideCheckStart(TStartHistory{9, true, 100}, 102, 1, true, 0, shortSpans).Now);
+    EXPECT_TRUE(DecideCheckStart(TStartHistory{9, true, 100}, 104, 1, true, 0, shortSpans).Now);
+}
+
+// A held start is never shown as "next start in 0 s".
+TEST(WatchRules, AShownWaitIsAtLeastOneWholeSecond)
+{
+    const std::pair<double, long long> cases[] = {{0, 1}, {0.0001, 1}, {0.999, 1}, {1, 1}, {19.2, 20}, {20, 20}};
+    for (const auto& [wait, shown] : cases) EXPECT_EQ(ShownWaitSeconds(wait), shown) << wait;
 }
 
 TEST(WatchRules, AWindowIsHungOnlyOverChecksFifteenSecondsApart)
@@ -110,7 +140,7 @@ TEST(WatchRules, AProgramThatEndsAtOnceIsStartedFiveTimesAtTheDelayThenEverDoubl
         history.AnyStart = true;
         history.LastStartAt = now;
         // Its end comes 50 ms later: too soon for a start at once, and quick.
-        ASSERT_FALSE(RestartAtOnce(history, 0.05, 1, true));
+        ASSERT_FALSE(RestartAtOnce(history, 0.05, 0.05, 1, true));
         history.QuickInRow = CountQuickStarts(history.QuickInRow, false, 0.05);
     }
     const std::vector<double> expected{1, 2, 3, 4, 5, 7, 11, 19, 35, 67, 131, 259, 515};

@@ -2,6 +2,7 @@
 // what the history records, the elevated start through the seam, and that nothing is left behind.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <optional>
 #include <string>
 #include <vector>
 #include "app/Watch.h"
@@ -14,6 +15,19 @@
 
 namespace {
 const wchar_t kProbe[] = L"vivorin_watch_probe.exe";
+
+bool Started(TStartOutcome outcome) { return outcome == TStartOutcome::Started; }
+
+// Starts and, for an elevated start, waits for its prompt's answer: true when it started.
+bool StartAndWait(TWatch& watch, const TStartRequest& request)
+{
+    std::optional<bool> done;
+    watch.OnStartDone = [&](bool started) { done = started; };
+    const TStartOutcome outcome = watch.Start(request);
+    if (outcome == TStartOutcome::Pending) PumpUntil([&] { return done.has_value(); }, 5000);
+    watch.OnStartDone = nullptr;
+    return outcome == TStartOutcome::Pending ? done.value_or(false) : Started(outcome);
+}
 
 class WatchTest : public ::testing::Test {
 protected:
@@ -35,7 +49,7 @@ TEST_F(WatchTest, StartsWithTheArgumentsInTheFolderAndLearnsOfTheEndAtOnce)
     std::vector<TProcessEnd> ends;
     watch.OnProcessEnded = [&](const TProcessEnd& end) { ends.push_back(end); };
 
-    ASSERT_TRUE(watch.Start({probe_, arguments, folder, false}));
+    ASSERT_TRUE(Started(watch.Start({probe_, arguments, folder, false})));
     EXPECT_TRUE(watch.IsRunning(probe_));
     EXPECT_EQ(watch.WatchedCount(), 1u);
     ASSERT_TRUE(PumpUntil([&] { return !ends.empty(); }, 5000)) << "the end was not reported";
@@ -64,13 +78,13 @@ TEST_F(WatchTest, AFailedStartIsQuickAndRecordsWindowsReason)
     TModalRecorder recorder;
     TWatch watch(scratch_ / L"Watch.log");
     const std::wstring missingFolder = scratch_ / L"nowhere\\";
-    EXPECT_FALSE(watch.Start({probe_, L"", missingFolder, false}));
+    EXPECT_FALSE(StartAndWait(watch, {probe_, L"", missingFolder, false}));
     // Refused before any prompt, with the reason a plain start gives.
-    EXPECT_FALSE(watch.Start({probe_, L"", missingFolder, true}));
+    EXPECT_FALSE(StartAndWait(watch, {probe_, L"", missingFolder, true}));
     EXPECT_TRUE(recorder.ShellCalls.empty());
     EXPECT_EQ(watch.History().QuickInRow, 2);
     // Another program: its quick starts are counted afresh.
-    EXPECT_FALSE(watch.Start({scratch_ / L"missing.exe", L"", L"", false}));
+    EXPECT_FALSE(StartAndWait(watch, {scratch_ / L"missing.exe", L"", L"", false}));
     EXPECT_EQ(watch.History().QuickInRow, 1);
     EXPECT_EQ(watch.WatchedCount(), 0u);
 
@@ -90,9 +104,9 @@ TEST_F(WatchTest, AsAdminPassesTheArgumentsAndTheFolderToTheElevationPrompt)
     TModalRecorder recorder;
     TWatch watch(scratch_ / L"Watch.log");
     const TStartRequest request{probe_, L"--port 80 \"a b\"", scratch_.Path(), true};
-    EXPECT_FALSE(watch.Start(request)) << "the prompt was refused";
+    EXPECT_FALSE(StartAndWait(watch, request)) << "the prompt was refused";
     recorder.ElevationAccepted = true;
-    EXPECT_TRUE(watch.Start(request));
+    EXPECT_TRUE(StartAndWait(watch, request));
     ASSERT_EQ(recorder.ShellCalls.size(), 2u);
     for (const TRecordedShellExecute& call : recorder.ShellCalls) {
         EXPECT_EQ(call.Verb, L"runas");
@@ -100,7 +114,7 @@ TEST_F(WatchTest, AsAdminPassesTheArgumentsAndTheFolderToTheElevationPrompt)
         EXPECT_EQ(call.Parameters, L"--port 80 \"a b\"");
         EXPECT_EQ(call.Directory, scratch_.Path());
         EXPECT_EQ(call.Mask, static_cast<ULONG>(SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI | SEE_MASK_NOCLOSEPROCESS));
-        EXPECT_EQ(call.Owner, nullptr);
+        EXPECT_EQ(call.Owner, nullptr);  // none was given
     }
     const auto records = HistoryRecords(scratch_ / L"Watch.log");
     ASSERT_EQ(records.size(), 2u);
@@ -121,15 +135,115 @@ TEST_F(WatchTest, ManyStartsAndEndsLeaveNoHandleBehind)
         return count;
     };
     // One round first, so the thread pool's own threads and events exist before counting.
-    ASSERT_TRUE(watch.Start({probe_, L"exit=0", L"", false}));
+    ASSERT_TRUE(Started(watch.Start({probe_, L"exit=0", L"", false})));
     ASSERT_TRUE(PumpUntil([&] { return ended == 1; }, 5000));
     const DWORD before = handles();
     constexpr int kRounds = 25;
     for (int i = 0; i < kRounds; ++i) {
-        ASSERT_TRUE(watch.Start({probe_, L"exit=0", L"", false}));
+        ASSERT_TRUE(Started(watch.Start({probe_, L"exit=0", L"", false})));
         ASSERT_TRUE(PumpUntil([&] { return ended == i + 2; }, 5000)) << "round " << i;
     }
     EXPECT_EQ(watch.WatchedCount(), 0u);
     EXPECT_LE(handles(), before + 4) << "before: " << before;
+}
+// The elevation prompt waits on a thread of its own: the caller's thread goes on answering its
+// windows, no second prompt comes meanwhile, and the handle the shell hands over is watched
+// like a plain start's.
+TEST_F(WatchTest, AnElevatedStartWaitsOffThisThreadAndKeepsItsProcess)
+{
+    TModalRecorder recorder;
+    recorder.ElevationAccepted = true;
+    recorder.ElevationStartsProcess = true;
+    const UniqueHandle answer(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    auto recording = ModalHooks().ShellExecuteEx;
+    ModalHooks().ShellExecuteEx = [&](SHELLEXECUTEINFOW& info) {
+        ::WaitForSingleObject(answer.get(), 10000);  // the user takes a while
+        return recording(info);
+    };
+    TWatch watch(scratch_ / L"Watch.log");
+    std::vector<TProcessEnd> ends;
+    std::optional<bool> done;
+    watch.OnProcessEnded = [&](const TProcessEnd& end) { ends.push_back(end); };
+    watch.OnStartDone = [&](bool started) { done = started; };
+    const TStartRequest request{probe_, L"exit=400 code=7", L"", true};
+
+    const ULONGLONG before = ::GetTickCount64();
+    EXPECT_EQ(watch.Start(request), TStartOutcome::Pending);
+    EXPECT_LT(::GetTickCount64() - before, 1000u);
+    EXPECT_TRUE(watch.StartPending());
+    EXPECT_EQ(watch.Start(request), TStartOutcome::Pending) << "one prompt at a time";
+    PumpFor(200);
+    EXPECT_FALSE(done.has_value());
+
+    ::SetEvent(answer.get());
+    ASSERT_TRUE(PumpUntil([&] { return done.has_value(); }, 5000));
+    EXPECT_TRUE(*done);
+    EXPECT_EQ(recorder.ShellCalls.size(), 1u);
+    ASSERT_TRUE(PumpUntil([&] { return !ends.empty(); }, 5000)) << "the end of the elevated start was not reported";
+    EXPECT_EQ(ends[0].ExitCode, 7u);
+    EXPECT_TRUE(ends[0].Latest);
+    EXPECT_EQ(watch.WatchedCount(), 0u);
+    const auto records = HistoryRecords(scratch_ / L"Watch.log");
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[1].second.rfind(L"process " + std::to_wstring(ends[0].Id) + L", exit code 7 (0x00000007)", 0),
+              0u);
+}
+
+// The process of an earlier start ends after a later start failed, from the same path or from
+// a path changed meanwhile: recorded, but it is not the latest start and its run says nothing
+// about the back-off.
+TEST_F(WatchTest, TheEndOfAnEarlierStartIsRecordedButNotCounted)
+{
+    for (const bool samePath : {true, false}) {
+        SCOPED_TRACE(samePath ? "same path" : "path changed");
+        TWatch watch(scratch_ / L"Watch.log");
+        std::vector<TProcessEnd> ends;
+        watch.OnProcessEnded = [&](const TProcessEnd& end) { ends.push_back(end); };
+        ASSERT_TRUE(Started(watch.Start({probe_, L"exit=500", L"", false})));
+        const TStartRequest later = samePath ? TStartRequest{probe_, L"", scratch_ / L"nowhere\\", false}
+                                             : TStartRequest{scratch_ / L"missing.exe", L"", L"", false};
+        EXPECT_EQ(watch.Start(later), TStartOutcome::Failed);
+        EXPECT_EQ(watch.History().QuickInRow, 1);
+        ASSERT_TRUE(PumpUntil([&] { return !ends.empty(); }, 5000));
+        EXPECT_FALSE(ends[0].Latest);
+        EXPECT_EQ(watch.History().QuickInRow, 1) << "an earlier start's quick end was counted";
+        EXPECT_EQ(HistoryRecords(scratch_ / L"Watch.log").back().first, L"Ended");
+    }
+}
+
+// What counts as hung, with a short span: a window that answers again between checks starts
+// over (a brief stall never ends a program); a hidden window that stops answering is not a hung
+// program; a window seen hung and then hidden (the ghost Windows shows once the user clicks
+// it) still is.
+TEST_F(WatchTest, TheHangCheckEndsOnlyAWindowThatStaysHung)
+{
+    const std::wstring stalling = scratch_.CopyProgram(ProbeExe(), L"vivorin_stalling.exe");
+    const std::wstring hidden = scratch_.CopyProgram(ProbeExe(), L"vivorin_hidden.exe");
+    const std::wstring ghost = scratch_.CopyProgram(ProbeExe(), L"vivorin_ghost.exe");
+    TWatch watch(scratch_ / L"Watch.log");
+    watch.Spans.HungSeconds = 3;
+    // Windows and Wine call a window hung 5 s after it stopped answering: the stalling one is
+    // hung for 1.5 s of each 7.5 s, the ghost is hidden 2 s after it first counts as hung.
+    ASSERT_TRUE(Started(watch.Start({stalling, L"stall=6500", L"", false})));
+    ASSERT_TRUE(Started(watch.Start({hidden, L"hang hidden", L"", false})));
+    ASSERT_TRUE(Started(watch.Start({ghost, L"ghost=7000", L"", false})));
+    const ULONGLONG end = ::GetTickCount64() + 17000;
+    int ghostEnded = 0;
+    while (::GetTickCount64() < end) {
+        EXPECT_EQ(watch.CheckHung(stalling), 0) << "a window that answered again in between was ended";
+        EXPECT_EQ(watch.CheckHung(hidden), 0) << "a hidden window was taken for a hung program";
+        ghostEnded += watch.CheckHung(ghost);
+        PumpFor(500);
+    }
+    EXPECT_EQ(ghostEnded, 1) << "the window seen hung was forgotten once hidden";
+    EXPECT_EQ(CountProcessesNamed(L"vivorin_stalling.exe"), 1);
+    EXPECT_EQ(CountProcessesNamed(L"vivorin_hidden.exe"), 1);
+    EXPECT_EQ(CountProcessesNamed(L"vivorin_ghost.exe"), 0);
+    KillAllNamed(L"vivorin_stalling.exe");
+    KillAllNamed(L"vivorin_hidden.exe");
+    // Records of processes that are gone go too.
+    watch.CheckHung(stalling);
+    watch.CheckHung(hidden);
+    EXPECT_EQ(watch.HungRecordCount(), 0u);
 }
 }  // namespace

@@ -39,6 +39,17 @@ TModalRecorder::TModalRecorder()
                   ::SetLastError(ERROR_CANCELLED);
                   return FALSE;
               }
+              if (ElevationStartsProcess && (info.fMask & SEE_MASK_NOCLOSEPROCESS)) {
+                  // An accepted prompt as Windows answers it: the program runs, its handle is handed over.
+                  std::wstring command = L"\"" + Text(info.lpFile) + L"\" " + Text(info.lpParameters);
+                  STARTUPINFOW startup{sizeof(startup)};
+                  PROCESS_INFORMATION process{};
+                  if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, info.lpDirectory,
+                                        &startup, &process))
+                      return FALSE;
+                  ::CloseHandle(process.hThread);
+                  info.hProcess = process.hProcess;
+              }
               return TRUE;
           };
           hooks.ShellFileOperation = [this](SHFILEOPSTRUCTW& operation) {

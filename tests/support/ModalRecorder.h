@@ -76,6 +76,9 @@ public:
     std::vector<TRecordedFileOperation> FileOperations;  // each reported as done
     std::vector<TRecordedNotifyIcon> NotifyIcons;        // each reported as done
     bool ElevationAccepted = false;  // what the recorded elevation prompt answers
+    // An accepted prompt that asks for the process starts the program for real and hands back
+    // its handle (the recorder may then be called from the thread that waits for the prompt).
+    bool ElevationStartsProcess = false;
     int BoxResult = IDOK;
 
     std::vector<TRecordedFileDialog> FileDialogs;

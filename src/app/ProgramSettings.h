@@ -1,0 +1,17 @@
+#pragma once
+// What the user sets for one watched program. Plain values, free of <windows.h>.
+#include <string>
+
+struct TProgramSettings {
+    std::wstring Path;
+    std::wstring Arguments;  // passed on as typed, after the quoted path
+    std::wstring StartIn;    // the program's current folder; empty: Vivorin's own
+    int Delay = 10;          // seconds: the wait after start-up and the period of the check
+    bool StartAtBoot = false;
+    bool Restart = false;
+    bool AsAdmin = false;
+    bool Backoff = true;
+    bool Hung = false;
+
+    bool operator==(const TProgramSettings&) const = default;
+};

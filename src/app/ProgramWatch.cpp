@@ -1,0 +1,173 @@
+#include "app/ProgramWatch.h"
+#include "log/MessageBoxes.h"
+#include "log/TextHelpers.h"
+#include "ui/Exceptions.h"
+#include "ui/LocalTime.h"
+
+TProgramWatch::TProgramWatch(const std::wstring& historyPath) : watch_(historyPath), timer_(std::make_unique<TTimer>(nullptr))
+{
+    timer_->SetInterval(static_cast<unsigned>(settings_.Delay) * 1000);
+    timer_->SetEnabled(false);
+    timer_->OnTimer = [this](TObject*) { Tick(); };
+    watch_.OnProcessEnded = [this](const TProcessEnd& end) { ProcessEnded(end); };
+    watch_.OnStartDone = [this](bool started) { StartDone(started); };
+}
+
+void TProgramWatch::SetSettings(const TProgramSettings& settings)
+{
+    const TProgramSettings before = std::exchange(settings_, settings);
+    if (settings.Path != before.Path || settings.Arguments != before.Arguments || settings.StartIn != before.StartIn ||
+        settings.Delay != before.Delay || (settings.Restart && !before.Restart)) {
+        watch_.EndBackoff();
+        backoffText_.clear();
+    }
+    if (!settings.Hung) watch_.ForgetHung();
+    const long long milliseconds = static_cast<long long>(settings.Delay) * 1000;
+    if (milliseconds > 0x7FFFFFFFLL || milliseconds < 0) throw EIntOverflow();
+    // A new period only when the Delay really changed: other settings leave the next check alone.
+    timer_->SetInterval(static_cast<unsigned>(milliseconds));
+    if (!watch_.StartPending()) UpdateTimer();
+    if (settings.Path != before.Path) Changed();
+}
+
+void TProgramWatch::UpdateTimer()
+{
+    timer_->SetEnabled((settings_.StartAtBoot && !BootStarted) || settings_.Restart);
+}
+
+void TProgramWatch::Tick()
+{
+    // A start is on its way, or the session is ending: nothing may start now.
+    if (watch_.StartPending() || sessionEnding_) return;
+    const std::wstring& path = settings_.Path;
+    if (!BootStarted && settings_.StartAtBoot) {
+        // Done before the start, so the timer it leaves is the one for after the boot step.
+        BootStarted = true;
+        UpdateTimer();
+        running_ = watch_.IsRunning(path);
+        if (!running_) StartProgram(false);
+    } else if (settings_.Restart) {
+        if (settings_.Hung) watch_.CheckHung(path);
+        running_ = watch_.IsRunning(path);
+        if (!running_) {
+            // Half a tick of slack: a timer never fires exactly on time.
+            const double delay = settings_.Delay;
+            const TNextStart next =
+                DecideCheckStart(watch_.History(), TWatch::Clock(), delay, settings_.Backoff, delay / 2, watch_.Spans);
+            if (next.Now)
+                StartProgram(true);
+            else
+                ShowBackoff(next.WaitSeconds, false);
+        }
+    }
+    if (!watch_.StartPending()) UpdateTimer();
+    Changed();
+}
+
+bool TProgramWatch::RunNow()
+{
+    if (watch_.StartPending()) return true;  // the prompt that is up answers it
+    watch_.EndBackoff();
+    if (watch_.IsRunning(settings_.Path)) return false;
+    StartProgram(false);
+    return true;
+}
+
+void TProgramWatch::SetSessionEnding(bool ending)
+{
+    sessionEnding_ = ending;
+}
+
+void TProgramWatch::StartProgram(bool restart)
+{
+    caption_ = TimeToString(true, Now()) + L" - Starting program";
+    backoffText_.clear();
+    const TStartRequest request{settings_.Path, settings_.Arguments, settings_.StartIn, settings_.AsAdmin};
+    // The elevation prompt may stay up for long: no tick until it is answered.
+    const bool timerWasOn = timer_->Enabled();
+    if (request.AsAdmin) timer_->SetEnabled(false);
+    const TStartOutcome outcome = watch_.Start(request, OwnerWindow ? OwnerWindow() : nullptr);
+    if (outcome == TStartOutcome::Pending) {
+        restartPending_ = restart;
+        timerWasOn_ = timerWasOn;
+        Changed();
+        return;
+    }
+    timer_->SetEnabled(timerWasOn);
+    if (outcome == TStartOutcome::Started && restart) ++restarts_;
+    running_ = outcome == TStartOutcome::Started;
+    if (!running_) {
+        if (OnStartFailed) OnStartFailed();
+        ErrorBeep();
+        // Every failure counts as a quick start: it may be the one that begins a back-off.
+        if (settings_.Restart) RecordBackoffIfHeld();
+    }
+    // Every start begins a full period to the next check, so no check follows it closely.
+    if (timer_->Enabled()) timer_->Restart();
+    Changed();
+}
+
+void TProgramWatch::StartDone(bool started)
+{
+    if (started && restartPending_) ++restarts_;
+    running_ = started;
+    if (!started) {
+        if (OnStartFailed) OnStartFailed();
+        ErrorBeep();
+        if (settings_.Restart) RecordBackoffIfHeld();
+    }
+    // The timer as it was before the prompt, with a full period from now.
+    timer_->SetEnabled(timerWasOn_);
+    if (timer_->Enabled()) timer_->Restart();
+    Changed();
+}
+
+void TProgramWatch::ProcessEnded(const TProcessEnd& end)
+{
+    const std::wstring& path = settings_.Path;
+    if (settings_.Restart && end.Path == path && end.Latest && !sessionEnding_ && !watch_.StartPending()) {
+        const double sinceLastStart = TWatch::Clock() - watch_.History().LastStartAt;
+        if (RestartAtOnce(watch_.History(), end.RanSeconds, sinceLastStart, settings_.Delay, settings_.Backoff)) {
+            // Another process of that name may still run: then nothing happens, as at a check.
+            if (!watch_.IsRunning(path)) StartProgram(true);
+        } else {
+            RecordBackoffIfHeld();
+        }
+    }
+    running_ = watch_.IsRunning(path);
+    Changed();
+}
+
+void TProgramWatch::RecordBackoffIfHeld()
+{
+    const TNextStart next = DecideCheckStart(watch_.History(), TWatch::Clock(), settings_.Delay, settings_.Backoff,
+                                             0, watch_.Spans);
+    // Only a start that is really held is shown as waiting.
+    if (next.BackingOff && !next.Now) ShowBackoff(next.WaitSeconds, true);
+}
+
+void TProgramWatch::ShowBackoff(double waitSeconds, bool record)
+{
+    backoffText_ = L"Program keeps ending: next start in " + std::to_wstring(ShownWaitSeconds(waitSeconds)) + L" s";
+    caption_ = TimeToString(true, Now()) + L" - " + backoffText_;
+    if (record) watch_.RecordBackoff(backoffText_);
+}
+
+std::wstring TProgramWatch::StateText() const
+{
+    std::wstring state;
+    TDateTime since = 0;
+    if (!backoffText_.empty() && !running_)
+        state = backoffText_;
+    else if (running_ && watch_.RunningSince(settings_.Path, since))
+        state = L"running since " + TimeToString(false, since);
+    else
+        state = running_ ? L"running" : L"not running";
+    if (restarts_ > 0) state += L", " + std::to_wstring(restarts_) + (restarts_ == 1 ? L" restart" : L" restarts");
+    return state;
+}
+
+void TProgramWatch::Changed()
+{
+    if (OnChanged) OnChanged();
+}

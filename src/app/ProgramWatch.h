@@ -1,0 +1,75 @@
+#pragma once
+// One watched program: its settings, its watch timer, the start once after start-up, the check
+// every Delay, the start at once when its process ends, the back-off and the hang check, and
+// what it shows (caption text, state, restarts). The main window binds its fields to one of
+// these and draws what it reports; the decisions are in WatchRules, the processes in TWatch.
+#include <windows.h>
+#include <functional>
+#include <memory>
+#include <string>
+#include "app/ProgramSettings.h"
+#include "app/Watch.h"
+#include "ui/Timer.h"
+
+class TProgramWatch {
+public:
+    // `historyPath`: the start history file; empty keeps the records in the log alone.
+    explicit TProgramWatch(const std::wstring& historyPath);
+    TProgramWatch(const TProgramWatch&) = delete;
+    TProgramWatch& operator=(const TProgramWatch&) = delete;
+
+    const TProgramSettings& Settings() const { return settings_; }
+    // Takes new settings. A change of path, arguments, folder or Delay, and ticking the restart
+    // option, end the back-off; unticking the hang check forgets what it saw.
+    void SetSettings(const TProgramSettings& settings);
+
+    // The timer's work: the start after start-up, or the check and the start it may bring.
+    void Tick();
+    // "Run now": false when the program already runs (nothing is started then).
+    bool RunNow();
+    // Between the question whether the session may end and the answer that it goes on, no start
+    // comes: a program that ends at log-off stays ended.
+    void SetSessionEnding(bool ending);
+    bool SessionEnding() const { return sessionEnding_; }
+
+    // What the window shows: the caption's text for the last start or back-off (empty before
+    // either), whether the program runs, the state of the tray tip, the restarts in this run.
+    const std::wstring& CaptionText() const { return caption_; }
+    bool Running() const { return running_; }
+    std::wstring StateText() const;
+    int Restarts() const { return restarts_; }
+
+    // Called whenever what the window shows may have changed.
+    std::function<void()> OnChanged;
+    // Called when a start failed, before the tones: the window comes to the front.
+    std::function<void()> OnStartFailed;
+    // The window an elevation prompt belongs to, so it comes up in front of it.
+    std::function<HWND()> OwnerWindow;
+
+    TWatch& Watch() { return watch_; }
+    TTimer& Timer() { return *timer_; }
+    // The start-after-boot step has been done in this run.
+    bool BootStarted = false;
+
+private:
+    // `restart`: the start answers the program's end (a check or its exit), and is counted.
+    void StartProgram(bool restart);
+    void StartDone(bool started);
+    void ProcessEnded(const TProcessEnd& end);
+    // After a failed start or a quick end: shows and records the back-off when it now holds.
+    void RecordBackoffIfHeld();
+    void ShowBackoff(double waitSeconds, bool record);
+    void UpdateTimer();
+    void Changed();
+
+    TProgramSettings settings_;
+    TWatch watch_;
+    std::unique_ptr<TTimer> timer_;
+    bool sessionEnding_ = false;
+    bool running_ = false;
+    bool restartPending_ = false;  // the pending elevated start answers the program's end
+    bool timerWasOn_ = false;      // the timer's state before an elevation prompt took it
+    int restarts_ = 0;             // starts that answered the program's end, in this run
+    std::wstring caption_;
+    std::wstring backoffText_;
+};
