@@ -1,25 +1,34 @@
 #pragma once
 // The start history on disk: one UTF-8 line per record appended to a file that rolls over to
-// "<name>.old.log" when it passes its limit, so it never grows without bound.
+// "<name>.old.log" when it passes its limit, so it never grows without bound. Other readers and
+// other copies of the program may hold the file meanwhile: it is opened with every sharing, and
+// the copies roll over and append one at a time under a mutex named after the file.
 #include <functional>
 #include <string>
 #include "ui/DateTime.h"
+#include "ui/Handles.h"
 
 class THistoryFile {
 public:
     explicit THistoryFile(std::wstring path);
 
-    // Appends one record. The first failure is reported through OnError; after it nothing more
-    // is written in this run, so a full disk is not asked again at every restart.
+    // Appends one record. A record that cannot be written waits (a bounded backlog) and goes out
+    // before the next one that can. The first failure of a stretch is reported through OnError;
+    // the next report comes only after a record has been written in between.
     void Append(TDateTime when, const std::wstring& event, const std::wstring& details);
 
-    bool Failed() const { return failed_; }
+    // Whether the last record could not be written and is waiting.
+    bool Failed() const { return failing_; }
 
     std::function<void(const std::wstring& message)> OnError;
 
 private:
-    bool Write(const std::string& bytes, unsigned long& error);
+    enum class TStep { Written, WriteFailed, RollFailed };
+    TStep TryWrite(const std::string& bytes, unsigned long& error);
+    TStep WriteLocked(const std::string& bytes, bool mayRoll, unsigned long& error);
 
     std::wstring path_;
-    bool failed_ = false;
+    UniqueHandle lock_;
+    std::string backlog_;  // UTF-8 lines not written yet
+    bool failing_ = false;
 };

@@ -41,6 +41,39 @@ bool HistoryNeedsRoll(std::uint64_t fileBytes, std::uint64_t lineBytes)
     return fileBytes > 0 && fileBytes + lineBytes > kHistoryRollBytes;
 }
 
+bool HistoryTooLarge(std::uint64_t fileBytes, std::uint64_t lineBytes)
+{
+    return fileBytes > 0 && fileBytes + lineBytes > kHistoryMaxBytes;
+}
+
+void TrimHistoryBacklog(std::string& backlog)
+{
+    if (backlog.size() <= kHistoryBacklogBytes) return;
+    // The first line start that leaves few enough bytes; none but the last line's own start
+    // when that line alone is longer.
+    const std::size_t lastStart = backlog.rfind('\n', backlog.size() - 2);
+    std::size_t cut = backlog.find('\n', backlog.size() - kHistoryBacklogBytes - 1);
+    if (cut == std::string::npos || cut > lastStart) cut = lastStart;
+    backlog.erase(0, cut == std::string::npos ? 0 : cut + 1);
+}
+
+std::wstring HistoryLockName(const std::wstring& historyPath)
+{
+    // FNV-1a over the folded UTF-16 units: a path can be longer than a kernel object name may be.
+    std::uint64_t hash = 14695981039346656037ull;
+    for (wchar_t c : historyPath) {
+        if (c == L'/') c = L'\\';
+        if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
+        for (const unsigned byte : {c & 0xFFu, (c >> 8) & 0xFFu}) {
+            hash ^= byte;
+            hash *= 1099511628211ull;
+        }
+    }
+    wchar_t text[40] = {};
+    std::swprintf(text, 40, L"Local\\Vivorin.History.%016llx", static_cast<unsigned long long>(hash));
+    return text;
+}
+
 std::wstring ExitCodeText(unsigned long code)
 {
     wchar_t text[40] = {};

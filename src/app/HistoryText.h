@@ -1,12 +1,17 @@
 #pragma once
 // The start history's text: where the file lies, how a line reads, when the file rolls over.
 // Free of <windows.h>.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include "ui/DateTime.h"
 
 // Past this size the history file is renamed and a new one begun.
 inline constexpr std::uint64_t kHistoryRollBytes = 1024 * 1024;
+// While the roll-over keeps failing the file grows on, but never past this size.
+inline constexpr std::uint64_t kHistoryMaxBytes = 4 * kHistoryRollBytes;
+// How much of the records that could not be written is kept for the next attempt.
+inline constexpr std::size_t kHistoryBacklogBytes = 64 * 1024;
 
 // The history file beside an INI file: its name with the extension ".log"
 // (C:\x\App.ini -> C:\x\App.log; a name without extension gets ".log" added).
@@ -20,6 +25,16 @@ std::wstring HistoryLine(TDateTime when, const std::wstring& event, const std::w
 
 // Whether a file of `fileBytes` must roll over before `lineBytes` more are appended.
 bool HistoryNeedsRoll(std::uint64_t fileBytes, std::uint64_t lineBytes);
+// Whether `lineBytes` more would take a file that could not roll over past kHistoryMaxBytes.
+bool HistoryTooLarge(std::uint64_t fileBytes, std::uint64_t lineBytes);
+// Drops the oldest whole lines of records waiting to be written until at most
+// kHistoryBacklogBytes are left; the newest line always stays.
+void TrimHistoryBacklog(std::string& backlog);
+
+// The name of the mutex under which every copy of the program rolls over and appends to
+// `historyPath`: the same for every spelling of the path that differs in ASCII case or in
+// slash against backslash, and a valid kernel object name of the session however long the path.
+std::wstring HistoryLockName(const std::wstring& historyPath);
 
 // An exit code in decimal and hexadecimal: "3 (0x00000003)".
 std::wstring ExitCodeText(unsigned long code);
