@@ -50,9 +50,10 @@ THistoryFile::THistoryFile(std::wstring path)
 {
 }
 
-void THistoryFile::Append(TDateTime when, const std::wstring& event, const std::wstring& details)
+void THistoryFile::Append(TDateTime when, const std::wstring& event, const std::wstring& program,
+                          const std::wstring& details)
 {
-    backlog_ += Utf8FromUtf16(HistoryLine(when, event, details) + L"\r\n");
+    backlog_ += Utf8FromUtf16(HistoryLine(when, event, program, details) + L"\r\n");
     TrimHistoryBacklog(backlog_);
     unsigned long error = 0;
     TStep step = TryWrite(backlog_, error);

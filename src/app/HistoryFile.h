@@ -15,7 +15,7 @@ public:
     // Appends one record. A record that cannot be written waits (a bounded backlog) and goes out
     // before the next one that can. The first failure of a stretch is reported through OnError;
     // the next report comes only after a record has been written in between.
-    void Append(TDateTime when, const std::wstring& event, const std::wstring& details);
+    void Append(TDateTime when, const std::wstring& event, const std::wstring& program, const std::wstring& details);
 
     // Whether the last record could not be written and is waiting.
     bool Failed() const { return failing_; }

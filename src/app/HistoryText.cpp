@@ -25,14 +25,15 @@ std::wstring OneLine(const std::wstring& text)
 }
 }  // namespace
 
-std::wstring HistoryLine(TDateTime when, const std::wstring& event, const std::wstring& details)
+std::wstring HistoryLine(TDateTime when, const std::wstring& event, const std::wstring& program,
+                         const std::wstring& details)
 {
     const TDate date = DecodeDate(when);
     const TTimeOfDay time = DecodeTime(when);
     wchar_t stamp[32] = {};
     std::swprintf(stamp, 32, L"%04d-%02d-%02d %02d:%02d:%02d.%03d", date.Year, date.Month, date.Day, time.Hour,
                   time.Minute, time.Second, time.Milliseconds);
-    return std::wstring(stamp) + L'\t' + OneLine(event) + L'\t' + OneLine(details);
+    return std::wstring(stamp) + L'\t' + OneLine(event) + L'\t' + OneLine(program) + L'\t' + OneLine(details);
 }
 
 bool HistoryNeedsRoll(std::uint64_t fileBytes, std::uint64_t lineBytes)

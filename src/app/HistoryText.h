@@ -19,9 +19,11 @@ std::wstring HistoryPathFor(const std::wstring& iniPath);
 // Where a full history file goes: C:\x\App.log -> C:\x\App.old.log.
 std::wstring RolledHistoryPath(const std::wstring& historyPath);
 
-// "YYYY-MM-DD HH:MM:SS.mmm<TAB>event<TAB>details" without line end. Tabs and line breaks inside
-// the event or the details become blanks, so every record stays one line of three fields.
-std::wstring HistoryLine(TDateTime when, const std::wstring& event, const std::wstring& details);
+// "YYYY-MM-DD HH:MM:SS.mmm<TAB>event<TAB>program<TAB>details" without line end, the program being
+// its full path. Tabs and line breaks inside a field become blanks, so every record stays one
+// line of four fields.
+std::wstring HistoryLine(TDateTime when, const std::wstring& event, const std::wstring& program,
+                         const std::wstring& details);
 
 // Whether a file of `fileBytes` must roll over before `lineBytes` more are appended.
 bool HistoryNeedsRoll(std::uint64_t fileBytes, std::uint64_t lineBytes);

@@ -1,13 +1,16 @@
 #include "app/MainForm.h"
 #include <algorithm>
 #include "app/HistoryText.h"
+#include "app/ProgramSections.h"
 #include "app/ProcessMatch.h"
+#include "app/TrayTipText.h"
 #include "frame/AppData.h"
 #include "frame/AppState.h"
 #include "log/MessageBoxes.h"
 #include "log/TextHelpers.h"
 #include "settings/ZelmoIniFileEx.h"
 #include "ui/LocalTime.h"
+#include "ui/ValueScope.h"
 
 TfrmTester* frmTester = nullptr;
 
@@ -20,6 +23,11 @@ const wchar_t kHomePage[] = L"https://www.zelmoware.example";
 // Settings box grows by the second.
 constexpr int kPathRowsHeight = 54;
 constexpr int kOptionRowsHeight = 50;
+// The list of programs above the path box: four rows under its header, and its margin; every
+// control below the path box moves down by the whole.
+constexpr int kListHeight = 104;
+constexpr int kListRowsHeight = kListHeight + 6;
+constexpr int kListButtonWidth = 80;
 }
 
 TfrmTester::TfrmTester(TComponent* AOwner) : TForm(AOwner)
@@ -29,7 +37,7 @@ TfrmTester::TfrmTester(TComponent* AOwner) : TForm(AOwner)
     SetCaption(L"Vivorin");
     SetBorderIcons(biSystemMenu | biMinimize);
     Constraints.MinWidth = 520;
-    Constraints.MinHeight = 210 + kPathRowsHeight + kOptionRowsHeight;
+    Constraints.MinHeight = 210 + kListRowsHeight + kPathRowsHeight + kOptionRowsHeight;
     SetDoubleBuffered(true);
     Font().SetName(L"Segoe UI");
     Font().SetHeight(-13);
@@ -37,11 +45,11 @@ TfrmTester::TfrmTester(TComponent* AOwner) : TForm(AOwner)
     ScreenSnap = true;
     SetShowHint(true);
     SetBounds(450, 311, Width(), Height());
-    SetClientSize(504, 223 + kPathRowsHeight + kOptionRowsHeight);
+    SetClientSize(504, 223 + kListRowsHeight + kPathRowsHeight + kOptionRowsHeight);
     OnCreate = [this](TObject* s) { FormCreate(s); };
     OnDestroy = [this](TObject* s) { FormDestroy(s); };
-    // First, as the controls' events use it; the history lies beside the INI file.
-    Program = std::make_unique<TProgramWatch>(HistoryPathFor(IniFile()));
+    // First, as the controls' events use it: the program of [frmTester].
+    AddProgram(TProgramSettings{});
 
     lblHome = new TInternetLabel(this);
     lblHome->SetName(L"lblHome");
@@ -72,10 +80,10 @@ TfrmTester::TfrmTester(TComponent* AOwner) : TForm(AOwner)
         box->SetAutoSize(true);
         return box;
     };
-    chkAutoStart = makeCheckBox(this, L"chkAutoStart", 12, 70 + kPathRowsHeight, 194, L"Start program at Win startup",
+    chkAutoStart = makeCheckBox(this, L"chkAutoStart", 12, 70 + kListRowsHeight + kPathRowsHeight, 194, L"Start program at Win startup",
                                 L"The Delay specifies when to start the program, after Windows start uo");
     chkAutoStart->OnClick = [this](TObject*) { FieldChanged(); };
-    chkRestart = makeCheckBox(this, L"chkRestart", 12, 101 + kPathRowsHeight, 176, L"Restart program on crash",
+    chkRestart = makeCheckBox(this, L"chkRestart", 12, 101 + kListRowsHeight + kPathRowsHeight, 176, L"Restart program on crash",
                               L"Restart the program if it was closed or if it crashed.\r\n"
                               L"The Delay specifies how often we check for that program.");
     chkRestart->OnClick = [this](TObject*) { FieldChanged(); };
@@ -84,7 +92,7 @@ TfrmTester::TfrmTester(TComponent* AOwner) : TForm(AOwner)
         auto* button = new TButton(this);
         button->SetName(name);
         button->SetParent(this);
-        button->SetBounds(left, 163 + kPathRowsHeight, 92, 28);
+        button->SetBounds(left, 163 + kListRowsHeight + kPathRowsHeight, 92, 28);
         button->SetCaption(caption);
         button->SetHint(hint);
         return button;
@@ -94,6 +102,43 @@ TfrmTester::TfrmTester(TComponent* AOwner) : TForm(AOwner)
     Button1 = makeButton(L"Button1", 110, L"Kill program", L"Kill program");
     Button1->SetEnabled(false);
     Button1->OnClick = [this](TObject* s) { Button1Click(s); };
+
+    // Before the path box, so the list comes first from the top.
+    pnlPrograms = new TPanel(this);
+    pnlPrograms->SetName(L"pnlPrograms");
+    pnlPrograms->SetParent(this);
+    pnlPrograms->SetBevelOuter(bvNone);
+    pnlPrograms->SetShowCaption(false);
+    pnlPrograms->SetHeight(kListHeight);
+    pnlPrograms->SetMargins(TMargins{6, 6, 6, 0});
+    pnlPrograms->SetAlignWithMargins(true);
+    pnlPrograms->SetAlign(alTop);
+    lvPrograms = new TListView(this);
+    lvPrograms->SetName(L"lvPrograms");
+    lvPrograms->SetParent(pnlPrograms);
+    lvPrograms->SetBounds(0, 0, pnlPrograms->Width() - kListButtonWidth - 6, kListHeight);
+    lvPrograms->SetAnchors(akLeft | akTop | akRight | akBottom);
+    lvPrograms->AddColumn(L"Program", 130);
+    lvPrograms->AddColumn(L"State", 140);
+    lvPrograms->AddColumn(L"Restarts", 56);
+    lvPrograms->AddColumn(L"Last end", 140);
+    lvPrograms->OnSelectItem = [this](TObject*) {
+        if (lvPrograms->ItemIndex() >= 0) SelectProgram(static_cast<size_t>(lvPrograms->ItemIndex()));
+    };
+    auto makeListButton = [this](const wchar_t* name, int top, const wchar_t* caption, const wchar_t* hint) {
+        auto* button = new TButton(this);
+        button->SetName(name);
+        button->SetParent(pnlPrograms);
+        button->SetBounds(pnlPrograms->Width() - kListButtonWidth, top, kListButtonWidth, 28);
+        button->SetAnchors(akTop | akRight);
+        button->SetCaption(caption);
+        button->SetHint(hint);
+        return button;
+    };
+    btnAdd = makeListButton(L"btnAdd", 0, L"Add", L"Watch one more program");
+    btnAdd->OnClick = [this](TObject* s) { btnAddClick(s); };
+    btnRemove = makeListButton(L"btnRemove", 34, L"Remove", L"Stop watching the selected program; it keeps running");
+    btnRemove->OnClick = [this](TObject* s) { btnRemoveClick(s); };
 
     Path = new TZelmoPathEdit(this);
     Path->SetName(L"Path");
@@ -112,7 +157,7 @@ TfrmTester::TfrmTester(TComponent* AOwner) : TForm(AOwner)
     ZelmoGroupBox1 = new TZelmoGroupBox(this);
     ZelmoGroupBox1->SetName(L"ZelmoGroupBox1");
     ZelmoGroupBox1->SetParent(this);
-    ZelmoGroupBox1->SetBounds(239, 69 + kPathRowsHeight, 247, 128 + kOptionRowsHeight);
+    ZelmoGroupBox1->SetBounds(239, 69 + kListRowsHeight + kPathRowsHeight, 247, 128 + kOptionRowsHeight);
     ZelmoGroupBox1->SetAnchors(akTop | akRight);
     ZelmoGroupBox1->SetCaption(L"Settings");
 
@@ -137,7 +182,7 @@ TfrmTester::TfrmTester(TComponent* AOwner) : TForm(AOwner)
         chkSelfStartClick(s);
         SettingChanged();
     };
-    chkAsAdmin = makeCheckBox(this, L"chkAsAdmin", 12, 132 + kPathRowsHeight, 79, L"As admin", L"Run program as admin (psw required)");
+    chkAsAdmin = makeCheckBox(this, L"chkAsAdmin", 12, 132 + kListRowsHeight + kPathRowsHeight, 79, L"As admin", L"Run program as admin (psw required)");
     chkAsAdmin->OnClick = [this](TObject*) { FieldChanged(); };
 
     TrayIcon = new TCoolTrayIcon(this);
@@ -210,10 +255,11 @@ TfrmTester::TfrmTester(TComponent* AOwner) : TForm(AOwner)
                            L"End and restart the program when its window has not responded for 15 seconds");
     chkHung->OnClick = [this](TObject*) { FieldChanged(); };
 
-    Program->SetSettings(FieldSettings());
-    Program->OnChanged = [this] { ShowProgramState(); };
-    Program->OnStartFailed = [] { AppData->Restore(); };
-    Program->OwnerWindow = [this] { return Handle(); };
+    Selected().SetSettings(FieldSettings());
+    lvPrograms->AddRow({});
+    ShowRow(0);
+    lvPrograms->SetItemIndex(0);
+    btnRemove->SetEnabled(false);
     loading.End();
 }
 
@@ -228,7 +274,15 @@ void TfrmTester::FormCreate(TObject*) {}
 void TfrmTester::FormDestroy(TObject*)
 {
     SettingsSaveTimer->SetEnabled(false);
-    SaveFormStateEx(this, false);
+    SaveSettings();
+}
+
+void TfrmTester::SaveSettings()
+{
+    // The first program's keys in [frmTester] are the first program's, whichever the fields show.
+    std::vector<TProgramSettings> programs;
+    for (const auto& program : Programs) programs.push_back(program->Settings());
+    SaveFormStateEx(this, [&](TIniFile& file) { WritePrograms(file, Name(), programs); });
 }
 
 void TfrmTester::WndProc(TMessage& msg)
@@ -240,13 +294,14 @@ void TfrmTester::WndProc(TMessage& msg)
         return;
     case WM_QUERYENDSESSION:
         // Programs end one after the other at log-off: one that ends before us must stay ended.
-        Program->SetSessionEnding(true);
+        for (const auto& program : Programs) program->SetSessionEnding(true);
         msg.Result = TRUE;
         return;
     case WM_ENDSESSION:
         // The log-off was called off: watch as before. (When it goes on, the application
         // window's own WM_ENDSESSION shuts Vivorin down.)
-        if (!msg.WParam) Program->SetSessionEnding(false);
+        if (!msg.WParam)
+            for (const auto& program : Programs) program->SetSessionEnding(false);
         msg.Result = 0;
         return;
     default:
@@ -256,13 +311,75 @@ void TfrmTester::WndProc(TMessage& msg)
 
 void TfrmTester::WMDeferredInit()
 {
-    Program->BootStarted = false;
+    // The first program and its fields; the further ones come from their sections.
+    SelectProgram(0);
+    while (Programs.size() > 1) {
+        Programs.pop_back();
+        lvPrograms->DeleteRow(static_cast<int>(Programs.size()));
+    }
+    Selected().BootStarted = false;
     // A restored check box fires its OnClick, so the watch may already be set up here.
     LoadFormStateEx(this, false);
     FSettingsLoaded = true;
-    Program->SetSettings(FieldSettings());
+    Selected().SetSettings(FieldSettings());
+    const TIniFile file(IniFile());
+    for (const TProgramSettings& settings : ReadFurtherPrograms(file)) AddProgram(settings);
+    btnRemove->SetEnabled(Programs.size() > 1);
     chkSelfStartClick(this);
 }
+
+TProgramWatch& TfrmTester::AddProgram(const TProgramSettings& settings)
+{
+    // All programs write to the one history beside the INI file.
+    auto added = std::make_unique<TProgramWatch>(HistoryPathFor(IniFile()));
+    TProgramWatch& program = *added;
+    program.OnStartFailed = [] { AppData->Restore(); };
+    program.OwnerWindow = [this] { return Handle(); };
+    Programs.push_back(std::move(added));
+    program.SetSettings(settings);
+    program.OnChanged = [this, &program] { ProgramChanged(program); };
+    if (lvPrograms) {
+        lvPrograms->AddRow({});
+        ShowRow(Programs.size() - 1);
+    }
+    return program;
+}
+
+void TfrmTester::SelectProgram(size_t index)
+{
+    if (index >= Programs.size()) return;
+    FSelected = index;
+    if (lvPrograms->ItemIndex() != static_cast<int>(index)) lvPrograms->SetItemIndex(static_cast<int>(index));
+    ShowFields(Selected().Settings());
+    ShowCaptionAndTip();
+}
+
+void TfrmTester::btnAddClick(TObject*)
+{
+    // The designed defaults, with no program yet.
+    AddProgram(TProgramSettings{});
+    btnRemove->SetEnabled(true);
+    SelectProgram(Programs.size() - 1);
+    Path->edtPath->SetFocus();
+    SettingChanged();
+}
+
+void TfrmTester::btnRemoveClick(TObject*)
+{
+    if (Programs.size() < 2) return;
+    const std::wstring name(ExeFileNamePart(Selected().Settings().Path));
+    if (ShowMessageBox(L"Stop watching " + name + L"? The program itself keeps running.", L"",
+                       MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    // Its watch goes, its process stays: only our handles to it are closed.
+    const size_t index = FSelected;
+    Programs.erase(Programs.begin() + static_cast<std::ptrdiff_t>(index));
+    lvPrograms->DeleteRow(static_cast<int>(index));
+    btnRemove->SetEnabled(Programs.size() > 1);
+    SelectProgram(std::min(index, Programs.size() - 1));
+    SettingChanged();
+}
+
 
 TProgramSettings TfrmTester::FieldSettings() const
 {
@@ -270,7 +387,10 @@ TProgramSettings TfrmTester::FieldSettings() const
     settings.Path = Path->Path();
     settings.Arguments = edtArguments->Text();
     settings.StartIn = pathStartIn->Path();
-    settings.Delay = spnDelay->Value();
+    // A Delay outside its limits shows red and is not used: the last valid one stays in force.
+    const int delay = spnDelay->Value();
+    const TZelmoSpinEdit* spin = spnDelay->Spin();
+    settings.Delay = delay >= spin->MinValue() && delay <= spin->MaxValue() ? delay : Selected().Settings().Delay;
     settings.StartAtBoot = chkAutoStart->Checked();
     settings.Restart = chkRestart->Checked();
     settings.AsAdmin = chkAsAdmin->Checked();
@@ -279,25 +399,72 @@ TProgramSettings TfrmTester::FieldSettings() const
     return settings;
 }
 
+void TfrmTester::ShowFields(const TProgramSettings& settings)
+{
+    const TValueScope showing(FShowingFields, true);
+    Path->SetPath(settings.Path);
+    edtArguments->SetText(settings.Arguments);
+    pathStartIn->SetPath(settings.StartIn);
+    spnDelay->SetValue(settings.Delay);
+    chkAutoStart->SetChecked(settings.StartAtBoot);
+    chkRestart->SetChecked(settings.Restart);
+    chkAsAdmin->SetChecked(settings.AsAdmin);
+    chkBackoff->SetChecked(settings.Backoff);
+    chkHung->SetChecked(settings.Hung);
+}
+
 void TfrmTester::FieldChanged()
 {
-    Program->SetSettings(FieldSettings());
+    if (FShowingFields) return;
+    Selected().SetSettings(FieldSettings());
     SettingChanged();
 }
 
-void TfrmTester::ShowProgramState()
+
+void TfrmTester::ProgramChanged(const TProgramWatch& program)
 {
-    if (!Program->CaptionText().empty() && Caption() != Program->CaptionText()) SetCaption(Program->CaptionText());
-    const std::wstring hint =
-        L"Vivorin - " + std::wstring(ExeFileNamePart(Program->Settings().Path)) + L": " + Program->StateText();
+    // While the window is being built there is nothing to show yet.
+    if (IsLoading()) return;
+    for (size_t i = 0; i < Programs.size(); ++i)
+        if (Programs[i].get() == &program) ShowRow(i);
+    ShowCaptionAndTip();
+}
+
+void TfrmTester::ShowRow(size_t index)
+{
+    const TProgramWatch& program = *Programs[index];
+    const int row = static_cast<int>(index);
+    lvPrograms->SetRow(row, {std::wstring(ExeFileNamePart(program.Settings().Path)), program.RowStateText(),
+                             std::to_wstring(program.Restarts()), program.LastEndText()});
+    lvPrograms->SetRowHint(row, program.Settings().Path);
+}
+
+void TfrmTester::ShowCaptionAndTip()
+{
+    const std::wstring& caption = Selected().CaptionText();
+    const std::wstring shown = caption.empty() ? std::wstring(L"Vivorin") : caption;
+    if (Caption() != shown) SetCaption(shown);
+    std::wstring hint;
+    if (Programs.size() == 1) {
+        hint = TrayTipText(std::wstring(ExeFileNamePart(Selected().Settings().Path)), Selected().StateText());
+    } else {
+        const long long running =
+            std::count_if(Programs.begin(), Programs.end(), [](const auto& p) { return p->Running(); });
+        const long long notRunning = static_cast<long long>(Programs.size()) - running;
+        hint = L"Vivorin - " + std::to_wstring(Programs.size()) + L" programs: ";
+        if (running > 0) hint += std::to_wstring(running) + L" running";
+        if (running > 0 && notRunning > 0) hint += L", ";
+        if (notRunning > 0) hint += std::to_wstring(notRunning) + L" not running";
+    }
     // Unchanged at most ticks: the notification area is not asked again for nothing.
     if (hint != TrayIcon->Hint()) TrayIcon->SetHint(hint);
 }
 
 void TfrmTester::btnRunNowClick(TObject*)
 {
-    if (!Program->RunNow()) ShowInfo(L"The program is already running!");
+    if (!Selected().RunNow()) ShowInfo(L"The program is already running!");
 }
+
 
 void TfrmTester::Button1Click(TObject*) {}
 
@@ -311,7 +478,7 @@ void TfrmTester::SettingChanged()
 void TfrmTester::SettingsSaveTimerTimer(TObject*)
 {
     SettingsSaveTimer->SetEnabled(false);
-    SaveFormStateEx(this, false);
+    SaveSettings();
 }
 
 void TfrmTester::TrayIconClick(TObject*)

@@ -1,8 +1,10 @@
 #pragma once
-// The main window: the program path with its arguments and start-in folder, the Delay and six
-// options, bound to the watched program (TProgramWatch), whose state it shows in the caption
-// and the tray tip.
+// The main window: the list of the watched programs (TProgramWatch, one each) with their
+// states, and below it the fields of the selected one: its path, arguments and start-in folder,
+// the Delay and six options. It shows the programs' states in their rows, the caption and the
+// tray tip, and keeps them all in the INI file.
 #include <memory>
+#include <vector>
 #include "app/ProgramWatch.h"
 #include "controls/InternetLabel.h"
 #include "controls/ZelmoCheckBox.h"
@@ -15,6 +17,7 @@
 #include "ui/Edit.h"
 #include "ui/Form.h"
 #include "ui/Label.h"
+#include "ui/ListView.h"
 #include "ui/Panel.h"
 #include "ui/Timer.h"
 
@@ -46,8 +49,20 @@ public:
     TZelmoCheckBox* chkBackoff = nullptr;
     TZelmoCheckBox* chkHung = nullptr;
 
-    // The watched program: its settings as the fields show them, its timer and its watch.
-    std::unique_ptr<TProgramWatch> Program;
+    // Above the "Program path" box: the watched programs, one row each, and Add and Remove.
+    TPanel* pnlPrograms = nullptr;
+    TListView* lvPrograms = nullptr;
+    TButton* btnAdd = nullptr;
+    TButton* btnRemove = nullptr;
+
+    // The watched programs in list order; the first is the one of [frmTester].
+    std::vector<std::unique_ptr<TProgramWatch>> Programs;
+    // The program the fields show.
+    TProgramWatch& Selected() const { return *Programs[FSelected]; }
+    size_t SelectedIndex() const { return FSelected; }
+    void SelectProgram(size_t index);
+    void btnAddClick(TObject* Sender);
+    void btnRemoveClick(TObject* Sender);
 
     void FormCreate(TObject* Sender);
     void FormDestroy(TObject* Sender);
@@ -61,12 +76,17 @@ public:
     void WndProc(TMessage& msg) override;
 
 private:
-    // The fields, as the program's settings.
+    TProgramWatch& AddProgram(const TProgramSettings& settings);
+    // The fields, as the program's settings, and the other way round.
     TProgramSettings FieldSettings() const;
-    // A field changed: the program takes it, and it is saved soon.
+    void ShowFields(const TProgramSettings& settings);
+    // A field changed: the selected program takes it, and it is saved soon.
     void FieldChanged();
-    // The caption and the tray icon's tip: the program and how it fares.
-    void ShowProgramState();
+    // Something happened to a program: its row, and the caption and tray tip it shapes.
+    void ProgramChanged(const TProgramWatch& program);
+    void ShowRow(size_t index);
+    void ShowCaptionAndTip();
+    void SaveSettings();
     // A setting the user changed is saved about a second after the last change, so a killed
     // process or a power cut loses nothing; the save at destruction stays.
     void SettingChanged();
@@ -75,6 +95,9 @@ private:
     TTimer* SettingsSaveTimer = nullptr;
     // Until the saved settings are loaded, nothing may be saved over them.
     bool FSettingsLoaded = false;
+    size_t FSelected = 0;
+    // The fields are being filled from a program: their events change nothing.
+    bool FShowingFields = false;
 };
 
 extern TfrmTester* frmTester;

@@ -27,7 +27,7 @@ void TProgramWatch::SetSettings(const TProgramSettings& settings)
     // A new period only when the Delay really changed: other settings leave the next check alone.
     timer_->SetInterval(static_cast<unsigned>(milliseconds));
     if (!watch_.StartPending()) UpdateTimer();
-    if (settings.Path != before.Path) Changed();
+    if (settings != before) Changed();
 }
 
 void TProgramWatch::UpdateTimer()
@@ -96,6 +96,7 @@ void TProgramWatch::StartProgram(bool restart)
     timer_->SetEnabled(timerWasOn);
     if (outcome == TStartOutcome::Started && restart) ++restarts_;
     running_ = outcome == TStartOutcome::Started;
+    lastStartFailed_ = !running_;
     if (!running_) {
         if (OnStartFailed) OnStartFailed();
         ErrorBeep();
@@ -111,6 +112,7 @@ void TProgramWatch::StartDone(bool started)
 {
     if (started && restartPending_) ++restarts_;
     running_ = started;
+    lastStartFailed_ = !started;
     if (!started) {
         if (OnStartFailed) OnStartFailed();
         ErrorBeep();
@@ -125,6 +127,8 @@ void TProgramWatch::StartDone(bool started)
 void TProgramWatch::ProcessEnded(const TProcessEnd& end)
 {
     const std::wstring& path = settings_.Path;
+    lastEnd_ = L"exit code " + (end.ExitCode ? std::to_wstring(*end.ExitCode) : std::wstring(L"unknown")) + L" at " +
+               TimeToString(true, Now());
     if (settings_.Restart && end.Path == path && end.Latest && !sessionEnding_ && !watch_.StartPending()) {
         const double sinceLastStart = TWatch::Clock() - watch_.History().LastStartAt;
         if (RestartAtOnce(watch_.History(), end.RanSeconds, sinceLastStart, settings_.Delay, settings_.Backoff)) {
@@ -150,7 +154,7 @@ void TProgramWatch::ShowBackoff(double waitSeconds, bool record)
 {
     backoffText_ = L"Program keeps ending: next start in " + std::to_wstring(ShownWaitSeconds(waitSeconds)) + L" s";
     caption_ = TimeToString(true, Now()) + L" - " + backoffText_;
-    if (record) watch_.RecordBackoff(backoffText_);
+    if (record) watch_.RecordBackoff(settings_.Path, backoffText_);
 }
 
 std::wstring TProgramWatch::StateText() const
@@ -165,6 +169,16 @@ std::wstring TProgramWatch::StateText() const
         state = running_ ? L"running" : L"not running";
     if (restarts_ > 0) state += L", " + std::to_wstring(restarts_) + (restarts_ == 1 ? L" restart" : L" restarts");
     return state;
+}
+
+std::wstring TProgramWatch::RowStateText() const
+{
+    TDateTime since = 0;
+    if (running_) return watch_.RunningSince(settings_.Path, since) ? L"running since " + TimeToString(false, since) : L"running";
+    if (!settings_.StartAtBoot && !settings_.Restart) return L"not watched";
+    if (!backoffText_.empty()) return backoffText_.substr(backoffText_.find(L"next start"));
+    if (lastStartFailed_) return L"start failed";
+    return L"not running";
 }
 
 void TProgramWatch::Changed()

@@ -38,6 +38,10 @@ public:
     bool Running() const { return running_; }
     std::wstring StateText() const;
     int Restarts() const { return restarts_; }
+    // The list's row: "running since 14:03", "not running", "next start in 32 s", "not watched"
+    // (neither option ticked), "start failed"; and the last end, "exit code 3 at 14:02:11".
+    std::wstring RowStateText() const;
+    const std::wstring& LastEndText() const { return lastEnd_; }
 
     // Called whenever what the window shows may have changed.
     std::function<void()> OnChanged;
@@ -70,6 +74,8 @@ private:
     bool restartPending_ = false;  // the pending elevated start answers the program's end
     bool timerWasOn_ = false;      // the timer's state before an elevation prompt took it
     int restarts_ = 0;             // starts that answered the program's end, in this run
+    bool lastStartFailed_ = false;
     std::wstring caption_;
     std::wstring backoffText_;
+    std::wstring lastEnd_;
 };

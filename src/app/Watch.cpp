@@ -123,16 +123,17 @@ double TWatch::Clock()
     return static_cast<double>(::GetTickCount64()) / 1000.0;
 }
 
-void TWatch::Record(TLogVerb level, const std::wstring& event, const std::wstring& details)
+void TWatch::Record(TLogVerb level, const std::wstring& event, const std::wstring& program, const std::wstring& details)
 {
     if (AppData) {
-        const std::wstring row = event + L": " + details;
+        // Several programs share the log: every row names its own.
+        const std::wstring row = std::wstring(ExeFileNamePart(program)) + L" - " + event + L": " + details;
         if (level >= lvWarnings)
             AppData->LogWarn(row);
         else
             AppData->LogInfo(row);
     }
-    if (historyFile_) historyFile_->Append(Now(), event, details);
+    if (historyFile_) historyFile_->Append(Now(), event, program, details);
 }
 
 TStartOutcome TWatch::Start(const TStartRequest& request, HWND owner)
@@ -179,12 +180,12 @@ bool TWatch::Tried(const TStartRequest& request, TExecutableStart& start, unsign
     history_.LastStartAt = now;
     if (!start.Started()) {
         history_.QuickInRow = CountQuickStarts(history_.QuickInRow, true, 0, Spans);
-        Record(lvWarnings, L"Start failed",
+        Record(lvWarnings, L"Start failed", request.Path,
                CommandText(request) + L": " + SystemErrorMessage(start.Error) + L" (error " +
                    std::to_wstring(start.Error) + L")");
         return false;
     }
-    Record(lvInfos, L"Started", CommandText(request) + L", process " + std::to_wstring(start.Id));
+    Record(lvInfos, L"Started", request.Path, CommandText(request) + L", process " + std::to_wstring(start.Id));
     if (!start.Process) return true;  // nothing to wait on: the checks find out about it
 
     auto started = std::make_unique<TStarted>();
@@ -253,7 +254,7 @@ void TWatch::Ended(unsigned serial)
         history_.QuickInRow = CountQuickStarts(history_.QuickInRow, false, end.RanSeconds, Spans);
     hung_.erase(end.Id);
     cannotEnd_.erase(end.Id);
-    Record(lvInfos, L"Ended",
+    Record(lvInfos, L"Ended", end.Path,
            L"process " + std::to_wstring(end.Id) + L", exit code " +
                (end.ExitCode ? ExitCodeText(*end.ExitCode) : std::wstring(L"unknown")) + L", ran " +
                DurationText(end.RanSeconds));
@@ -279,9 +280,9 @@ bool TWatch::RunningSince(const std::wstring& path, TDateTime& since) const
     return started != nullptr;
 }
 
-void TWatch::RecordBackoff(const std::wstring& text)
+void TWatch::RecordBackoff(const std::wstring& path, const std::wstring& text)
 {
-    Record(lvWarnings, L"Back-off", text);
+    Record(lvWarnings, L"Back-off", path, text);
 }
 
 void TWatch::ForgetHung()
@@ -328,12 +329,12 @@ int TWatch::CheckHung(const std::wstring& path)
         if (!HungLongEnough(it->second.FirstSeenAt, now, Spans)) continue;
         const double hungSeconds = now - it->second.FirstSeenAt;
         unsigned long error = 0;
-        if (EndHungProcess(id, hungSeconds, error)) {
+        if (EndHungProcess(path, id, hungSeconds, error)) {
             ++ended;
         } else {
             // An elevated program cannot be ended from here; saying so at every check would
             // flood the log.
-            Record(lvWarnings, L"Not responding",
+            Record(lvWarnings, L"Not responding", path,
                    L"process " + std::to_wstring(id) + L" does not respond and cannot be ended: " +
                        SystemErrorMessage(error));
             cannotEnd_.emplace(id, std::move(it->second.Process));
@@ -343,7 +344,8 @@ int TWatch::CheckHung(const std::wstring& path)
     return ended;
 }
 
-bool TWatch::EndHungProcess(unsigned long processId, double hungSeconds, unsigned long& error)
+bool TWatch::EndHungProcess(const std::wstring& path, unsigned long processId, double hungSeconds,
+                            unsigned long& error)
 {
     const UniqueHandle handle(::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, processId));
     if (!handle || !::TerminateProcess(handle.get(), 1)) {
@@ -352,7 +354,7 @@ bool TWatch::EndHungProcess(unsigned long processId, double hungSeconds, unsigne
     }
     // Briefly, so the check that follows sees it gone; never long enough to freeze this window.
     ::WaitForSingleObject(handle.get(), 50);
-    Record(lvWarnings, L"Not responding",
+    Record(lvWarnings, L"Not responding", path,
            L"process " + std::to_wstring(processId) + L" did not respond for " + DurationText(hungSeconds) +
                L" and was ended");
     return true;

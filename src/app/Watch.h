@@ -70,7 +70,7 @@ public:
     // Run now, a changed setting, the restart option ticked: the quick starts are forgotten.
     void EndBackoff() { history_.QuickInRow = 0; }
     // Records that the next start waits for the back-off.
-    void RecordBackoff(const std::wstring& text);
+    void RecordBackoff(const std::wstring& path, const std::wstring& text);
 
     // Looks at the top-level windows of every process with the file name of `path`: a process
     // whose visible window has not answered over checks Spans.HungSeconds apart is ended and
@@ -103,14 +103,15 @@ private:
 
     // The last started process from `path` that is still alive, if any.
     const TStarted* LiveStartFrom(const std::wstring& path) const;
-    void Record(TLogVerb level, const std::wstring& event, const std::wstring& details);
+    // One record in the log and the start history, naming the program by its path.
+    void Record(TLogVerb level, const std::wstring& event, const std::wstring& program, const std::wstring& details);
     bool HandleMessage(TMessage& msg);
     // Records and follows a start that has been tried, at `now` on Clock(); true when it started.
     bool Tried(const TStartRequest& request, TExecutableStart& start, unsigned serial, double now);
     void PendingDone();
     void Ended(unsigned serial);
     // Ends a hung process; false when it may not be ended.
-    bool EndHungProcess(unsigned long processId, double hungSeconds, unsigned long& error);
+    bool EndHungProcess(const std::wstring& path, unsigned long processId, double hungSeconds, unsigned long& error);
     // Drops the records of processes that are gone.
     void DropGoneHung();
 

@@ -72,6 +72,20 @@ std::optional<std::wstring> TIniDocument::Value(std::wstring_view section, std::
     return std::wstring(value.substr(0, MaxIniValueLength));
 }
 
+bool TIniDocument::SectionExists(std::wstring_view section) const
+{
+    return FindSection(section).has_value();
+}
+
+void TIniDocument::EraseSection(std::wstring_view section)
+{
+    const auto first = FindSection(section);
+    if (!first) return;
+    size_t last = *first + 1;
+    while (last < lines_.size() && lines_[last].Kind != TLineKind::Section) ++last;
+    lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(*first), lines_.begin() + static_cast<std::ptrdiff_t>(last));
+}
+
 bool TIniDocument::ValueExists(std::wstring_view section, std::wstring_view key) const
 {
     return Value(section, key).has_value();

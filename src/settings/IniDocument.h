@@ -26,6 +26,11 @@ public:
     // A line break in `value` becomes a blank: it would start a line of its own.
     void SetValue(std::wstring_view section, std::wstring_view key, std::wstring_view value);
 
+    bool SectionExists(std::wstring_view section) const;
+    // Removes the first section of that name with every line up to the next section, as the
+    // profile functions do for a write without key.
+    void EraseSection(std::wstring_view section);
+
     // The whole text, with the document's line break.
     std::wstring Text() const;
 

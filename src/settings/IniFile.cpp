@@ -99,6 +99,21 @@ void TIniFile::WriteString(const std::wstring& section, const std::wstring& iden
     if (updateDepth_ == 0) Save();
 }
 
+void TIniFile::EraseSection(const std::wstring& section)
+{
+    Document();
+    if (unreadable_) RaiseWriteError();
+    if (!document_.SectionExists(section)) return;
+    document_.EraseSection(section);
+    pending_ = true;
+    if (updateDepth_ == 0) Save();
+}
+
+bool TIniFile::SectionExists(const std::wstring& section) const
+{
+    return Document().SectionExists(section);
+}
+
 void TIniFile::WriteInteger(const std::wstring& section, const std::wstring& ident, int value)
 {
     WriteString(section, ident, IntegerToIniText(value));

@@ -34,6 +34,7 @@ public:
     TDateTime ReadDate(const std::wstring& section, const std::wstring& ident, TDateTime defaultValue) const;
     // Present with any value, an empty one included.
     bool ValueExists(const std::wstring& section, const std::wstring& ident) const;
+    bool SectionExists(const std::wstring& section) const;
 
     // A refused write throws EIniFileException "Unable to write to " + FileName(); the file on
     // the disk then stays as it was.
@@ -42,6 +43,8 @@ public:
     void WriteBool(const std::wstring& section, const std::wstring& ident, bool value);
     void WriteFloat(const std::wstring& section, const std::wstring& ident, double value);
     void WriteDate(const std::wstring& section, const std::wstring& ident, TDateTime value);
+    // Removes the section and all its keys; an absent section leaves the file untouched.
+    void EraseSection(const std::wstring& section);
 
     // Gathers the writes until the matching EndUpdate, which saves them at once. Nests.
     void BeginUpdate();

@@ -94,6 +94,20 @@ void SaveFormStateEx(TForm* Form, bool PosOnly)
     SaveFormWith(store, Form, PosOnly, ReportToLog);
 }
 
+void SaveFormStateEx(TForm* Form, const std::function<void(TIniFile& file)>& more)
+{
+    if (!FormMayBeSaved(Form)) return;
+    TZelmoIniFileEx store(Form->Name(), L"");
+    try {
+        TIniUpdateScope update(store);
+        store.SaveForm(Form, false);
+        if (more) more(store);
+        update.Commit();
+    } catch (const EIniFileException&) {
+        ReportToLog(L"Cannot save INI file: " + store.FileName());
+    }
+}
+
 void LoadFormStateEx(TForm* Form, bool PosOnly)
 {
     TakeMainFormFont(Form);

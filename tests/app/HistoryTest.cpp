@@ -27,13 +27,14 @@ TEST(HistoryText, NamesTheFilesBesideTheIniFile)
     EXPECT_EQ(RolledHistoryPath(L"C:\\x\\Zelmo Vivorin_.log"), L"C:\\x\\Zelmo Vivorin_.old.log");
 }
 
-TEST(HistoryText, WritesOneLineOfThreeFieldsPerRecord)
+TEST(HistoryText, WritesOneLineOfFourFieldsPerRecord)
 {
     const TDateTime when = EncodeDateTime(2026, 12, 16, 14, 3, 27, 45);
-    EXPECT_EQ(HistoryLine(when, L"Ended", L"process 7, exit code 3 (0x00000003), ran 0.2 s"),
-              L"2026-12-16 14:03:27.045\tEnded\tprocess 7, exit code 3 (0x00000003), ran 0.2 s");
-    // Whatever the details hold, the record stays one line of three fields.
-    EXPECT_EQ(HistoryLine(when, L"Start\tfailed", L"a\r\nb\tc"), L"2026-12-16 14:03:27.045\tStart failed\ta  b c");
+    EXPECT_EQ(HistoryLine(when, L"Ended", L"C:\\Tools\\a.exe", L"process 7, exit code 3 (0x00000003), ran 0.2 s"),
+              L"2026-12-16 14:03:27.045\tEnded\tC:\\Tools\\a.exe\tprocess 7, exit code 3 (0x00000003), ran 0.2 s");
+    // Whatever the fields hold, the record stays one line of four fields.
+    EXPECT_EQ(HistoryLine(when, L"Start\tfailed", L"C:\\x\ty.exe", L"a\r\nb\tc"),
+              L"2026-12-16 14:03:27.045\tStart failed\tC:\\x y.exe\ta  b c");
 }
 
 TEST(HistoryText, SaysExitCodesAndRunTimesPlainly)
@@ -92,6 +93,7 @@ TEST(HistoryText, NamesOneLockPerFileThatWindowsTakesAsAnObjectName)
 }
 
 const TDateTime kWhen = EncodeDateTime(2026, 1, 2, 3, 4, 5, 6);
+const wchar_t kProgram[] = L"C:\\p.exe";
 
 // Older history without records: lines of x up to `bytes`.
 std::string Filler(std::uint64_t bytes)
@@ -116,19 +118,19 @@ TEST(HistoryFile, AppendsUtf8LinesAndRollsOverAtOneMegabyte)
     TScratchFolder scratch(L"vivorin_history");
     const std::wstring path = scratch / L"History.log";
     THistoryFile history(path);
-    history.Append(kWhen, L"Started", L"\"C:\\\u00E9\\a.exe\", process 1");
-    history.Append(kWhen, L"Ended", L"process 1");
+    history.Append(kWhen, L"Started", kProgram, L"\"C:\\\u00E9\\a.exe\", process 1");
+    history.Append(kWhen, L"Ended", kProgram, L"process 1");
     EXPECT_EQ(ReadBytes(path),
-              "2026-01-02 03:04:05.006\tStarted\t\"C:\\\xC3\xA9\\a.exe\", process 1\r\n"
-              "2026-01-02 03:04:05.006\tEnded\tprocess 1\r\n");
+              "2026-01-02 03:04:05.006\tStarted\tC:\\p.exe\t\"C:\\\xC3\xA9\\a.exe\", process 1\r\n"
+              "2026-01-02 03:04:05.006\tEnded\tC:\\p.exe\tprocess 1\r\n");
 
     // A full file goes aside whole, replacing an older one, and a new one begins.
     const std::string full = Filler(kHistoryRollBytes - 5);
     WriteBytes(path, full + "\r\n");
     WriteBytes(scratch / L"History.old.log", "older");
-    history.Append(kWhen, L"Ended", L"process 2");
+    history.Append(kWhen, L"Ended", kProgram, L"process 2");
     EXPECT_EQ(ReadBytes(scratch / L"History.old.log"), full + "\r\n");
-    EXPECT_EQ(ReadBytes(path), "2026-01-02 03:04:05.006\tEnded\tprocess 2\r\n");
+    EXPECT_EQ(ReadBytes(path), "2026-01-02 03:04:05.006\tEnded\tC:\\p.exe\tprocess 2\r\n");
     EXPECT_FALSE(history.Failed());
 }
 
@@ -138,12 +140,12 @@ TEST(HistoryFile, ARecordAfterABrokenLineBeginsALineOfItsOwn)
     const std::wstring path = scratch / L"History.log";
     WriteBytes(path, "2026-01-02 03:04:05.006\tStar");  // a record cut short
     THistoryFile history(path);
-    history.Append(kWhen, L"Ended", L"process 1");
-    history.Append(kWhen, L"Ended", L"process 2");
+    history.Append(kWhen, L"Ended", kProgram, L"process 1");
+    history.Append(kWhen, L"Ended", kProgram, L"process 2");
     EXPECT_EQ(ReadBytes(path),
               "2026-01-02 03:04:05.006\tStar\r\n"
-              "2026-01-02 03:04:05.006\tEnded\tprocess 1\r\n"
-              "2026-01-02 03:04:05.006\tEnded\tprocess 2\r\n");
+              "2026-01-02 03:04:05.006\tEnded\tC:\\p.exe\tprocess 1\r\n"
+              "2026-01-02 03:04:05.006\tEnded\tC:\\p.exe\tprocess 2\r\n");
 }
 
 // Another program holds the file, to read and to write, with one sharing mode while records
@@ -164,7 +166,7 @@ TEST(HistoryFile, HoldersWithEverySharingModeLoseNoRecord)
             UniqueFileHandle holder(::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr,
                                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
             ASSERT_TRUE(holder);
-            history.Append(kWhen, L"Started", L"while held");
+            history.Append(kWhen, L"Started", kProgram, L"while held");
             // A roll-over needs delete sharing, and then the record goes to a new file; without
             // it the record needs write sharing to go to the held file, or else it waits.
             const bool rolled = full && (share & FILE_SHARE_DELETE);
@@ -180,7 +182,7 @@ TEST(HistoryFile, HoldersWithEverySharingModeLoseNoRecord)
             // Once the holder is gone, a record kept back goes first, and a roll-over put off
             // is done.
             holder.reset();
-            history.Append(kWhen, L"Ended", L"after");
+            history.Append(kWhen, L"Ended", kProgram, L"after");
             TDetails all = Details(scratch / L"History.old.log");
             for (const std::wstring& details : Details(path)) all.push_back(details);
             EXPECT_EQ(all, (TDetails{L"while held", L"after"}));
@@ -208,7 +210,7 @@ TEST(HistoryFile, AFileHeldForAMomentIsWaitedFor)
         ::Sleep(30);
         reader.reset();
     });
-    history.Append(kWhen, L"Started", L"x");
+    history.Append(kWhen, L"Started", kProgram, L"x");
     release.join();
     EXPECT_EQ(Details(path), TDetails{L"x"});
     EXPECT_EQ(errors, 0);
@@ -251,14 +253,14 @@ TEST(HistoryFile, AReadOnlyOlderFileDelaysTheRollOverButLosesNoRecord)
     int errors = 0;
     history.OnError = [&](const std::wstring&) { ++errors; };
 
-    history.Append(kWhen, L"Started", L"1");
-    history.Append(kWhen, L"Ended", L"2");
+    history.Append(kWhen, L"Started", kProgram, L"1");
+    history.Append(kWhen, L"Ended", kProgram, L"2");
     EXPECT_EQ(ReadBytes(old), "older");
     EXPECT_EQ(Details(path), (TDetails{L"1", L"2"}));
     EXPECT_EQ(errors, 0);  // nothing is lost, so nothing to report
 
     readOnly.Release();
-    history.Append(kWhen, L"Started", L"3");
+    history.Append(kWhen, L"Started", kProgram, L"3");
     EXPECT_EQ(Details(old), (TDetails{L"1", L"2"}));
     EXPECT_TRUE(ReadBytes(old).starts_with(full));
     EXPECT_EQ(Details(path), TDetails{L"3"});
@@ -276,8 +278,8 @@ TEST(HistoryFile, AFileThatCannotRollOverStopsGrowingAtItsHardLimit)
     std::vector<std::wstring> errors;
     history.OnError = [&](const std::wstring& message) { errors.push_back(message); };
 
-    history.Append(kWhen, L"Started", L"1");
-    history.Append(kWhen, L"Ended", L"2");
+    history.Append(kWhen, L"Started", kProgram, L"1");
+    history.Append(kWhen, L"Ended", kProgram, L"2");
     EXPECT_EQ(ReadBytes(path).size(), kHistoryMaxBytes - 10);
     EXPECT_TRUE(history.Failed());
     ASSERT_EQ(errors.size(), 1u);
@@ -286,7 +288,7 @@ TEST(HistoryFile, AFileThatCannotRollOverStopsGrowingAtItsHardLimit)
 
     // Once it can roll, the waiting records come first.
     readOnly.Release();
-    history.Append(kWhen, L"Started", L"3");
+    history.Append(kWhen, L"Started", kProgram, L"3");
     EXPECT_EQ(Details(path), (TDetails{L"1", L"2", L"3"}));
     EXPECT_EQ(ReadBytes(old).size(), kHistoryMaxBytes - 10);
     EXPECT_FALSE(history.Failed());
@@ -300,14 +302,14 @@ TEST(HistoryFile, EachStretchOfFailuresIsReportedOnceAndItsRecordsWrittenAfter)
     THistoryFile history(path);
     std::vector<std::wstring> errors;
     history.OnError = [&](const std::wstring& message) { errors.push_back(message); };
-    for (const wchar_t* details : {L"1", L"2", L"3"}) history.Append(kWhen, L"Started", details);
+    for (const wchar_t* details : {L"1", L"2", L"3"}) history.Append(kWhen, L"Started", kProgram, details);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0],
               L"Cannot write the start history: " + path + L": " + SystemErrorMessage(ERROR_PATH_NOT_FOUND));
     EXPECT_TRUE(history.Failed());
 
     ASSERT_TRUE(::CreateDirectoryW(folder.c_str(), nullptr));
-    history.Append(kWhen, L"Started", L"4");
+    history.Append(kWhen, L"Started", kProgram, L"4");
     EXPECT_EQ(Details(path), (TDetails{L"1", L"2", L"3", L"4"}));
     EXPECT_FALSE(history.Failed());
     EXPECT_EQ(errors.size(), 1u);
@@ -315,8 +317,8 @@ TEST(HistoryFile, EachStretchOfFailuresIsReportedOnceAndItsRecordsWrittenAfter)
     // A new stretch after a success is reported again.
     ASSERT_TRUE(::DeleteFileW(path.c_str()));
     ASSERT_TRUE(::RemoveDirectoryW(folder.c_str()));
-    history.Append(kWhen, L"Started", L"5");
-    history.Append(kWhen, L"Started", L"6");
+    history.Append(kWhen, L"Started", kProgram, L"5");
+    history.Append(kWhen, L"Started", kProgram, L"6");
     EXPECT_EQ(errors.size(), 2u);
 }
 
@@ -337,13 +339,13 @@ TEST(HistoryFile, WhileAnotherCopyHoldsTheLockTheRecordGoesOnAndTheRollOverWaits
         ::ReleaseMutex(lock.get());
     });
     EXPECT_EQ(::WaitForSingleObject(taken.get(), 10000), WAIT_OBJECT_0);
-    history.Append(kWhen, L"Started", L"1");
+    history.Append(kWhen, L"Started", kProgram, L"1");
     ::SetEvent(release.get());
     other.join();
     EXPECT_FALSE(IsFile(scratch / L"History.old.log"));
     EXPECT_EQ(Details(path), TDetails{L"1"});
 
-    history.Append(kWhen, L"Started", L"2");
+    history.Append(kWhen, L"Started", kProgram, L"2");
     EXPECT_EQ(Details(scratch / L"History.old.log"), TDetails{L"1"});
     EXPECT_EQ(Details(path), TDetails{L"2"});
 }
@@ -362,7 +364,7 @@ void AppendRecords(const std::wstring& path, const std::wstring& writer)
     THistoryFile history(path);
     std::vector<std::wstring> errors;
     history.OnError = [&](const std::wstring& message) { errors.push_back(message); };
-    for (int i = 0; i < kWriterRecords; ++i) history.Append(kWhen, L"Started", WriterDetails(writer, i));
+    for (int i = 0; i < kWriterRecords; ++i) history.Append(kWhen, L"Started", kProgram, WriterDetails(writer, i));
     EXPECT_EQ(errors, std::vector<std::wstring>{});
 }
 
@@ -422,7 +424,7 @@ TEST(HistoryFile, TwoProcessesAppendingAndRollingAtOnceKeepEveryLineWholeAndNone
     for (const std::wstring& line : lines) {
         const int writer = line.find(L"\tfirst ") != std::wstring::npos ? 0 : 1;
         const std::wstring details = WriterDetails(writer == 0 ? L"first" : L"second", next[writer]);
-        ASSERT_EQ(line, HistoryLine(kWhen, L"Started", details));
+        ASSERT_EQ(line, HistoryLine(kWhen, L"Started", kProgram, details));
         ++next[writer];
     }
     EXPECT_EQ(next[0], kWriterRecords);

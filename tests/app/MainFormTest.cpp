@@ -14,6 +14,7 @@
 #include "frame/AppData.h"
 #include "frame/AppState.h"
 #include "log/FormLog.h"
+#include "settings/IniFile.h"
 #include "settings/ZelmoIniFileEx.h"
 #include "ui/Unicode.h"
 #include "support/ModalRecorder.h"
@@ -82,21 +83,34 @@ protected:
         PumpFor(50);
         KillAllNamed(kWatched);
         form_ = frmTester;
+        KeepOneProgram();
         form_->chkAutoStart->SetChecked(false);
         form_->chkRestart->SetChecked(false);
         form_->chkAsAdmin->SetChecked(false);
-        form_->Program->BootStarted = false;
+        form_->Selected().BootStarted = false;
         form_->Path->SetPath(watchedPath_);
         form_->edtArguments->SetText(L"");
         form_->pathStartIn->SetPath(L"");
         form_->chkBackoff->SetChecked(true);
         form_->chkHung->SetChecked(false);
         form_->spnDelay->SetValue(10);
-        form_->Program->Timer().SetEnabled(true);
-        form_->Program->Watch().EndBackoff();
-        form_->Program->Watch().Spans = {};
+        form_->Selected().Timer().SetEnabled(true);
+        form_->Selected().Watch().EndBackoff();
+        form_->Selected().Watch().Spans = {};
     }
     void TearDown() override { KillAllNamed(kWatched); }
+
+    // Removes every program but the first, through "Remove" and a "Yes" to its question.
+    void KeepOneProgram() const
+    {
+        TModalRecorder recorder;
+        recorder.BoxResult = IDYES;
+        while (form_->Programs.size() > 1) {
+            form_->SelectProgram(form_->Programs.size() - 1);
+            Click(form_->btnRemove);
+        }
+        form_->SelectProgram(0);
+    }
 
     static void Click(TWinControl* control)
     {
@@ -114,11 +128,11 @@ protected:
         ::CloseHandle(pi.hProcess);
         ASSERT_TRUE(PumpUntil([this] { return WatchedRuns(); }, 5000));
     }
-    void Tick() { form_->Program->Tick(); }
+    void Tick() { form_->Selected().Tick(); }
     // An elevated start runs off the window's thread: until its prompt is answered.
     void WaitForPrompt() const
     {
-        ASSERT_TRUE(PumpUntil([this] { return !form_->Program->Watch().StartPending(); }, 5000));
+        ASSERT_TRUE(PumpUntil([this] { return !form_->Selected().Watch().StartPending(); }, 5000));
     }
 
     static inline std::unique_ptr<TScratchFolder> scratch_;
@@ -133,11 +147,12 @@ TEST_F(MainFormTest, OpensWithItsDesignedLookAndDefaults)
     // Windows 10's, where 504 plus the frame is exactly the minimum of 520.
     const int frameWidth = form_->Width() - form_->ClientWidth();
     EXPECT_EQ(form_->ClientWidth(), std::max(504, 520 - frameWidth));
-    // 223 as designed, and the rows of the arguments and the start-in folder (54) and the two
-    // options in the Settings box (50) below them.
-    EXPECT_EQ(form_->ClientHeight(), 327);
+    // 223 as designed, the list of programs above the path box (104 and its margin of 6), and
+    // the rows of the arguments and the start-in folder (54) and the two options in the
+    // Settings box (50) below them.
+    EXPECT_EQ(form_->ClientHeight(), 437);
     EXPECT_EQ(form_->Constraints.MinWidth, 520);
-    EXPECT_EQ(form_->Constraints.MinHeight, 314);
+    EXPECT_EQ(form_->Constraints.MinHeight, 424);
     const LONG style = ::GetWindowLongW(form_->Handle(), GWL_STYLE);
     EXPECT_TRUE(style & WS_MINIMIZEBOX);
     EXPECT_FALSE(style & WS_MAXIMIZEBOX);
@@ -164,16 +179,23 @@ TEST_F(MainFormTest, OpensWithItsDesignedLookAndDefaults)
     EXPECT_TRUE(form_->ZelmoGroupBox1->BoldCaption());
     EXPECT_FALSE(form_->TrayIcon->IconVisible());
     EXPECT_EQ(form_->SnapBuffer, 4);
-    // The path box spans the top with its 6-pixel margins.
+    // The list spans the top with its 6-pixel margins, the path box below it.
+    EXPECT_EQ(form_->pnlPrograms->Top(), 6);
     EXPECT_EQ(form_->Path->Left(), 6);
-    EXPECT_EQ(form_->Path->Top(), 6);
+    EXPECT_EQ(form_->Path->Top(), 116);
     EXPECT_EQ(form_->Path->Width(), form_->ClientWidth() - 12);
+    const std::vector<std::wstring> columns{L"Program", L"State", L"Restarts", L"Last end"};
+    ASSERT_EQ(form_->lvPrograms->ColumnCount(), 4);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(form_->lvPrograms->ColumnCaption(i), columns[i]);
+    EXPECT_EQ(form_->btnAdd->Caption(), L"Add");
+    EXPECT_EQ(form_->btnRemove->Caption(), L"Remove");
 }
 
 TEST_F(MainFormTest, ControlsSitWhereTheyWereDesigned)
 {
-    // Designed in a client area 504 wide; below the path box everything sits 54 lower than the
-    // first design, for the rows of the arguments and the start-in folder. Wine's thinner frame makes the minimum outer width
+    // Designed in a client area 504 wide; below the path box everything sits 110 + 54 lower than
+    // the first design, for the list of programs and the rows of the arguments and the start-in
+    // folder. Wine's thinner frame makes the minimum outer width
     // give 512 there: what is docked follows the client width, the "Settings" box keeps its
     // designed left (its distance to the right edge is 18 on Windows, 26 under Wine).
     // Auto-sized check boxes take the width of their caption in the font in use; Wine has no
@@ -188,12 +210,17 @@ TEST_F(MainFormTest, ControlsSitWhereTheyWereDesigned)
         // The window, in screen coordinates: with no saved settings the load centres it.
         {form_, (::GetSystemMetrics(SM_CXSCREEN) - form_->Width()) / 2,
          (::GetSystemMetrics(SM_CYSCREEN) - form_->Height()) / 2, kAuto, kAuto},
-        {form_->lblHome, 0, 327 - 15, cw, 15},  // docked at the bottom
-        {form_->chkAutoStart, 12, 124, kAuto, 17},  // 194 wide with Segoe UI
-        {form_->chkRestart, 12, 155, kAuto, 17},    // 176
-        {form_->btnRunNow, 12, 217, 92, 28},
-        {form_->Button1, 110, 217, 92, 28},
-        {form_->Path, 6, 6, cw - 12, 102},  // docked at the top with 6-pixel margins
+        {form_->lblHome, 0, 437 - 15, cw, 15},  // docked at the bottom
+        {form_->chkAutoStart, 12, 234, kAuto, 17},  // 194 wide with Segoe UI
+        {form_->chkRestart, 12, 265, kAuto, 17},    // 176
+        {form_->btnRunNow, 12, 327, 92, 28},
+        {form_->Button1, 110, 327, 92, 28},
+        // The list and its two buttons, docked at the top with 6-pixel margins.
+        {form_->pnlPrograms, 6, 6, cw - 12, 104},
+        {form_->lvPrograms, 0, 0, cw - 12 - 86, 104},
+        {form_->btnAdd, cw - 12 - 80, 0, 80, 28},
+        {form_->btnRemove, cw - 12 - 80, 34, 80, 28},
+        {form_->Path, 6, 116, cw - 12, 102},  // below it
         // The two rows at the bottom of the path box, inside its 2-pixel frame.
         {form_->pnlPathRows, 2, 102 - 2 - 54, cw - 12 - 4, 54},
         // The fields start after the wider label (at 70 with Segoe UI); see below.
@@ -202,13 +229,13 @@ TEST_F(MainFormTest, ControlsSitWhereTheyWereDesigned)
         {form_->lblStartIn, 6, 32, kAuto, kAuto},
         {form_->pathStartIn, kAuto, 26, cw - 12 - 4 - 1 - form_->pathStartIn->Left(), 27},
         // Grown downwards by the two new options; caption, Delay and "Autostart" where they were.
-        {form_->ZelmoGroupBox1, 239, 123, 247, 178},
+        {form_->ZelmoGroupBox1, 239, 233, 247, 178},
         // The Delay's row in the box, as wide as its labels make it (143 with Segoe UI).
         {form_->spnDelay, 34, 38, kAuto, 23},
         {form_->chkSelfStart, 34, 86, kAuto, 17},  // 78
         {form_->chkBackoff, 34, 111, kAuto, 17},
         {form_->chkHung, 34, 136, kAuto, 17},
-        {form_->chkAsAdmin, 12, 186, kAuto, 17},   // 79
+        {form_->chkAsAdmin, 12, 296, kAuto, 17},   // 79
     };
     for (const TPlace& p : places) {
         SCOPED_TRACE(std::string(p.Control->Name().begin(), p.Control->Name().end()));
@@ -314,7 +341,7 @@ TEST_F(MainFormTest, TheSettingsBoxKeepsItsDistanceToTheRightEdgeWhenTheWindowIs
     PumpFor(20);
     EXPECT_EQ(form_->ClientWidth() - (form_->ZelmoGroupBox1->Left() + form_->ZelmoGroupBox1->Width()), gap);
     EXPECT_EQ(form_->ZelmoGroupBox1->Left(), left + 100);
-    EXPECT_EQ(form_->ZelmoGroupBox1->Top(), 123);
+    EXPECT_EQ(form_->ZelmoGroupBox1->Top(), 233);
     EXPECT_EQ(form_->ZelmoGroupBox1->Width(), 247);
     EXPECT_EQ(form_->Path->Width(), form_->ClientWidth() - 12);
     EXPECT_EQ(form_->chkAutoStart->Left(), 12);
@@ -330,8 +357,8 @@ TEST_F(MainFormTest, AFreshWindowCarriesTheDefaultPathAndDelay)
     EXPECT_EQ(fresh->Path->Path(), L"c:\\windows\\NOTEPAD.EXE");
     EXPECT_EQ(fresh->spnDelay->Value(), 10);
     // Its timer waits for the settings to ask for it.
-    EXPECT_FALSE(fresh->Program->Timer().Enabled());
-    EXPECT_EQ(fresh->Program->Timer().Interval(), 10000u);
+    EXPECT_FALSE(fresh->Selected().Timer().Enabled());
+    EXPECT_EQ(fresh->Selected().Timer().Interval(), 10000u);
     for (TZelmoCheckBox* box : {fresh->chkAutoStart, fresh->chkRestart, fresh->chkSelfStart, fresh->chkAsAdmin,
                            fresh->chkHung})
         EXPECT_FALSE(box->Checked()) << box->Name().size();
@@ -346,17 +373,17 @@ TEST_F(MainFormTest, WithNothingCheckedATickStartsNothingAndStopsTheTimer)
 {
     Tick();
     EXPECT_FALSE(WatchedRuns());
-    EXPECT_FALSE(form_->Program->Timer().Enabled());
+    EXPECT_FALSE(form_->Selected().Timer().Enabled());
 }
 
 TEST_F(MainFormTest, TheStartAfterBootHappensOnceAndStopsTheTimerWithoutRestart)
 {
     Click(form_->chkAutoStart);
-    EXPECT_TRUE(form_->Program->Timer().Enabled());
+    EXPECT_TRUE(form_->Selected().Timer().Enabled());
     Tick();
     EXPECT_TRUE(PumpUntil([this] { return WatchedRuns(); }, 5000));
-    EXPECT_TRUE(form_->Program->BootStarted);
-    EXPECT_FALSE(form_->Program->Timer().Enabled());
+    EXPECT_TRUE(form_->Selected().BootStarted);
+    EXPECT_FALSE(form_->Selected().Timer().Enabled());
     std::wregex caption(LR"(\d\d:\d\d:\d\d - Starting program)");
     EXPECT_TRUE(std::regex_match(form_->Caption(), caption)) << ::testing::PrintToString(form_->Caption());
 
@@ -375,14 +402,14 @@ TEST_F(MainFormTest, BothBoxesWithTheProgramRunningStartNothingAndKeepChecking)
     Tick();
     PumpFor(300);
     EXPECT_EQ(CountProcessesNamed(kWatched), 1);
-    EXPECT_TRUE(form_->Program->BootStarted);
-    EXPECT_TRUE(form_->Program->Timer().Enabled());
+    EXPECT_TRUE(form_->Selected().BootStarted);
+    EXPECT_TRUE(form_->Selected().Timer().Enabled());
 
     // The restart check from now on: closed, then started at the next tick.
     KillAllNamed(kWatched);
     Tick();
     EXPECT_TRUE(PumpUntil([this] { return WatchedRuns(); }, 5000));
-    EXPECT_TRUE(form_->Program->Timer().Enabled());
+    EXPECT_TRUE(form_->Selected().Timer().Enabled());
 }
 
 TEST_F(MainFormTest, CheckingTheBootBoxLateStartsNothingExtra)
@@ -395,7 +422,7 @@ TEST_F(MainFormTest, CheckingTheBootBoxLateStartsNothingExtra)
     Tick();
     PumpFor(300);
     EXPECT_EQ(CountProcessesNamed(kWatched), 1);
-    EXPECT_TRUE(form_->Program->Timer().Enabled());
+    EXPECT_TRUE(form_->Selected().Timer().Enabled());
 }
 
 TEST_F(MainFormTest, UncheckingRestartAfterTheBootStepStopsTheTimerAtOnce)
@@ -404,14 +431,14 @@ TEST_F(MainFormTest, UncheckingRestartAfterTheBootStepStopsTheTimerAtOnce)
     Click(form_->chkRestart);
     StartWatched();
     Tick();
-    ASSERT_TRUE(form_->Program->BootStarted);
-    ASSERT_TRUE(form_->Program->Timer().Enabled());
+    ASSERT_TRUE(form_->Selected().BootStarted);
+    ASSERT_TRUE(form_->Selected().Timer().Enabled());
     Click(form_->chkRestart);
-    EXPECT_FALSE(form_->Program->Timer().Enabled());
+    EXPECT_FALSE(form_->Selected().Timer().Enabled());
     // Before the boot step the boot box alone keeps it on.
-    form_->Program->BootStarted = false;
-    form_->Program->SetSettings(form_->Program->Settings());
-    EXPECT_TRUE(form_->Program->Timer().Enabled());
+    form_->Selected().BootStarted = false;
+    form_->Selected().SetSettings(form_->Selected().Settings());
+    EXPECT_TRUE(form_->Selected().Timer().Enabled());
 }
 
 TEST_F(MainFormTest, TheDelayBecomesTheTimersPeriodOnlyWithinItsLimits)
@@ -419,20 +446,20 @@ TEST_F(MainFormTest, TheDelayBecomesTheTimersPeriodOnlyWithinItsLimits)
     HWND field = form_->spnDelay->Spin()->Handle();
     ::SetWindowTextW(field, L"60");
     PumpFor(20);
-    EXPECT_EQ(form_->Program->Timer().Interval(), 60000u);
+    EXPECT_EQ(form_->Selected().Timer().Interval(), 60000u);
     EXPECT_EQ(form_->spnDelay->Spin()->Color(), clWindow);
     // Outside 1..1000000 the field turns red and the timer keeps its period: no tick every
     // second for a 0, no period of eleven days for 5000000.
     for (const wchar_t* outside : {L"0", L"5000000", L"-3"}) {
         ::SetWindowTextW(field, outside);
-        EXPECT_EQ(form_->Program->Timer().Interval(), 60000u) << outside;
+        EXPECT_EQ(form_->Selected().Timer().Interval(), 60000u) << outside;
         EXPECT_EQ(form_->spnDelay->Spin()->Color(), clRed) << outside;
     }
     // Leaving the field puts the value inside the limits, and that is applied.
     ::SetWindowTextW(field, L"0");
     ::SendMessageW(field, WM_KILLFOCUS, 0, 0);
     EXPECT_EQ(form_->spnDelay->Value(), 1);
-    EXPECT_EQ(form_->Program->Timer().Interval(), 1000u);
+    EXPECT_EQ(form_->Selected().Timer().Interval(), 1000u);
     EXPECT_EQ(form_->spnDelay->Spin()->Color(), clWindow);
 }
 
@@ -481,11 +508,11 @@ TEST_F(MainFormTest, RunNowSaysSoWhenTheProgramRunsAndStartsItOtherwise)
     EXPECT_EQ(CountProcessesNamed(kWatched), 1);
 
     KillAllNamed(kWatched);
-    const bool timerBefore = form_->Program->Timer().Enabled();
+    const bool timerBefore = form_->Selected().Timer().Enabled();
     Click(form_->btnRunNow);
     EXPECT_TRUE(PumpUntil([this] { return WatchedRuns(); }, 5000));
     EXPECT_EQ(recorder.Boxes.size(), 1u);
-    EXPECT_EQ(form_->Program->Timer().Enabled(), timerBefore);
+    EXPECT_EQ(form_->Selected().Timer().Enabled(), timerBefore);
 }
 
 TEST_F(MainFormTest, RunNowAsAdminGivesTheTimerBackTheStateItHad)
@@ -498,17 +525,17 @@ TEST_F(MainFormTest, RunNowAsAdminGivesTheTimerBackTheStateItHad)
         std::atomic<bool> timerDuringPrompt = true;
         auto recording = ModalHooks().ShellExecuteEx;
         ModalHooks().ShellExecuteEx = [&](SHELLEXECUTEINFOW& info) {
-            timerDuringPrompt = form_->Program->Timer().Enabled();
+            timerDuringPrompt = form_->Selected().Timer().Enabled();
             return recording(info);
         };
         if (!form_->chkAsAdmin->Checked()) Click(form_->chkAsAdmin);
-        form_->Program->Timer().SetEnabled(timerOn);
+        form_->Selected().Timer().SetEnabled(timerOn);
         Click(form_->btnRunNow);
         WaitForPrompt();
         ASSERT_EQ(recorder.ShellCalls.size(), 1u);
         EXPECT_EQ(recorder.ShellCalls[0].Verb, L"runas");
         EXPECT_FALSE(timerDuringPrompt);
-        EXPECT_EQ(form_->Program->Timer().Enabled(), timerOn);
+        EXPECT_EQ(form_->Selected().Timer().Enabled(), timerOn);
     }
 }
 
@@ -526,7 +553,7 @@ TEST_F(MainFormTest, AFailedStartBringsTheWindowBackAndPlaysTheTwoTones)
     EXPECT_EQ(recorder.Pauses, std::vector<DWORD>{50});
     EXPECT_TRUE(::IsWindowVisible(form_->Handle()));
     EXPECT_FALSE(::IsIconic(Application->Handle()));
-    EXPECT_TRUE(form_->Program->Timer().Enabled());  // the next tick tries again
+    EXPECT_TRUE(form_->Selected().Timer().Enabled());  // the next tick tries again
     EXPECT_NE(form_->Caption().find(L" - Starting program"), std::wstring::npos);
     // Back out of the tray the minimise sent it to.
     form_->TrayIconClick(form_->TrayIcon);
@@ -539,7 +566,7 @@ TEST_F(MainFormTest, AsAdminStopsTheTimerForThePromptAndARefusalIsAFailedStart)
     TModalHooks hooks = ModalHooks();
     auto recording = hooks.ShellExecuteEx;
     ModalHooks().ShellExecuteEx = [&](SHELLEXECUTEINFOW& info) {
-        timerDuringPrompt = form_->Program->Timer().Enabled();
+        timerDuringPrompt = form_->Selected().Timer().Enabled();
         return recording(info);
     };
     Click(form_->chkRestart);
@@ -553,7 +580,7 @@ TEST_F(MainFormTest, AsAdminStopsTheTimerForThePromptAndARefusalIsAFailedStart)
     // Owned by the main window, so the prompt comes up in front of it.
     EXPECT_EQ(recorder.ShellCalls[0].Owner, form_->Handle());
     EXPECT_FALSE(timerDuringPrompt);
-    EXPECT_TRUE(form_->Program->Timer().Enabled());
+    EXPECT_TRUE(form_->Selected().Timer().Enabled());
     EXPECT_EQ(recorder.Tones.size(), 2u);
 
     // Accepted: no tones, and the timer is back on.
@@ -562,7 +589,7 @@ TEST_F(MainFormTest, AsAdminStopsTheTimerForThePromptAndARefusalIsAFailedStart)
     WaitForPrompt();
     EXPECT_EQ(recorder.ShellCalls.size(), 2u);
     EXPECT_EQ(recorder.Tones.size(), 2u);
-    EXPECT_TRUE(form_->Program->Timer().Enabled());
+    EXPECT_TRUE(form_->Selected().Timer().Enabled());
 }
 
 TEST_F(MainFormTest, TheLateInitialisationResetsTheBootStepAppliesTheDelayAndAlignsTheLogOnEntry)
@@ -584,16 +611,16 @@ TEST_F(MainFormTest, TheLateInitialisationResetsTheBootStepAppliesTheDelayAndAli
         DeleteRunValue();
         if (c.EntryBefore) WriteRunValue(c.EntryBefore);
         form_->spnDelay->SetValue(25);
-        form_->Program->Timer().SetInterval(10000);
-        form_->Program->BootStarted = true;
+        form_->Selected().Timer().SetInterval(10000);
+        form_->Selected().BootStarted = true;
         // No saved settings (the earlier cases' changes were saved): the window keeps its own.
         ::DeleteFileW(IniFile().c_str());
 
         ::PostMessageW(form_->Handle(), WM_DEFERRED_INIT, 0, 0);
         PumpFor(50);
 
-        EXPECT_FALSE(form_->Program->BootStarted);
-        EXPECT_EQ(form_->Program->Timer().Interval(), 25000u);
+        EXPECT_FALSE(form_->Selected().BootStarted);
+        EXPECT_EQ(form_->Selected().Timer().Interval(), 25000u);
         std::wstring entry;
         EXPECT_EQ(ReadRunValue(entry), c.Autostart);
         if (c.Autostart) {
@@ -683,7 +710,7 @@ TEST_F(MainFormTest, AnEndIsAnsweredAtOnceAfterARunOfTheDelayAndAtTheCheckOtherw
     ASSERT_TRUE(PumpUntil([this] { return WatchedRuns(); }, 5000));
     PumpFor(2100);
     // A full period to the next check, so only the end itself can bring a start within it.
-    form_->Program->Timer().Restart();
+    form_->Selected().Timer().Restart();
     KillAllNamed(kWatched);
     const ULONGLONG killed = ::GetTickCount64();
     ASSERT_TRUE(PumpUntil([this] { return WatchedRuns(); }, 1500)) << "not started at once";
@@ -792,7 +819,7 @@ TEST_F(MainFormTest, AProgramThatStopsRespondingIsEndedAndStartedAgainOnlyWithTh
     ::SetWindowTextW(form_->edtArguments->Handle(), L"hang");
     form_->spnDelay->SetValue(1);
     // The shipped 15 s are seen in the watch's own test; here a short span keeps the case short.
-    form_->Program->Watch().Spans.HungSeconds = 2;
+    form_->Selected().Watch().Spans.HungSeconds = 2;
     Click(form_->chkRestart);
     Tick();
     ASSERT_TRUE(PumpUntil([&] { return CountProcessesNamed(name) == 1; }, 5000));
@@ -868,7 +895,7 @@ TEST_F(MainFormTest, AfterEveryStartTheNextCheckIsAFullDelayAway)
     TModalRecorder recorder;
 
     // "Run now" 1.5 s into a period of 2 s, and the program ends at once.
-    form_->Program->Timer().Restart();
+    form_->Selected().Timer().Restart();
     PumpFor(1500);
     Click(form_->btnRunNow);
     ASSERT_TRUE(PumpUntil([this] { return WatchedRuns(); }, 2000));
@@ -893,10 +920,10 @@ TEST_F(MainFormTest, AfterEveryStartTheNextCheckIsAFullDelayAway)
 TEST_F(MainFormTest, TheTrayTipCountsRestartsAndFollowsTheEnd)
 {
     auto tip = [this] { return form_->TrayIcon->Hint(); };
-    const int before = form_->Program->Restarts();
+    const int before = form_->Selected().Restarts();
     Click(form_->btnRunNow);
     ASSERT_TRUE(PumpUntil([this] { return WatchedRuns(); }, 5000));
-    EXPECT_EQ(form_->Program->Restarts(), before) << "Run now counted as a restart";
+    EXPECT_EQ(form_->Selected().Restarts(), before) << "Run now counted as a restart";
     EXPECT_EQ(tip().rfind(L"Vivorin - vivorin_watched.exe: running since ", 0), 0u) << ::testing::PrintToString(tip());
 
     KillAllNamed(kWatched);
@@ -906,12 +933,12 @@ TEST_F(MainFormTest, TheTrayTipCountsRestartsAndFollowsTheEnd)
     Click(form_->chkAutoStart);
     Tick();  // the start after boot
     ASSERT_TRUE(PumpUntil([this] { return WatchedRuns(); }, 5000));
-    EXPECT_EQ(form_->Program->Restarts(), before) << "the start after boot counted as a restart";
+    EXPECT_EQ(form_->Selected().Restarts(), before) << "the start after boot counted as a restart";
     KillAllNamed(kWatched);
     Click(form_->chkRestart);
     Tick();  // a check that finds it ended
     ASSERT_TRUE(PumpUntil([this] { return WatchedRuns(); }, 5000));
-    EXPECT_EQ(form_->Program->Restarts(), before + 1);
+    EXPECT_EQ(form_->Selected().Restarts(), before + 1);
     const std::wstring count = std::to_wstring(before + 1) + (before + 1 == 1 ? L" restart" : L" restarts");
     EXPECT_NE(tip().find(L", " + count), std::wstring::npos) << ::testing::PrintToString(tip());
 }
@@ -946,5 +973,199 @@ TEST_F(MainFormTest, AnElevatedProgramsEndIsRecordedAndAnsweredAtOnce)
         return r.first == L"Ended" && r.second.find(L", exit code 4 (0x00000004), ran 2.") != std::wstring::npos;
     }));
     KillAllNamed(name);
+}
+// Several programs: three from the INI file, each started and watched on its own.
+class SeveralProgramsTest : public MainFormTest {
+protected:
+    void SetUp() override
+    {
+        MainFormTest::SetUp();
+        for (const wchar_t* name : kNames) paths_.push_back(scratch_->CopyTarget(name));
+    }
+    void TearDown() override
+    {
+        KeepOneProgram();
+        for (const wchar_t* name : kNames) KillAllNamed(name);
+        MainFormTest::TearDown();
+    }
+    // The three programs in an INI file of their own: the first in [frmTester], the others in
+    // their sections; `first` and `second` are their arguments' Delay and options.
+    void WriteThreePrograms(const wchar_t* secondPath = nullptr) const
+    {
+        ::DeleteFileW(IniFile().c_str());
+        const std::wstring ini = IniFile();
+        auto write = [&](const wchar_t* section, const wchar_t* key, const std::wstring& value) {
+            ASSERT_TRUE(::WritePrivateProfileStringW(section, key, value.c_str(), ini.c_str()));
+        };
+        write(L"frmTester", L"Path", paths_[0]);
+        write(L"frmTester", L"chkRestart", L"1");
+        write(L"frmTester", L"spnDelay", L"1");
+        write(L"Program2", L"Path", secondPath ? secondPath : paths_[1].c_str());
+        write(L"Program2", L"chkRestart", L"1");
+        write(L"Program2", L"spnDelay", L"1");
+        write(L"Program3", L"Path", paths_[2]);
+        write(L"Program3", L"chkRestart", L"1");
+        write(L"Program3", L"spnDelay", L"1");
+        ::PostMessageW(form_->Handle(), WM_DEFERRED_INIT, 0, 0);
+        PumpFor(50);
+    }
+    std::vector<std::wstring> Ids(size_t program) const
+    {
+        std::vector<std::wstring> ids;
+        for (unsigned long id : ProcessIdsNamed(kNames[program])) ids.push_back(std::to_wstring(id));
+        return ids;
+    }
+
+    static constexpr const wchar_t* kNames[] = {L"vivorin_first.exe", L"vivorin_second.exe", L"vivorin_third.exe"};
+    std::vector<std::wstring> paths_;
+};
+
+TEST_F(SeveralProgramsTest, EachProgramFromTheFileIsStartedAndRestartedOnItsOwn)
+{
+    WriteThreePrograms();
+    ASSERT_EQ(form_->Programs.size(), 3u);
+    ASSERT_EQ(form_->lvPrograms->RowCount(), 3);
+    EXPECT_TRUE(form_->btnRemove->Enabled());
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(form_->lvPrograms->Cell(i, 0), kNames[i]);
+        EXPECT_EQ(form_->lvPrograms->RowHint(i), paths_[i]);
+    }
+    ASSERT_TRUE(PumpUntil([&] { return Ids(0).size() == 1 && Ids(1).size() == 1 && Ids(2).size() == 1; }, 4000))
+        << "each is started at its first check";
+    EXPECT_EQ(form_->TrayIcon->Hint(), L"Vivorin - 3 programs: 3 running");
+    EXPECT_EQ(form_->lvPrograms->Cell(1, 1).rfind(L"running since ", 0), 0u) << ::testing::PrintToString(form_->lvPrograms->Cell(1, 1));
+    PumpFor(1100);  // each ran its Delay: its end is answered at once
+    for (size_t killed = 0; killed < 3; ++killed) {
+        SCOPED_TRACE(killed);
+        const auto before = std::array{Ids(0), Ids(1), Ids(2)};
+        const int restarts = form_->Programs[killed]->Restarts();
+        KillAllNamed(kNames[killed]);
+        ASSERT_TRUE(PumpUntil([&] { return Ids(killed).size() == 1; }, 1000)) << "not back within a second";
+        for (size_t other = 0; other < 3; ++other)
+            if (other != killed) EXPECT_EQ(Ids(other), before[other]) << "another program was touched";
+        EXPECT_EQ(form_->Programs[killed]->Restarts(), restarts + 1);
+        EXPECT_EQ(form_->lvPrograms->Cell(static_cast<int>(killed), 2), std::to_wstring(restarts + 1));
+        EXPECT_EQ(form_->lvPrograms->Cell(static_cast<int>(killed), 3).rfind(L"exit code ", 0), 0u);
+        PumpFor(1100);
+    }
+    // The history names each program by its full path.
+    const auto programs = HistoryPrograms(HistoryPathFor(IniFile()));
+    for (const std::wstring& path : paths_)
+        EXPECT_NE(std::find(programs.begin(), programs.end(), path), programs.end()) << ::testing::PrintToString(path);
+}
+
+// A program that keeps failing backs off; the others are started at once all the same.
+TEST_F(SeveralProgramsTest, ACrasherBacksOffWhileAnotherRestartsAtOnce)
+{
+    TModalRecorder recorder;
+    const std::wstring missing = scratch_->Path() + L"vivorin_missing.exe";
+    WriteThreePrograms(missing.c_str());
+    ASSERT_EQ(form_->Programs.size(), 3u);
+    ASSERT_TRUE(PumpUntil([&] { return form_->Programs[1]->Watch().History().QuickInRow >= 5; }, 9000));
+    EXPECT_EQ(form_->lvPrograms->Cell(1, 1).rfind(L"next start in ", 0), 0u) << ::testing::PrintToString(form_->lvPrograms->Cell(1, 1));
+    ASSERT_TRUE(PumpUntil([&] { return Ids(0).size() == 1 && Ids(2).size() == 1; }, 2000));
+    PumpFor(1100);
+    KillAllNamed(kNames[2]);
+    EXPECT_TRUE(PumpUntil([&] { return Ids(2).size() == 1; }, 1000)) << "held up by the crasher";
+    EXPECT_EQ(form_->TrayIcon->Hint(), L"Vivorin - 3 programs: 2 running, 1 not running");
+}
+
+// The fields show and edit the selected program alone; nothing typed is lost on a switch.
+TEST_F(SeveralProgramsTest, TheFieldsEditTheSelectedProgramOnly)
+{
+    WriteThreePrograms();
+    ASSERT_EQ(form_->Programs.size(), 3u);
+    form_->SelectProgram(1);
+    EXPECT_EQ(form_->Path->Path(), paths_[1]);
+    ::SetWindowTextW(form_->spnDelay->Spin()->Handle(), L"7");
+    ::SetWindowTextW(form_->edtArguments->Handle(), L"--second");
+    Click(form_->chkHung);
+    form_->SelectProgram(2);
+    EXPECT_EQ(form_->spnDelay->Value(), 1);
+    EXPECT_EQ(form_->edtArguments->Text(), L"");
+    EXPECT_FALSE(form_->chkHung->Checked());
+    form_->SelectProgram(1);
+    EXPECT_EQ(form_->spnDelay->Value(), 7);
+    EXPECT_EQ(form_->edtArguments->Text(), L"--second");
+    EXPECT_TRUE(form_->chkHung->Checked());
+    for (size_t i : {0u, 2u}) {
+        EXPECT_EQ(form_->Programs[i]->Settings().Delay, 1);
+        EXPECT_FALSE(form_->Programs[i]->Settings().Hung);
+    }
+    EXPECT_EQ(form_->Programs[1]->Timer().Interval(), 7000u);
+    EXPECT_EQ(form_->Programs[0]->Timer().Interval(), 1000u);
+}
+
+// Add: the designed defaults, selected, with the focus in its path. Remove asks first, never
+// ends the program, and the last program cannot be removed.
+TEST_F(SeveralProgramsTest, AddAndRemoveAskFirstAndLeaveTheProgramRunning)
+{
+    form_->SetFocus();
+    Click(form_->btnAdd);
+    ASSERT_EQ(form_->Programs.size(), 2u);
+    EXPECT_EQ(form_->SelectedIndex(), 1u);
+    EXPECT_EQ(form_->lvPrograms->ItemIndex(), 1);
+    EXPECT_EQ(form_->Path->Path(), L"");
+    EXPECT_EQ(form_->spnDelay->Value(), 10);
+    for (TZelmoCheckBox* box : {form_->chkAutoStart, form_->chkRestart, form_->chkAsAdmin, form_->chkHung})
+        EXPECT_FALSE(box->Checked());
+    EXPECT_TRUE(form_->chkBackoff->Checked());
+    EXPECT_EQ(::GetFocus(), form_->Path->edtPath->Handle());
+    EXPECT_TRUE(form_->btnRemove->Enabled());
+
+    form_->Path->SetPath(paths_[1]);
+    Click(form_->btnRunNow);
+    ASSERT_TRUE(PumpUntil([&] { return Ids(1).size() == 1; }, 5000));
+    TModalRecorder recorder;
+    recorder.BoxResult = IDNO;
+    Click(form_->btnRemove);
+    ASSERT_EQ(recorder.Boxes.size(), 1u);
+    EXPECT_EQ(recorder.Boxes[0].Text, L"Stop watching vivorin_second.exe? The program itself keeps running.");
+    EXPECT_EQ(recorder.Boxes[0].Flags, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION));
+    EXPECT_EQ(form_->Programs.size(), 2u);
+    recorder.BoxResult = IDYES;
+    Click(form_->btnRemove);
+    EXPECT_EQ(form_->Programs.size(), 1u);
+    EXPECT_EQ(form_->lvPrograms->RowCount(), 1);
+    EXPECT_EQ(form_->SelectedIndex(), 0u);
+    EXPECT_EQ(form_->Path->Path(), watchedPath_);
+    EXPECT_FALSE(::IsWindowEnabled(form_->btnRemove->Handle()));
+    PumpFor(300);
+    EXPECT_EQ(Ids(1).size(), 1u) << "removing a program ended it";
+}
+
+// The file: the first program under [frmTester]'s keys, the others in [Program2] ... in list
+// order and key order; sections past the last program go; one program writes no section.
+TEST_F(SeveralProgramsTest, ProgramsAreSavedInTheirSectionsAndReadBack)
+{
+    const std::vector<std::wstring> keys{L"Path",      L"edtArguments", L"pathStartIn", L"spnDelay", L"chkAutoStart",
+                                         L"chkRestart", L"chkAsAdmin",   L"chkBackoff",  L"chkHung"};
+    WriteThreePrograms();
+    // A fresh file, but for a section left from a fourth program.
+    ::DeleteFileW(IniFile().c_str());
+    ASSERT_TRUE(::WritePrivateProfileStringW(L"Program4", L"Path", L"C:\\left\\over.exe", IniFile().c_str()));
+    form_->SelectProgram(2);  // the fields show the third; [frmTester] still gets the first
+    ::SetWindowTextW(form_->edtArguments->Handle(), L"a \"b c\"");
+    form_->FormDestroy(form_);
+    EXPECT_EQ(IniSectionKeys(IniFile(), L"Program2"), keys);
+    EXPECT_EQ(IniSectionKeys(IniFile(), L"Program3"), keys);
+    EXPECT_TRUE(IniSectionKeys(IniFile(), L"Program4").empty()) << "a section past the last program was kept";
+    const TIniFile file(IniFile());
+    EXPECT_EQ(file.ReadString(L"frmTester", L"Path", L""), paths_[0]);
+    EXPECT_EQ(file.ReadString(L"Program3", L"Path", L""), paths_[2]);
+    EXPECT_EQ(file.ReadString(L"Program3", L"edtArguments", L""), L"a \"b c\"");
+    EXPECT_EQ(file.ReadInteger(L"Program2", L"spnDelay", 0), 1);
+    EXPECT_EQ(file.ReadInteger(L"Program2", L"chkBackoff", 0), 1);
+
+    // Read back as written; then down to one program, which writes no section at all.
+    ::PostMessageW(form_->Handle(), WM_DEFERRED_INIT, 0, 0);
+    PumpFor(50);
+    ASSERT_EQ(form_->Programs.size(), 3u);
+    EXPECT_EQ(form_->Programs[2]->Settings().Arguments, L"a \"b c\"");
+    EXPECT_EQ(form_->Programs[0]->Settings().Path, paths_[0]);
+    KeepOneProgram();
+    form_->FormDestroy(form_);
+    EXPECT_TRUE(IniSectionKeys(IniFile(), L"Program2").empty());
+    EXPECT_TRUE(IniSectionKeys(IniFile(), L"Program3").empty());
 }
 }  // namespace

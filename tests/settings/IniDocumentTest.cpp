@@ -13,6 +13,19 @@ TEST(IniDocumentTest, NewKeysAndSectionsAreAppendedAndOldOnesReplacedInPlace)
               L"; kept comment\r\n[Main]\r\nTop=10\r\nunknown line\r\nLEFT=2\r\n\r\n[Other]\r\nx=1\r\n[New]\r\nKey=v\r\n");
 }
 
+// A section goes with every line up to the next section; the others stay exactly as they were.
+TEST(IniDocumentTest, EraseSectionTakesItsLinesAndNothingElse)
+{
+    TIniDocument ini(L"[A]\r\na=1\r\n[Program2]\r\nPath=x\r\n; note\r\n\r\n[program3]\r\nPath=y\r\n[B]\r\nb=2\r\n");
+    ini.EraseSection(L"PROGRAM3");
+    EXPECT_FALSE(ini.SectionExists(L"Program3"));
+    EXPECT_EQ(ini.Text(), L"[A]\r\na=1\r\n[Program2]\r\nPath=x\r\n; note\r\n\r\n[B]\r\nb=2\r\n");
+    ini.EraseSection(L"Program2");
+    ini.EraseSection(L"Missing");
+    EXPECT_EQ(ini.Text(), L"[A]\r\na=1\r\n[B]\r\nb=2\r\n");
+    EXPECT_TRUE(ini.SectionExists(L"b"));
+}
+
 TEST(IniDocumentTest, ReadsFollowTheProfileRules)
 {
     const TIniDocument ini(L"[S]\nEmpty=\n  Spaced  =  a b  \nQuoted=\"x y\"\nDup=1\nDup=2\n[s]\nDup=3\n");

@@ -86,10 +86,26 @@ std::vector<std::pair<std::wstring, std::wstring>> HistoryRecords(const std::fil
     size_t start = 0;
     for (size_t end; (end = text.find(L"\r\n", start)) != std::wstring::npos; start = end + 2) {
         const std::wstring line = text.substr(start, end - start);
+        // Time, event, program, details.
         const size_t first = line.find(L'\t');
         const size_t second = line.find(L'\t', first + 1);
-        if (second == std::wstring::npos) continue;
-        records.emplace_back(line.substr(first + 1, second - first - 1), line.substr(second + 1));
+        const size_t third = second == std::wstring::npos ? second : line.find(L'\t', second + 1);
+        if (third == std::wstring::npos) continue;
+        records.emplace_back(line.substr(first + 1, second - first - 1), line.substr(third + 1));
     }
     return records;
+}
+
+std::vector<std::wstring> HistoryPrograms(const std::filesystem::path& history)
+{
+    std::vector<std::wstring> programs;
+    const std::wstring text = Utf16FromUtf8(ReadBytes(history));
+    size_t start = 0;
+    for (size_t end; (end = text.find(L"\r\n", start)) != std::wstring::npos; start = end + 2) {
+        const std::wstring line = text.substr(start, end - start);
+        const size_t second = line.find(L'\t', line.find(L'\t') + 1);
+        const size_t third = second == std::wstring::npos ? second : line.find(L'\t', second + 1);
+        if (third != std::wstring::npos) programs.push_back(line.substr(second + 1, third - second - 1));
+    }
+    return programs;
 }

@@ -35,6 +35,8 @@ std::string ReadBytes(const std::filesystem::path& path);
 // The key names of one section of an INI file with ASCII keys, in file order, read from its
 // bytes (not through the INI code under test).
 std::vector<std::wstring> IniSectionKeys(const std::filesystem::path& ini, const std::wstring& section);
-// The records of a start history file, each its event and its details (the time stamp left
-// out), read from its bytes.
+// The records of a start history file, each its event and its details (the time stamp and the
+// program left out), read from its bytes.
 std::vector<std::pair<std::wstring, std::wstring>> HistoryRecords(const std::filesystem::path& history);
+// The program field of each record, in the same order.
+std::vector<std::wstring> HistoryPrograms(const std::filesystem::path& history);
