@@ -1,8 +1,11 @@
-// What a row costs as the log grows: a fresh log on a hidden window takes 1 000, 10 000 and
-// 100 000 info rows (each a message as the program writes them, time prefix on), and the time
-// per row is printed for each size with its ratio to the smallest. Appending must not re-read
-// or re-format what is there, so the ratio should stay near 1. The process's private memory is
-// printed after each size, while that log still holds its rows.
+// What a row costs as a run goes on: one log on a hidden window, limited as the log window
+// limits it, takes info rows (each a message as the program writes them, time prefix on) up
+// to 1 000, 10 000 and 100 000. At each mark it prints the rows it holds, the process's private
+// memory and the time per row since the mark before (the GUI thread's processor time, steadier
+// than the clock on a busy machine), with its ratio to the stretch before. Appending must not
+// re-read or re-format what is there, and the oldest rows go as new ones come, so the memory
+// stays flat after the first 1 000 rows. So does the time per row once the log is full: the
+// first stretch only fills it, later ones also drop as many rows as they add.
 //
 // Run (after scripts/build.sh, in the private prefix that scripts/test.sh or scripts/run.sh
 // creates on first use):
@@ -11,10 +14,9 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <psapi.h>
-#include <chrono>
 #include <cstdio>
-#include <memory>
 #include <string>
+#include "log/FormLog.h"
 #include "log/RichLog.h"
 #include "ui/Application.h"
 #include "ui/Form.h"
@@ -33,33 +35,22 @@ double PrivateMegabytes()
     return static_cast<double>(bytes) / (1024.0 * 1024.0);
 }
 
+// Processor time of the calling thread, user and kernel, in microseconds.
+double ThreadMicroseconds()
+{
+    FILETIME created{}, exited{}, kernel{}, user{};
+    ::GetThreadTimes(::GetCurrentThread(), &created, &exited, &kernel, &user);
+    auto micro = [](const FILETIME& t) {
+        return static_cast<double>(static_cast<unsigned long long>(t.dwHighDateTime) << 32 | t.dwLowDateTime) / 10.0;
+    };
+    return micro(kernel) + micro(user);
+}
+
 // Lets the posted scroll requests run, as the message loop would between messages.
 void Pump()
 {
     MSG msg;
     while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
-}
-
-// Microseconds per row for `rows` rows added to a new log.
-double MicrosecondsPerRow(int rows)
-{
-    TForm window(nullptr);
-    window.SetBounds(0, 0, 722, 515);
-    auto* log = new TRichLog(&window);
-    log->SetAlign(alClient);
-    log->SetParent(&window);
-    log->InsertTime = true;
-    window.HandleNeeded();
-
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < rows; ++i) {
-        log->AddInfo(L"Program started: C:\\Program Files\\Watched\\watched.exe (row " + std::to_wstring(i) + L")");
-        if (i % 100 == 99) Pump();
-    }
-    Pump();
-    const double elapsed = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
-    std::printf("  %7d rows  private memory %.1f MB\n", rows, PrivateMegabytes());
-    return elapsed / rows;
 }
 
 }  // namespace
@@ -69,11 +60,33 @@ int wmain()
     INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
     ::InitCommonControlsEx(&icc);
     Application->Initialize();
-    std::printf("private memory at start %.1f MB\n", PrivateMegabytes());
-    const int sizes[] = {1000, 10000, 100000};
-    double perRow[3] = {};
-    for (int i = 0; i < 3; ++i) perRow[i] = MicrosecondsPerRow(sizes[i]);
-    std::printf("\n%8s %14s %10s\n", "rows", "us per row", "ratio");
-    for (int i = 0; i < 3; ++i) std::printf("%8d %14.1f %10.2f\n", sizes[i], perRow[i], perRow[i] / perRow[0]);
+    std::printf("private memory at start %.1f MB; the log keeps at most %d rows\n\n", PrivateMegabytes(),
+                kLogWindowRows);
+
+    TForm window(nullptr);
+    window.SetBounds(0, 0, 722, 515);
+    auto* log = new TRichLog(&window);
+    log->SetAlign(alClient);
+    log->SetParent(&window);
+    log->InsertTime = true;
+    log->SetMaxRows(kLogWindowRows);
+    window.HandleNeeded();
+
+    std::printf("%8s %8s %16s %12s %8s\n", "rows", "held", "private memory", "us per row", "ratio");
+    int added = 0;
+    double lastPerRow = 0;
+    for (const int mark : {1000, 10000, 100000}) {
+        const int stretch = mark - added;
+        const double start = ThreadMicroseconds();
+        for (; added < mark; ++added) {
+            log->AddInfo(L"Program started: C:\\Program Files\\Watched\\watched.exe (row " + std::to_wstring(added) + L")");
+            if (added % 100 == 99) Pump();
+        }
+        Pump();
+        const double perRow = (ThreadMicroseconds() - start) / stretch;
+        std::printf("%8d %8d %13.1f MB %12.1f %8.2f\n", mark, log->LineCount(), PrivateMegabytes(), perRow,
+                    lastPerRow > 0 ? perRow / lastPerRow : 1.0);
+        lastPerRow = perRow;
+    }
     return 0;
 }

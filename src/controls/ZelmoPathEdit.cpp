@@ -82,7 +82,7 @@ void TZelmoPathEdit::CreateWnd()
     // Once: a window made again later (a style change) keeps what is set here.
     Initialized = true;
     edtPath->SetParentFont(true);
-    edtPath->SetMargins(ScaleValue(TMargins{3, 2, 1, 1}));
+    edtPath->SetMargins(TMargins{3, 2, 1, 1}, kDesignDpi);
     edtPath->SetAlignWithMargins(true);
     edtPath->SetAlign(alClient);
     RefreshLook();

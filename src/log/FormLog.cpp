@@ -50,6 +50,7 @@ TfrmLog::TfrmLog(TComponent* AOwner) : TForm(AOwner)
     Log->SetWordWrap(false);
     Log->SetZoom(100);
     Log->SetText(L"Log");
+    Log->SetMaxRows(kLogWindowRows);
     Log->OnError = [this](TObject* Sender) { LogError(Sender); };
     Log->SetParent(Container);
 

@@ -9,6 +9,10 @@
 #include "ui/Form.h"
 #include "ui/Panel.h"
 
+// The rows the log window keeps, the newest: a watchdog runs for months, and every start and
+// end is a row. The start history file keeps them all.
+constexpr int kLogWindowRows = 1000;
+
 class TfrmLog : public TForm {
 public:
     explicit TfrmLog(TComponent* AOwner);

@@ -1,4 +1,7 @@
 #include "log/RichLog.h"
+#include <richedit.h>
+#include <algorithm>
+#include <vector>
 #include "io/Files.h"
 #include "log/TextHelpers.h"
 #include "ui/ValueScope.h"
@@ -121,13 +124,46 @@ void TRichLog::AddFromFile(const std::wstring& FileName, TLogVerb MsgType)
 
 void TRichLog::AddColorMsg(const std::wstring& Mesaj, TColor Color)
 {
-    for (const std::wstring& row : SplitLines(ReplaceChar(Mesaj, L'\0', L' '))) {
+    const std::vector<std::wstring> rows = SplitLines(ReplaceChar(Mesaj, L'\0', L' '));
+    for (const std::wstring& row : rows) {
         std::wstring prefix;
         if (InsertDate) prefix += LocalDateText() + L" ";
         if (InsertTime) prefix += LocalTimeText() + L"  ";
         AddLine(std::wstring(static_cast<size_t>(std::max(Indent, 0)), L' ') + prefix + row, Color, rowStyle_);
     }
+    if (rowsCounted_ >= 0) rowsCounted_ += static_cast<int>(rows.size());
+    DropOldestRows();
     if (AutoScroll) ScrollToBottom();
+}
+
+void TRichLog::SetMaxRows(int rows)
+{
+    maxRows_ = std::max(rows, 0);
+    rowsCounted_ = -1;
+    DropOldestRows();
+}
+
+void TRichLog::DropOldestRows()
+{
+    if (maxRows_ <= 0 || !HandleAllocated()) return;
+    // Counting walks the rows: with fewer than the limit when last counted, plus those added
+    // since, there is nothing to drop. A Clear since then only makes the next count sooner.
+    if (rowsCounted_ >= 0 && rowsCounted_ <= maxRows_) return;
+    const int count = LineCount();
+    rowsCounted_ = count;
+    if (count <= maxRows_) return;
+    // Each deletion makes the control go over all the rows after it, so it takes a block at
+    // once: down to nine tenths of the limit, then not again for a tenth of it.
+    const int drop = count - maxRows_ + maxRows_ / 10;
+    HWND hwnd = Handle();
+    const LRESULT end = ::SendMessageW(hwnd, EM_LINEINDEX, static_cast<WPARAM>(drop), 0);
+    if (end <= 0) return;
+    CHARRANGE oldest{0, static_cast<LONG>(end)};
+    ::SendMessageW(hwnd, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&oldest));
+    // Not undoable: the control keeps no copy of what it deletes.
+    ::SendMessageW(hwnd, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(L""));
+    SelectEnd();
+    rowsCounted_ = count - drop;
 }
 
 void TRichLog::ScrollToBottom()
@@ -156,6 +192,8 @@ bool TRichLog::LoadFromFile(const std::wstring& FullPath)
 {
     if (!FileExists(FullPath)) return false;
     TRichEdit::LoadFromFile(FullPath);
+    rowsCounted_ = -1;
+    DropOldestRows();
     return true;
 }
 

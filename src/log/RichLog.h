@@ -22,6 +22,11 @@ public:
     TNotifyEvent OnError;
     TNotifyEvent OnWarn;
 
+    // The most rows the log keeps, 0 (the default) for no limit. Past it the oldest rows go, a
+    // tenth of the limit at a time, so that a row costs the same however long the run.
+    int MaxRows() const { return maxRows_; }
+    void SetMaxRows(int rows);
+
     // Verbosity as a number, stored as it is: above lvErrors no level writes anything.
     int VerbosityAsInt() const { return static_cast<int>(Verbosity); }
     void SetVerbosityAsInt(int value) { Verbosity = static_cast<TLogVerb>(value); }
@@ -69,6 +74,8 @@ protected:
 private:
     void AddColorMsg(const std::wstring& Mesaj, TColor Color);
     void ScrollToBottom();
+    // Deletes the oldest rows once there are more than MaxRows.
+    void DropOldestRows();
     // Writes Mesaj at `level` in `color` when the verbosity lets it through.
     void AddAtLevel(const std::wstring& Mesaj, TLogVerb level, TColor color);
 
@@ -76,4 +83,8 @@ private:
     TFontStyles rowStyle_ = 0;
     // A scroll request is in the queue: one is enough however many rows come before it.
     bool scrollPosted_ = false;
+    int maxRows_ = 0;
+    // The rows when last counted, plus those added since; -1 when not counted yet. Rows typed
+    // by the user are found at the next count.
+    int rowsCounted_ = -1;
 };

@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <string>
 #include "ui/Component.h"
+#include "ui/DpiScale.h"
 #include "ui/Font.h"
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
@@ -39,16 +40,26 @@ public:
     TAlign Align() const { return align_; }
     void SetAlign(TAlign align);
     const TMargins& Margins() const { return margins_; }
+    // In pixels at the control's DPI.
     void SetMargins(const TMargins& margins);
+    // Given in pixels at `dpi` (kDesignDpi for designed margins) and shown at the control's DPI.
+    void SetMargins(const TMargins& margins, int dpi);
     bool AlignWithMargins() const { return alignWithMargins_; }
     void SetAlignWithMargins(bool on);
     // The margins the layout keeps around this control: Margins while AlignWithMargins, else none.
     TMargins LayoutMargins() const;
     // The parent edges the control keeps its distance to when the parent is sized.
     TAnchors Anchors() const { return anchors_; }
-    void SetAnchors(TAnchors anchors) { anchors_ = anchors; }
-    // Bounds given by the parent's layout: unlike SetBounds, they ask for no new layout.
+    void SetAnchors(TAnchors anchors);
+    // Bounds given by the parent's layout: unlike SetBounds, they ask for no new layout and
+    // leave the distances the anchors keep as they are.
     void SetLayoutBounds(int left, int top, int width, int height);
+    // The distances to the right and bottom edges of a parent client area of width x height,
+    // taken from where the control stands: what its anchors keep from then on.
+    void TakeAnchorGaps(int parentWidth, int parentHeight);
+    // Moves or stretches the control so that it keeps those distances to the edges it is
+    // anchored to in a client area of width x height.
+    void ApplyAnchors(int parentWidth, int parentHeight);
 
     bool Visible() const { return visible_; }
     virtual void SetVisible(bool visible);
@@ -92,6 +103,8 @@ public:
 
     // The DPI the control is laid out for. Every size is designed at 96 dpi; the form scales
     // itself and all its controls to the DPI of its monitor (bounds, margins, fonts in pixels).
+    // Each size scales from the value it was given and the DPI it was given at, so a road
+    // through other DPIs back to one gives the very pixels the control had there.
     int CurrentPPI() const { return currentPPI_; }
     // Lays the control (and a windowed control's children) out again for `ppi`.
     void ScaleForPPI(int ppi);
@@ -116,6 +129,11 @@ protected:
     // The parent as a windowed control and as a control: the same object. The windowed part
     // sets both, so this module needs nothing of it.
     void SetParentFields(TWinControl* parent, TControl* parentControl);
+    // The client size the control last laid its children out in; false before the first layout.
+    virtual bool AnchorArea(SIZE& size) const { return false; }
+    // The distances the anchors keep along the axes whose bounds were given anew, from the
+    // parent's last layout; unknown until the parent's first layout when it has had none.
+    void RetakeAnchorGaps(bool horizontal, bool vertical);
     void TakeParentFont();
     void RequestParentRealign();
     // Scales everything the control keeps in pixels from one DPI to the other; a control with
@@ -128,11 +146,20 @@ protected:
     std::wstring caption_;
 
 private:
+    // New pixels, leaving the sizes as given alone: a scaling's result.
+    void PlaceAt(int left, int top, int width, int height);
+
     TWinControl* parent_ = nullptr;
     TControl* parentControl_ = nullptr;
     int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+    // Left, top, width and height as last given (by the program, the layout or the user).
+    TDpiSize givenBounds_[4];
     TAlign align_ = alNone;
     TMargins margins_;
+    TDpiSize givenMargins_[4]{{3}, {3}, {3}, {3}};
+    // The distances to the parent's right and bottom edges that the anchors keep.
+    TDpiSize rightGap_, bottomGap_;
+    bool gapsKnown_ = false;
     bool alignWithMargins_ = false;
     TAnchors anchors_ = akLeft | akTop;
     bool visible_ = true;

@@ -29,7 +29,7 @@ void TCustomLabeledEdit::SetParent(TWinControl* parent)
 
 void TCustomLabeledEdit::ChangeScale(int toPPI, int fromPPI)
 {
-    labelSpacing_ = ScaleForDpi(labelSpacing_, toPPI, fromPPI);
+    labelSpacing_ = labelSpacingScale_.Scale(labelSpacing_, toPPI, fromPPI);
     TCustomEdit::ChangeScale(toPPI, fromPPI);
     // The label is a sibling: its parent may scale it after the edit.
     label_->ScaleForPPI(toPPI);

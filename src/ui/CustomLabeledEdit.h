@@ -2,6 +2,7 @@
 // An edit with a label of its own above it. The label is the edit's component, not the form's,
 // and goes wherever the edit goes: its parent, place, visibility and enabled state follow.
 #include "ui/CustomEdit.h"
+#include "ui/DpiScale.h"
 #include "ui/Label.h"
 
 class TCustomLabeledEdit : public TCustomEdit {
@@ -28,4 +29,5 @@ private:
 
     TLabel* label_;
     int labelSpacing_ = 3;
+    TScaledSize labelSpacingScale_;
 };

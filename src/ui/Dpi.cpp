@@ -1,10 +1,11 @@
 #include "ui/Dpi.h"
+#include <string>
 #include "ui/DpiScale.h"
 
 namespace {
 // The DPI functions of Windows 10 1607 and later, found at run time: on Windows 8.1 and early
-// Windows 10 (per-monitor awareness without version 2) the program still starts, with the
-// system's DPI for every window until Windows reports a change.
+// Windows 10 (per-monitor awareness without version 2) the program still starts, and asks the
+// monitor's DPI instead.
 template <class TFunction>
 TFunction User32Function(const char* name)
 {
@@ -25,12 +26,36 @@ int SystemDpi()
     return dpi ? static_cast<int>(dpi) : kDesignDpi;
 }
 
-int WindowDpi(HWND hwnd)
+int MonitorDpi(HWND hwnd)
+{
+    // In shcore.dll, from the system folder by full path so no planted copy is taken; it stays
+    // loaded for the life of the process, as a system library may.
+    using TGetDpiForMonitor = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+    static const auto getDpiForMonitor = []() -> TGetDpiForMonitor {
+        wchar_t folder[MAX_PATH] = {};
+        const UINT length = ::GetSystemDirectoryW(folder, MAX_PATH);
+        if (length == 0 || length >= MAX_PATH) return nullptr;
+        const std::wstring path = std::wstring(folder, length) + L"\\shcore.dll";
+        HMODULE shcore = ::LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+        return shcore ? reinterpret_cast<TGetDpiForMonitor>(::GetProcAddress(shcore, "GetDpiForMonitor")) : nullptr;
+    }();
+    constexpr int kEffectiveDpi = 0;  // MDT_EFFECTIVE_DPI: what the user set for the monitor
+    if (!hwnd || !getDpiForMonitor) return 0;
+    UINT dpiX = 0, dpiY = 0;
+    HMONITOR monitor = ::MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST);
+    if (FAILED(getDpiForMonitor(monitor, kEffectiveDpi, &dpiX, &dpiY))) return 0;
+    return static_cast<int>(dpiY);
+}
+
+int WindowDpi(HWND hwnd, int otherwise)
 {
     static const auto getDpiForWindow = User32Function<UINT(WINAPI*)(HWND)>("GetDpiForWindow");
-    if (!hwnd) return kDesignDpi;
-    const UINT dpi = getDpiForWindow ? getDpiForWindow(hwnd) : 0;
-    return dpi ? static_cast<int>(dpi) : SystemDpi();
+    if (!hwnd) return otherwise;
+    if (const UINT dpi = getDpiForWindow ? getDpiForWindow(hwnd) : 0) return static_cast<int>(dpi);
+    // Windows 8.1 and early Windows 10: the monitor's DPI, which Windows keeps up to date for a
+    // per-monitor aware program. The system's DPI would be wrong on any other monitor.
+    if (const int dpi = MonitorDpi(hwnd)) return dpi;
+    return otherwise;
 }
 
 int SystemMetricForDpi(int index, int dpi)

@@ -6,8 +6,12 @@
 
 // The DPI of the primary monitor at log-on, which a window starts with.
 int SystemDpi();
-// The DPI of the monitor the window is on (96 for no window).
-int WindowDpi(HWND hwnd);
+// The DPI of the monitor the window is on, as Windows gives it for the window (Windows 10 1607
+// and later) or else for the monitor; `otherwise` where Windows can give neither, and for no
+// window.
+int WindowDpi(HWND hwnd, int otherwise);
+// The DPI Windows gives the monitor the window is on (Windows 8.1 and later); 0 where it cannot.
+int MonitorDpi(HWND hwnd);
 // GetSystemMetrics at the given DPI.
 int SystemMetricForDpi(int index, int dpi);
 // AdjustWindowRectEx with the frame Windows draws at the given DPI.

@@ -7,3 +7,11 @@ int ScaleForDpi(int value, int toDpi, int fromDpi)
     const long long half = fromDpi / 2;
     return static_cast<int>(product >= 0 ? (product + half) / fromDpi : -((-product + half) / fromDpi));
 }
+
+int TScaledSize::Scale(int pixels, int toDpi, int fromDpi)
+{
+    if (!known_ || pixels != scaled_) given_ = {pixels, fromDpi};
+    known_ = true;
+    scaled_ = given_.At(toDpi);
+    return scaled_;
+}

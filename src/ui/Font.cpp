@@ -19,7 +19,8 @@ int ScreenPixelsPerInch()
 TFont::TFont() = default;
 
 TFont::TFont(const TFont& other)
-    : name_(other.name_), height_(other.height_), pixelsPerInch_(other.pixelsPerInch_), color_(other.color_),
+    : name_(other.name_), height_(other.height_), pixelsPerInch_(other.pixelsPerInch_),
+      givenHeight_(other.givenHeight_), color_(other.color_),
       style_(other.style_), charset_(other.charset_)
 {
     other.Handle();
@@ -32,6 +33,7 @@ TFont& TFont::operator=(const TFont& other)
     name_ = other.name_;
     height_ = other.height_;
     pixelsPerInch_ = other.pixelsPerInch_;
+    givenHeight_ = other.givenHeight_;
     color_ = other.color_;
     style_ = other.style_;
     charset_ = other.charset_;
@@ -51,7 +53,14 @@ void TFont::AssignScaled(const TFont& other)
 }
 
 void TFont::SetName(const std::wstring& name) { if (name != name_) { name_ = name; Changed(); } }
-void TFont::SetHeight(int height) { if (height != height_) { height_ = height; Changed(); } }
+void TFont::SetHeight(int height)
+{
+    if (height == height_) return;
+    height_ = height;
+    givenHeight_ = {height, pixelsPerInch_};
+    Changed();
+}
+
 void TFont::SetColor(TColor color) { if (color != color_) { color_ = color; Changed(); } }
 void TFont::SetStyle(TFontStyles style) { if (style != style_) { style_ = style; Changed(); } }
 void TFont::SetCharset(BYTE charset) { if (charset != charset_) { charset_ = charset; Changed(); } }
@@ -63,13 +72,19 @@ int TFont::Size() const
 
 void TFont::SetSize(int points)
 {
-    SetHeight(-ScaleForDpi(points, pixelsPerInch_, 72));
+    // Points are pixels at 72 dpi: every DPI gets its height from the points themselves.
+    const TDpiSize given{-points, 72};
+    const int height = given.At(pixelsPerInch_);
+    givenHeight_ = given;
+    if (height == height_) return;
+    height_ = height;
+    Changed();
 }
 
 void TFont::SetPixelsPerInch(int ppi)
 {
     if (ppi <= 0 || ppi == pixelsPerInch_) return;
-    height_ = ScaleForDpi(height_, ppi, pixelsPerInch_);
+    height_ = givenHeight_.At(ppi);
     pixelsPerInch_ = ppi;
     Changed();
 }

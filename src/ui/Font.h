@@ -8,6 +8,7 @@
 #include <string>
 #include <type_traits>
 #include "ui/Color.h"
+#include "ui/DpiScale.h"
 
 enum TFontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 using TFontStyles = unsigned;
@@ -34,7 +35,8 @@ public:
     int Size() const;
     void SetSize(int points);
     // The DPI the pixel height is meant for (96 until the font's control is scaled). A new
-    // value scales the height along, so the size in points stays.
+    // value scales the height along, from the height as it was set (a size in points, or
+    // pixels at the DPI of that time), so the size in points stays and no rounding adds up.
     int PixelsPerInch() const { return pixelsPerInch_; }
     void SetPixelsPerInch(int ppi);
     TColor Color() const { return color_; }
@@ -55,6 +57,7 @@ private:
     std::wstring name_ = L"Segoe UI";
     int height_ = -12;
     int pixelsPerInch_ = 96;
+    TDpiSize givenHeight_{-12, 96};  // as set: pixels at a DPI, or points at 72
     TColor color_ = clWindowText;
     TFontStyles style_ = 0;
     BYTE charset_ = DEFAULT_CHARSET;

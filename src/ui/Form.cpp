@@ -102,7 +102,7 @@ void TForm::CreateWnd()
 {
     TWinControl::CreateWnd();
     // Windows put the window on a monitor; its DPI may differ from the one the form was built for.
-    ScaleForPPI(WindowDpi(handle_));
+    ScaleForPPI(WindowDpi(handle_, CurrentPPI()));
     UpdateIcons();
     ShowMenu();
     ApplyAlphaBlend();
@@ -193,8 +193,8 @@ void TForm::Loaded()
 
 void TForm::ChangeScale(int toPPI, int fromPPI)
 {
-    for (int* limit : {&Constraints.MinWidth, &Constraints.MinHeight, &Constraints.MaxWidth, &Constraints.MaxHeight})
-        *limit = ScaleForDpi(*limit, toPPI, fromPPI);
+    int* limits[] = {&Constraints.MinWidth, &Constraints.MinHeight, &Constraints.MaxWidth, &Constraints.MaxHeight};
+    for (int i = 0; i < 4; ++i) *limits[i] = constraintSizes_[i].Scale(*limits[i], toPPI, fromPPI);
     TWinControl::ChangeScale(toPPI, fromPPI);
 }
 
@@ -217,8 +217,8 @@ void TForm::ScaleBounds(int toPPI, int fromPPI)
         clientWidth = Width() - frame.cx;
         clientHeight = Height() - frame.cy;
     }
-    const SIZE size = WindowSizeFor(ScaleForDpi(clientWidth, toPPI, fromPPI),
-                                    ScaleForDpi(clientHeight, toPPI, fromPPI), toPPI);
+    const SIZE size = WindowSizeFor(clientWidth_.Scale(clientWidth, toPPI, fromPPI),
+                                    clientHeight_.Scale(clientHeight, toPPI, fromPPI), toPPI);
     SetBounds(Left(), Top(), size.cx, size.cy);
 }
 
@@ -280,7 +280,7 @@ void TForm::VisibleChanged()
     if (!handle_) return;
     if (Visible()) {
         // A hidden window gets no DPI change when it is moved to another monitor.
-        ScaleForPPI(WindowDpi(handle_));
+        ScaleForPPI(WindowDpi(handle_, CurrentPPI()));
         if (Position == poScreenCenter || Position == poMainFormCenter) CenterOnScreen();
         ::ShowWindow(handle_, ::IsIconic(handle_) ? SW_SHOWMINNOACTIVE : SW_SHOW);
         if (OnShow) OnShow(this);

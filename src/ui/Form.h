@@ -3,6 +3,7 @@
 // not on the taskbar the application window carries the button and the title. Its window is
 // made after construction, when first needed, so a derived form's CreateParams and WndProc
 // see its creation.
+#include "ui/DpiScale.h"
 #include "ui/FormHost.h"
 #include "ui/Handles.h"
 #include "ui/WinControl.h"
@@ -97,7 +98,8 @@ protected:
     void VisibleChanged() override;
     void CaptionChanged() override;
     // Constraints scale along; the bounds keep their place and scale the client area, or take
-    // the rectangle Windows suggested with a DPI change.
+    // the rectangle Windows suggested with a DPI change. Limits and client area scale from
+    // their values as last set, not from the pixels of the last scaling.
     void ChangeScale(int toPPI, int fromPPI) override;
     void ScaleBounds(int toPPI, int fromPPI) override;
 
@@ -123,5 +125,8 @@ private:
     bool inModal_ = false;
     TMainMenu* menu_ = nullptr;
     const RECT* dpiChangeRect_ = nullptr;  // while a DPI change scales the form
+    // The limits and the client area as given, which every scaling starts from.
+    TScaledSize constraintSizes_[4];
+    TScaledSize clientWidth_, clientHeight_;
     UniqueIcon smallIcon_, bigIcon_;
 };

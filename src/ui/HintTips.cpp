@@ -21,7 +21,8 @@ void THintTips::Add(HWND control, const std::wstring& hint)
                                                  [this](TMessage& msg) { return HandleMessage(msg); });
         // Hints with line breaks need a width limit to be shown on several lines: 400 pixels
         // at 96 dpi, at the DPI of the window the hints are shown on.
-        ::SendMessageW(window_->Handle(), TTM_SETMAXTIPWIDTH, 0, ScaleFromDesign(400, WindowDpi(topLevel_)));
+        const int dpi = WindowDpi(topLevel_, SystemDpi());
+        ::SendMessageW(window_->Handle(), TTM_SETMAXTIPWIDTH, 0, ScaleFromDesign(400, dpi));
     }
     TTTOOLINFOW info{sizeof(info)};
     info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;

@@ -61,22 +61,13 @@ void AlignChildControls(const std::vector<TControl*>& children, RECT area)
     }
 }
 
-void AnchorChildControls(const std::vector<TControl*>& children, int oldWidth, int oldHeight, int newWidth,
-                         int newHeight)
+void AnchorChildControls(const std::vector<TControl*>& children, int width, int height, bool firstLayout)
 {
-    const int dx = newWidth - oldWidth;
-    const int dy = newHeight - oldHeight;
-    if (dx == 0 && dy == 0) return;
     for (TControl* c : children) {
         if (c->Align() != alNone) continue;
-        const TAnchors anchors = c->Anchors();
-        int left = c->Left(), top = c->Top(), width = c->Width(), height = c->Height();
-        if (anchors & akRight) {
-            if (anchors & akLeft) width += dx; else left += dx;
-        }
-        if (anchors & akBottom) {
-            if (anchors & akTop) height += dy; else top += dy;
-        }
-        c->SetBounds(left, top, width, height);
+        if (firstLayout)
+            c->TakeAnchorGaps(width, height);
+        else
+            c->ApplyAnchors(width, height);
     }
 }

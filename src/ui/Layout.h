@@ -8,6 +8,7 @@
 
 // Places the visible aligned children in `area`, the part of the client area they may fill.
 void AlignChildControls(const std::vector<TControl*>& children, RECT area);
-// Moves or stretches the unaligned children after the client area changed from the old size.
-void AnchorChildControls(const std::vector<TControl*>& children, int oldWidth, int oldHeight, int newWidth,
-                         int newHeight);
+// Moves or stretches the unaligned children so they keep their distances to the edges they
+// are anchored to in a client area of width x height; a window's first layout takes those
+// distances from where the children stand.
+void AnchorChildControls(const std::vector<TControl*>& children, int width, int height, bool firstLayout);

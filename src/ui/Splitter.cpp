@@ -122,6 +122,6 @@ void TSplitter::WndProc(TMessage& msg)
 
 void TSplitter::ChangeScale(int toPPI, int fromPPI)
 {
-    MinSize = ScaleForDpi(MinSize, toPPI, fromPPI);
+    MinSize = minSizeScale_.Scale(MinSize, toPPI, fromPPI);
     TWinControl::ChangeScale(toPPI, fromPPI);
 }

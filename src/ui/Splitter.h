@@ -5,6 +5,7 @@
 // Moving the splitter by the program (SetLeft, SetTop, SetBounds) resizes the neighbour the
 // same way once the parent's window exists, so a restored position is where the bar ends up;
 // its thickness alone is set with SetWidth or SetHeight.
+#include "ui/DpiScale.h"
 #include "ui/WinControl.h"
 
 class TSplitter : public TWinControl {
@@ -37,4 +38,5 @@ private:
     bool dragging_ = false;
     int dragStart_ = 0;          // screen coordinate along the axis where the drag began
     int startSize_ = 0;          // the neighbour's size then
+    TScaledSize minSizeScale_;
 };

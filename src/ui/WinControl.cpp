@@ -48,6 +48,7 @@ void TWinControl::SetParent(TWinControl* parent)
     if (ParentFont()) TakeParentFont();
     // Designed at 96 dpi, or laid out on another monitor: made to fit the new parent.
     ScaleForPPI(parent->CurrentPPI());
+    RetakeAnchorGaps(true, true);
     if (handle_ && parent->handle_) {
         ::SetParent(handle_, parent->handle_);
         // Unique among the new siblings.
@@ -310,8 +311,9 @@ void TWinControl::ChangeScale(int toPPI, int fromPPI)
         // an unscaled parent.
         TValueScope<bool> holdLayout(aligning_, true);
         TControl::ChangeScale(toPPI, fromPPI);
-        // The client size the anchors were last applied to, at the new DPI: the layout below
-        // moves anchored children only by what rounding and the new frame add.
+        // The client size of the last layout, near enough at the new DPI for a child whose
+        // bounds its scaling gives anew (a box sized to its text) to take its anchors' distances
+        // from; the layout below places anchored children from the distances as given.
         if (alignedClientWidth_ >= 0) {
             alignedClientWidth_ = ScaleForDpi(alignedClientWidth_, toPPI, fromPPI);
             alignedClientHeight_ = ScaleForDpi(alignedClientHeight_, toPPI, fromPPI);
@@ -321,16 +323,24 @@ void TWinControl::ChangeScale(int toPPI, int fromPPI)
     AlignControls();
 }
 
+bool TWinControl::AnchorArea(SIZE& size) const
+{
+    if (alignedClientWidth_ < 0) return false;
+    size = {alignedClientWidth_, alignedClientHeight_};
+    return true;
+}
+
 void TWinControl::AlignControls()
 {
-    // A minimised window has no client area: laying out to it would squeeze anchored controls
-    // to nothing, and they would not get their size back on restore.
+    // A minimised window has no client area: laying out to it would only squeeze anchored
+    // controls to nothing until the window is restored.
     if (!handle_ || aligning_ || ::IsIconic(handle_)) return;
     TValueScope<bool> aligning(aligning_, true);
     const int clientWidth = ClientWidth();
     const int clientHeight = ClientHeight();
-    if (alignedClientWidth_ >= 0)
-        AnchorChildControls(controls_, alignedClientWidth_, alignedClientHeight_, clientWidth, clientHeight);
+    // The first layout of a window leaves the children where they stand and takes the anchors'
+    // distances from there.
+    AnchorChildControls(controls_, clientWidth, clientHeight, alignedClientWidth_ < 0);
     alignedClientWidth_ = clientWidth;
     alignedClientHeight_ = clientHeight;
     RECT area{0, 0, clientWidth, clientHeight};

@@ -124,6 +124,7 @@ protected:
 
     // Scales the control, then its children, and lays them out once at the end.
     void ChangeScale(int toPPI, int fromPPI) override;
+    bool AnchorArea(SIZE& size) const override;
 
     void WindowCreated(HWND hwnd) override { handle_ = hwnd; }
     void WindowDestroyed(HWND hwnd) override;

@@ -35,15 +35,6 @@ std::array<int, 4> WindowBounds(HWND hwnd)
 
 std::array<int, 4> Bounds(const TControl* c) { return {c->Left(), c->Top(), c->Width(), c->Height()}; }
 
-// Every control of a window with its bounds, for comparing a layout before and after.
-void CollectBounds(const TWinControl* parent, std::map<const TControl*, std::array<int, 4>>& out)
-{
-    for (const TControl* c : parent->Controls()) {
-        out[c] = Bounds(c);
-        if (auto* win = dynamic_cast<const TWinControl*>(c)) CollectBounds(win, out);
-    }
-}
-
 class MainFormDpiTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -74,7 +65,9 @@ TEST_F(MainFormDpiTest, RunsAtTheDpiItsPrefixWasMadeFor)
     ASSERT_NE(wanted, nullptr);
     EXPECT_EQ(Dpi(), std::atoi(wanted));
     EXPECT_NE(Dpi(), kDesignDpi);
-    EXPECT_EQ(WindowDpi(form_->Handle()), Dpi());
+    EXPECT_EQ(WindowDpi(form_->Handle(), 0), Dpi());
+    // What Windows 8.1 and early Windows 10 answer for the window, asked of its monitor.
+    EXPECT_EQ(MonitorDpi(form_->Handle()), Dpi());
     EXPECT_EQ(form_->CurrentPPI(), Dpi());
     EXPECT_EQ(AppData->frmLog()->CurrentPPI(), Dpi());
 }
@@ -239,42 +232,44 @@ TEST_F(MainFormDpiTest, TheLogWindowsControlsAreScaledAndFit)
     EXPECT_LE(log->trkLogVerb->Left() + log->trkLogVerb->Width(), log->btnClear->Left());
 }
 
-TEST_F(MainFormDpiTest, AMoveTo96DpiAndBackLaysTheWindowOutAgainAndPutsEverythingBack)
+// Moved over monitors of other scalings and back, the window is at each DPI what that DPI makes
+// of its design, whatever came before: each size scales from its 96-dpi value, and a DPI
+// visited again gives the very pixels of the visit before.
+TEST_F(MainFormDpiTest, ARoadOverOtherDpisAndBackPutsEverySizeBackExactly)
 {
-    std::map<const TControl*, std::array<int, 4>> before;
-    CollectBounds(form_, before);
-    RECT window{};
-    ::GetWindowRect(form_->Handle(), &window);
-    const int width = window.right - window.left, height = window.bottom - window.top;
-
-    SendDpiChanged(*form_, 96,
-                   RECT{window.left, window.top, window.left + ::MulDiv(width, 96, Dpi()),
-                        window.top + ::MulDiv(height, 96, Dpi())});
-    EXPECT_EQ(form_->CurrentPPI(), 96);
-    EXPECT_EQ(form_->Font().Height(), -13);
-    EXPECT_EQ(FontHeightOnWindow(form_->chkAutoStart->Handle()), -13);
-    EXPECT_EQ(form_->Constraints.MinWidth, 520);
-    EXPECT_EQ(Bounds(form_->btnRunNow), (std::array<int, 4>{12, 217, 92, 28}));
-    EXPECT_EQ(form_->Path->Height(), 102);
-    EXPECT_EQ(form_->pnlPathRows->Height(), 54);
-    EXPECT_EQ(form_->Path->imgList->Width(), 16);
-    EXPECT_EQ(form_->chkAutoStart->Width(), TCanvas(form_->chkAutoStart->Font()).TextWidth(form_->chkAutoStart->Caption()) + 25);
-    EXPECT_EQ(form_->spnDelay->Spin()->Width(), 50);
-
-    SendDpiChanged(*form_, Dpi(), window);
+    RECT home{};
+    ::GetWindowRect(form_->Handle(), &home);
+    std::map<int, std::map<std::string, int>> seen{{Dpi(), ScaledSizes(*form_)}};
+    for (const int dpi : {120, 192, 96, 144, 120, Dpi()}) {
+        SCOPED_TRACE(testing::Message() << "moved to " << dpi);
+        // Windows suggests the window's rectangle scaled for the new monitor.
+        SendDpiChanged(*form_, dpi, ScaledRect(home, dpi, Dpi()));
+        ASSERT_EQ(form_->CurrentPPI(), dpi);
+        auto S = [dpi](int designed) { return ScaleFromDesign(designed, dpi); };
+        EXPECT_EQ(form_->Constraints.MinWidth, S(520));
+        EXPECT_EQ(form_->Constraints.MinHeight, S(314));
+        EXPECT_EQ(form_->Font().Height(), S(-13));
+        EXPECT_EQ(FontHeightOnWindow(form_->chkAutoStart->Handle()), S(-13));
+        EXPECT_EQ(form_->lblHome->Font().Height(), S(-12));
+        EXPECT_EQ(form_->Path->Height(), S(102));
+        EXPECT_EQ(form_->Path->Margins(), (TMargins{S(6), S(6), S(6), S(6)}));
+        EXPECT_EQ(form_->Path->edtPath->Margins(), (TMargins{S(3), S(2), S(1), S(1)}));
+        EXPECT_EQ(form_->pnlPathRows->Height(), S(54));
+        EXPECT_EQ(Bounds(form_->btnRunNow), (std::array<int, 4>{S(12), S(217), S(92), S(28)}));
+        EXPECT_EQ(form_->ZelmoGroupBox1->Width(), S(247));
+        EXPECT_EQ(form_->ZelmoGroupBox1->Height(), S(178));
+        // The controls with sizes of their own work them out at this DPI.
+        EXPECT_EQ(form_->Path->imgList->Width(), S(16));
+        EXPECT_EQ(form_->Path->btnExplore->Width(), S(28));
+        EXPECT_EQ(form_->chkAutoStart->Width(),
+                  TCanvas(form_->chkAutoStart->Font()).TextWidth(form_->chkAutoStart->Caption()) + S(25));
+        EXPECT_EQ(form_->spnDelay->Spin()->Width(), S(50));
+        EXPECT_EQ(WindowBounds(form_->spnDelay->Spin()->UpDownHandle())[2], S(17));
+        const auto [visit, first] = seen.try_emplace(dpi, ScaledSizes(*form_));
+        if (!first) ExpectSameSizes(ScaledSizes(*form_), visit->second);
+    }
     RECT again{};
     ::GetWindowRect(form_->Handle(), &again);
-    EXPECT_EQ(again.right - again.left, width);
-    EXPECT_EQ(again.bottom - again.top, height);
-    // Everything where it was. At 96 dpi there are fewer pixels to round to: a control
-    // anchored to a right edge may come back one pixel off, never more.
-    std::map<const TControl*, std::array<int, 4>> after;
-    CollectBounds(form_, after);
-    for (const auto& [control, bounds] : before) {
-        SCOPED_TRACE(NameOf(control) + " left, top, width, height");
-        for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(after[control][i], bounds[i], 1) << i;
-    }
-    EXPECT_EQ(Bounds(form_->btnRunNow), before[form_->btnRunNow]);
-    EXPECT_EQ(Bounds(form_->ZelmoGroupBox1), before[form_->ZelmoGroupBox1]);
-    EXPECT_EQ(Bounds(form_->Path), before[form_->Path]);
+    EXPECT_EQ(again.right - again.left, home.right - home.left);
+    EXPECT_EQ(again.bottom - again.top, home.bottom - home.top);
 }

@@ -2,6 +2,7 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
 #include "log/FormLog.h"
 #include "support/ModalRecorder.h"
 #include "support/Pump.h"
@@ -115,6 +116,40 @@ TEST_F(LogWindowTest, ClearEmptiesTheLogAndClosingHides)
     PumpFor(10);
     EXPECT_FALSE(::IsWindowVisible(window->Handle()));
     EXPECT_NE(window->HandleIfAllocated(), nullptr);
+}
+
+// A watchdog logs every start and end for months: the window keeps the newest rows only, the
+// oldest going a block at a time, and Clear still takes everything.
+TEST_F(LogWindowTest, KeepsTheNewestThousandRowsInOrder)
+{
+    TRichLog* log = window->Log;
+    ASSERT_EQ(log->MaxRows(), kLogWindowRows);
+    for (const int added : {999, 1000, 1001, 5000}) {
+        SCOPED_TRACE(testing::Message() << added << " rows added");
+        ::SendMessageW(window->btnClear->Handle(), BM_CLICK, 0, 0);
+        ASSERT_EQ(log->LineCount(), 0);
+        for (int i = 1; i <= added; ++i) log->AddInfo(L"row " + std::to_wstring(i));
+        const int kept = log->LineCount();
+        if (added <= kLogWindowRows)
+            EXPECT_EQ(kept, added);
+        else
+            EXPECT_GE(kept, kLogWindowRows * 9 / 10);
+        ASSERT_LE(kept, kLogWindowRows);
+        // The newest, one after the other: the first kept row follows the last dropped.
+        for (int row = 0; row < kept; ++row) {
+            const std::wstring expected = L"row " + std::to_wstring(added - kept + 1 + row);
+            if (log->Line(row) != expected) {
+                ADD_FAILURE() << "row " << row << " of " << kept << " is not " << std::string(expected.begin(), expected.end());
+                break;
+            }
+        }
+    }
+    ::SendMessageW(window->btnClear->Handle(), BM_CLICK, 0, 0);
+    EXPECT_EQ(log->LineCount(), 0);
+    EXPECT_EQ(log->Text(), L"");
+    log->AddError(L"after clearing");
+    EXPECT_EQ(log->LineCount(), 1);
+    EXPECT_EQ(log->Line(0), L"after clearing");
 }
 
 TEST_F(LogWindowTest, AnErrorBringsTheWindowUpWhileTheBoxIsChecked)

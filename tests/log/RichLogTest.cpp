@@ -311,6 +311,26 @@ TEST_F(RichLogTest, CopyAllPutsEveryRowOnTheClipboard)
 }
 
 // Many adds leave one scroll request in the queue, and the view ends at the bottom.
+TEST_F(RichLogTest, KeepsEveryRowUntilALimitIsSet)
+{
+    EXPECT_EQ(log->MaxRows(), 0);
+    for (int i = 1; i <= 1001; ++i) log->AddInfo(L"row " + std::to_wstring(i));
+    ASSERT_EQ(log->LineCount(), 1002);
+    EXPECT_EQ(log->Line(0), L"Log");
+    // A limit set on a full log applies at once: the newest stay, in order.
+    log->SetMaxRows(100);
+    const int kept = log->LineCount();
+    ASSERT_LE(kept, 100);
+    EXPECT_GE(kept, 90);
+    EXPECT_EQ(log->Line(0), L"row " + std::to_wstring(1001 - kept + 1));
+    EXPECT_EQ(log->Line(kept - 1), L"row 1001");
+    // The rows after the cut keep their colours; a new one comes after the newest.
+    log->AddError(L"newest");
+    EXPECT_EQ(log->Line(log->LineCount() - 1), L"newest");
+    EXPECT_EQ(RowLook(log->Handle(), log->LineCount() - 1).Color, kRed);
+    EXPECT_EQ(RowLook(log->Handle(), 0).Color, kBlack);
+}
+
 TEST_F(RichLogTest, ScrollRequestsCoalesce)
 {
     for (int i = 0; i < 200; ++i) log->AddInfo(L"row " + std::to_wstring(i));

@@ -3,13 +3,17 @@
 // sends), and the program's icons in the sizes of each DPI.
 #include <windows.h>
 #include <gtest/gtest.h>
+#include <map>
+#include <string>
 #include <vector>
 #include "UiFixture.h"
 #include "support/DpiMessages.h"
 #include "ui/Button.h"
 #include "ui/ButtonedEdit.h"
+#include "ui/CheckBox.h"
 #include "ui/Dpi.h"
 #include "ui/DpiScale.h"
+#include "ui/Edit.h"
 #include "ui/LabeledEdit.h"
 #include "ui/Panel.h"
 #include "ui/RadioGroup.h"
@@ -32,6 +36,33 @@ TEST(DpiScale, RoundsAsWindowsMulDivDoes)
     }
     EXPECT_EQ(ScaleFromDesign(504, 144), 756);
     EXPECT_EQ(ScaleFromDesign(504, 96), 504);
+}
+
+TEST(DpiScale, ASizeScalesFromWhereItWasGivenNotFromTheLastScaling)
+{
+    // 314 designed at 96: straight from 96 at every step, where 471 * 120 / 144 = 392.5 and
+    // 393 * 144 / 120 = 471.6 would carry the rounding on to 472 and then 315.
+    TScaledSize size;
+    int pixels = 314, dpi = 96;
+    struct TStep {
+        int Dpi, Expected;
+    };
+    for (const TStep& step : {TStep{144, 471}, {120, 393}, {144, 471}, {96, 314}, {192, 628}, {120, 393}}) {
+        pixels = size.Scale(pixels, step.Dpi, dpi);
+        dpi = step.Dpi;
+        EXPECT_EQ(pixels, step.Expected) << "at " << dpi;
+    }
+    // Set anew at 120: from then on the size scales from 500 at 120.
+    EXPECT_EQ(size.Scale(500, 144, 120), 600);
+    EXPECT_EQ(size.Scale(600, 96, 144), 400);
+    EXPECT_EQ(size.Scale(400, 120, 96), 500);
+    // A font's height set in points is pixels at 72 dpi, at any scaling.
+    TFont font;
+    font.SetSize(10);
+    for (const int ppi : {144, 120, 192, 96}) font.SetPixelsPerInch(ppi);
+    EXPECT_EQ(font.Height(), -13);
+    font.SetPixelsPerInch(120);
+    EXPECT_EQ(font.Height(), -17);  // 16.67, where -13 at 96 would give 16.25
 }
 
 TEST(DpiScale, AFontKeepsItsSizeInPointsWhenItsPixelsScale)
@@ -124,6 +155,105 @@ TEST_F(DpiChangeTest, AMoveTo150PercentTakesTheSuggestedRectangleAndLaysEverythi
     EXPECT_EQ(right->Width(), 140);
     EXPECT_EQ(ownFont->Font().Height(), -11);
     EXPECT_EQ(FontHeightOnWindow(inner->Handle()), -13);
+}
+
+// Each size scales from its designed value, not from the pixels of the step before: on any
+// road through other DPIs, whether Windows sends the change or a show finds the window's DPI
+// again, every DPI gives the sizes it gives straight from 96, and a DPI visited again the very
+// pixels of the visit before.
+TEST_F(DpiChangeTest, EveryRoadBackToADpiGivesTheSizesItHadThere)
+{
+    form->Constraints.MinWidth = 300;
+    form->Constraints.MinHeight = 314;
+    form->Font().SetHeight(-13);
+    auto* top = new TButton(form.get());
+    top->SetName(L"top");
+    top->SetHeight(30);
+    top->SetMargins({6, 6, 6, 6});
+    top->SetAlignWithMargins(true);
+    top->SetAlign(alTop);
+    top->SetParent(form.get());
+    auto* right = new TPanel(form.get());
+    right->SetName(L"right");
+    right->SetBounds(250, 60, 140, 100);
+    right->SetAnchors(akTop | akRight);
+    right->SetParent(form.get());
+    auto* inner = new TButton(form.get());
+    inner->SetName(L"inner");
+    inner->SetBounds(10, 20, 75, 25);
+    inner->SetParent(right);
+    auto* stretched = new TEdit(form.get());
+    stretched->SetName(L"stretched");
+    stretched->SetBounds(10, 170, 379, 23);
+    stretched->SetAnchors(akLeft | akTop | akRight);
+    stretched->SetParent(form.get());
+    auto* corner = new TButton(form.get());
+    corner->SetName(L"corner");
+    corner->SetBounds(313, 263, 75, 25);
+    corner->SetAnchors(akRight | akBottom);
+    corner->SetParent(form.get());
+    auto* ownFont = new TButton(form.get());
+    ownFont->SetName(L"ownFont");
+    ownFont->SetBounds(10, 60, 75, 25);
+    ownFont->SetParentFont(false);
+    ownFont->Font().SetHeight(-11);
+    ownFont->SetParent(form.get());
+    auto* box = new TCheckBox(form.get());
+    box->SetName(L"box");
+    box->SetBounds(10, 100, 50, 17);
+    box->SetCaption(L"Sized to this text");
+    box->SetAutoSize(true);
+    box->SetParent(form.get());
+    auto* labeled = new TLabeledEdit(form.get());
+    labeled->SetName(L"labeled");
+    labeled->SetLabelCaption(L"Name");
+    labeled->SetBounds(100, 220, 120, 23);
+    labeled->SetParent(form.get());
+    auto* splitter = new TSplitter(form.get());
+    splitter->SetName(L"splitter");
+    splitter->SetAlign(alLeft);
+    splitter->SetParent(form.get());
+    PumpFor(10);
+
+    RECT at96{};
+    ::GetWindowRect(form->Handle(), &at96);
+    std::map<int, std::map<std::string, int>> seen{{96, ScaledSizes(*form)}};
+    // A step is a DPI Windows reports with its rectangle, or 0: the window hidden and shown
+    // again, which finds the DPI it is on (here 96) and scales to it.
+    constexpr int kShownAgain = 0;
+    for (const int step : {144, 120, kShownAgain, 192, 144, 120, 96}) {
+        int dpi = step;
+        if (step == kShownAgain) {
+            form->Hide();
+            form->Show();
+            PumpFor(10);
+            dpi = 96;
+        } else {
+            SendDpiChanged(*form, dpi, ScaledRect(at96, dpi, 96));
+        }
+        SCOPED_TRACE(testing::Message() << (step == kShownAgain ? "shown again at " : "moved to ") << dpi);
+        ASSERT_EQ(form->CurrentPPI(), dpi);
+        auto S = [dpi](int designed) { return ScaleFromDesign(designed, dpi); };
+        EXPECT_EQ(form->Constraints.MinWidth, S(300));
+        EXPECT_EQ(form->Constraints.MinHeight, S(314));
+        EXPECT_EQ(form->Font().Height(), S(-13));
+        EXPECT_EQ(ownFont->Font().Height(), S(-11));
+        EXPECT_EQ(FontHeightOnWindow(ownFont->Handle()), S(-11));
+        EXPECT_EQ(top->Height(), S(30));
+        EXPECT_EQ(top->Margins(), (TMargins{S(6), S(6), S(6), S(6)}));
+        EXPECT_EQ(top->Left(), S(6));
+        EXPECT_EQ(right->Width(), S(140));
+        EXPECT_EQ(right->Top(), S(60));
+        EXPECT_EQ(inner->BoundsRect(), (RECT{S(10), S(20), S(10) + S(75), S(20) + S(25)}));
+        EXPECT_EQ(box->Left(), S(10));
+        EXPECT_EQ(labeled->LabelSpacing(), S(3));
+        EXPECT_EQ(splitter->MinSize, S(30));
+        // The rest depends on the client area Windows gave the window as well: the same
+        // rectangle at the same DPI, the same pixels.
+        if (step == kShownAgain) continue;
+        const auto [visit, first] = seen.try_emplace(dpi, ScaledSizes(*form));
+        if (!first) ExpectSameSizes(ScaledSizes(*form), visit->second);
+    }
 }
 
 TEST_F(DpiChangeTest, AControlMadeLaterTakesTheDpiOfTheParentItIsPutOn)
