@@ -173,7 +173,11 @@ TfrmTester::TfrmTester(TComponent* AOwner) : TForm(AOwner)
     spnDelay->Spin()->SetMinValue(1);
     spnDelay->Spin()->SetMaxValue(1000000);
     spnDelay->SetValue(10);
-    spnDelay->Spin()->OnChange = [this](TObject*) { FieldChanged(); };
+    // Reported only while inside its limits: the last valid value stays in force.
+    spnDelay->Spin()->OnChange = [this](TObject*) {
+        FDelay = spnDelay->Value();
+        FieldChanged();
+    };
 
     chkSelfStart = makeCheckBox(ZelmoGroupBox1, L"chkSelfStart", 34, 86, 78, L"Autostart",
                                 L"Start the Vivorin at computer boot so it can check if the specified program is "
@@ -387,10 +391,7 @@ TProgramSettings TfrmTester::FieldSettings() const
     settings.Path = Path->Path();
     settings.Arguments = edtArguments->Text();
     settings.StartIn = pathStartIn->Path();
-    // A Delay outside its limits shows red and is not used: the last valid one stays in force.
-    const int delay = spnDelay->Value();
-    const TZelmoSpinEdit* spin = spnDelay->Spin();
-    settings.Delay = delay >= spin->MinValue() && delay <= spin->MaxValue() ? delay : Selected().Settings().Delay;
+    settings.Delay = FDelay;
     settings.StartAtBoot = chkAutoStart->Checked();
     settings.Restart = chkRestart->Checked();
     settings.AsAdmin = chkAsAdmin->Checked();
@@ -406,6 +407,7 @@ void TfrmTester::ShowFields(const TProgramSettings& settings)
     edtArguments->SetText(settings.Arguments);
     pathStartIn->SetPath(settings.StartIn);
     spnDelay->SetValue(settings.Delay);
+    FDelay = settings.Delay;
     chkAutoStart->SetChecked(settings.StartAtBoot);
     chkRestart->SetChecked(settings.Restart);
     chkAsAdmin->SetChecked(settings.AsAdmin);

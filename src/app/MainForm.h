@@ -96,6 +96,8 @@ private:
     // Until the saved settings are loaded, nothing may be saved over them.
     bool FSettingsLoaded = false;
     size_t FSelected = 0;
+    // The Delay as last reported by its field, which reports only values inside its limits.
+    int FDelay = 10;
     // The fields are being filled from a program: their events change nothing.
     bool FShowingFields = false;
 };

@@ -79,9 +79,9 @@ TEST_F(MainFormDpiTest, TheMainWindowAndItsControlsAreTheDesignedOnesScaled)
     const int frameWidth = form_->Width() - form_->ClientWidth();
     const int cw = form_->ClientWidth();
     EXPECT_EQ(cw, std::max(S(504), S(520) - frameWidth));
-    EXPECT_EQ(form_->ClientHeight(), S(327));
+    EXPECT_EQ(form_->ClientHeight(), S(437));
     EXPECT_EQ(form_->Constraints.MinWidth, S(520));
-    EXPECT_EQ(form_->Constraints.MinHeight, S(314));
+    EXPECT_EQ(form_->Constraints.MinHeight, S(424));
     // The fields of the path box's rows start after the wider label, measured in the window's
     // font at 96 dpi when the window is built.
     TFont designFont = form_->Font();
@@ -96,23 +96,24 @@ TEST_F(MainFormDpiTest, TheMainWindowAndItsControlsAreTheDesignedOnesScaled)
         int Left, Top, Width, Height;
     };
     const TPlace places[] = {
-        {form_->lblHome, 0, S(327) - S(15), cw, S(15)},
-        {form_->chkAutoStart, S(12), S(124), kAuto, S(17)},
-        {form_->chkRestart, S(12), S(155), kAuto, S(17)},
-        {form_->btnRunNow, S(12), S(217), S(92), S(28)},
-        {form_->Button1, S(110), S(217), S(92), S(28)},
-        {form_->Path, S(6), S(6), cw - 2 * S(6), S(102)},
+        {form_->lblHome, 0, S(437) - S(15), cw, S(15)},
+        {form_->chkAutoStart, S(12), S(234), kAuto, S(17)},
+        {form_->chkRestart, S(12), S(265), kAuto, S(17)},
+        {form_->btnRunNow, S(12), S(327), S(92), S(28)},
+        {form_->Button1, S(110), S(327), S(92), S(28)},
+        {form_->lvPrograms, 0, 0, cw - 2 * S(6) - S(86), S(104)},
+        {form_->Path, S(6), S(116), cw - 2 * S(6), S(102)},
         {form_->pnlPathRows, 2, S(102) - 2 - S(54), rowsWidth, S(54)},
         {form_->lblArguments, S(6), S(5), kAuto, kAuto},
         {form_->edtArguments, S(fieldsLeft), S(1), kAuto, S(24)},
         {form_->lblStartIn, S(6), S(32), kAuto, kAuto},
         {form_->pathStartIn, S(fieldsLeft - 3), S(26), kAuto, S(27)},
-        {form_->ZelmoGroupBox1, S(239), S(123), S(247), S(178)},
+        {form_->ZelmoGroupBox1, S(239), S(233), S(247), S(178)},
         {form_->spnDelay, S(34), S(38), kAuto, S(23)},
         {form_->chkSelfStart, S(34), S(86), kAuto, S(17)},
         {form_->chkBackoff, S(34), S(111), kAuto, S(17)},
         {form_->chkHung, S(34), S(136), kAuto, S(17)},
-        {form_->chkAsAdmin, S(12), S(186), kAuto, S(17)},
+        {form_->chkAsAdmin, S(12), S(296), kAuto, S(17)},
     };
     for (const TPlace& p : places) {
         SCOPED_TRACE(NameOf(p.Control));
@@ -247,7 +248,7 @@ TEST_F(MainFormDpiTest, ARoadOverOtherDpisAndBackPutsEverySizeBackExactly)
         ASSERT_EQ(form_->CurrentPPI(), dpi);
         auto S = [dpi](int designed) { return ScaleFromDesign(designed, dpi); };
         EXPECT_EQ(form_->Constraints.MinWidth, S(520));
-        EXPECT_EQ(form_->Constraints.MinHeight, S(314));
+        EXPECT_EQ(form_->Constraints.MinHeight, S(424));
         EXPECT_EQ(form_->Font().Height(), S(-13));
         EXPECT_EQ(FontHeightOnWindow(form_->chkAutoStart->Handle()), S(-13));
         EXPECT_EQ(form_->lblHome->Font().Height(), S(-12));
@@ -255,7 +256,7 @@ TEST_F(MainFormDpiTest, ARoadOverOtherDpisAndBackPutsEverySizeBackExactly)
         EXPECT_EQ(form_->Path->Margins(), (TMargins{S(6), S(6), S(6), S(6)}));
         EXPECT_EQ(form_->Path->edtPath->Margins(), (TMargins{S(3), S(2), S(1), S(1)}));
         EXPECT_EQ(form_->pnlPathRows->Height(), S(54));
-        EXPECT_EQ(Bounds(form_->btnRunNow), (std::array<int, 4>{S(12), S(217), S(92), S(28)}));
+        EXPECT_EQ(Bounds(form_->btnRunNow), (std::array<int, 4>{S(12), S(327), S(92), S(28)}));
         EXPECT_EQ(form_->ZelmoGroupBox1->Width(), S(247));
         EXPECT_EQ(form_->ZelmoGroupBox1->Height(), S(178));
         // The controls with sizes of their own work them out at this DPI.
