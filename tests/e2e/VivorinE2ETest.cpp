@@ -1,6 +1,7 @@
 // Vivorin.exe as a user meets it: started as its own process, driven through the messages its
 // window gets from mouse and keyboard, watched from outside (processes, registry, boxes).
 #include <gtest/gtest.h>
+#include <array>
 #include <windows.h>
 #include <shlobj.h>
 #include <tlhelp32.h>
@@ -757,5 +758,60 @@ TEST_F(Vivorin, AProgramThatEndsAtOnceIsStartedLessAndLessOften)
     ASSERT_FALSE(ended.empty());
     EXPECT_NE(ended[0].find(L", exit code 7 (0x00000007), ran 0."), std::wstring::npos)
         << ::testing::PrintToString(ended[0]);
+}
+// Three programs from the INI file: each started, and each killed in turn started again at once
+// while the others run on.
+TEST_F(Vivorin, WatchesEveryProgramOfTheIniFile)
+{
+    TScratchFolder scratch(L"vivorin_e2e_several");
+    const wchar_t* names[] = {L"vivorin_e2e_first.exe", L"vivorin_e2e_second.exe", L"vivorin_e2e_third.exe"};
+    const wchar_t* sections[] = {L"frmTester", L"Program2", L"Program3"};
+    for (int i = 0; i < 3; ++i) {
+        KillAllNamed(names[i]);
+        const std::wstring path = scratch.CopyTarget(names[i]);
+        ASSERT_TRUE(::WritePrivateProfileStringW(sections[i], L"Path", path.c_str(), IniPath().c_str()));
+        ASSERT_TRUE(::WritePrivateProfileStringW(sections[i], L"chkRestart", L"1", IniPath().c_str()));
+        ASSERT_TRUE(::WritePrivateProfileStringW(sections[i], L"spnDelay", L"1", IniPath().c_str()));
+    }
+    auto running = [&](int i) { return CountProcessesNamed(names[i]) == 1; };
+    {
+        VivorinProcess vivorin;
+        ASSERT_NE(vivorin.Main(), nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return running(0) && running(1) && running(2); }, 6000)) << "not all started";
+        PumpFor(1200);
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            const auto others = std::array{ProcessIdsNamed(names[(i + 1) % 3]), ProcessIdsNamed(names[(i + 2) % 3])};
+            KillAllNamed(names[i]);
+            EXPECT_TRUE(PumpUntil([&] { return running(i); }, 1000)) << "not started again at once";
+            EXPECT_EQ(ProcessIdsNamed(names[(i + 1) % 3]), others[0]);
+            EXPECT_EQ(ProcessIdsNamed(names[(i + 2) % 3]), others[1]);
+            PumpFor(1200);
+        }
+    }
+    for (const wchar_t* name : names) KillAllNamed(name);
+}
+
+// A program added in the window is watched and saved as [Program2]; the first stays in
+// [frmTester].
+TEST_F(Vivorin, AProgramAddedInTheWindowIsWatchedAndSaved)
+{
+    TScratchFolder scratch(L"vivorin_e2e_added");
+    const std::wstring target = scratch.CopyTarget(kWatched);
+    KillAllNamed(kWatched);
+    {
+        VivorinProcess vivorin;
+        ASSERT_NE(vivorin.Main(), nullptr);
+        vivorin.Click(L"Add");
+        EXPECT_EQ(WindowText(EditIn(vivorin.Main(), L"Program path")), L"");
+        WatchWithRestart(vivorin, target, L"1");
+        EXPECT_TRUE(PumpUntil([] { return CountProcessesNamed(kWatched) == 1; }, 5000)) << "not started";
+        EXPECT_TRUE(PumpUntil([&] { return IniValue(L"Program2", L"Path") == target; }, 3000));
+        EXPECT_EQ(IniValue(L"Program2", L"chkRestart"), L"1");
+        EXPECT_EQ(IniValue(L"Program2", L"spnDelay"), L"1");
+        EXPECT_EQ(IniValue(L"frmTester", L"Path"), L"c:\\windows\\NOTEPAD.EXE");
+        EXPECT_EQ(IniValue(L"frmTester", L"chkRestart"), L"0");
+    }
+    KillAllNamed(kWatched);
 }
 }  // namespace
