@@ -1,0 +1,154 @@
+// Many watched programs in one Vivorin: the private memory each program's watch adds (64 of
+// them, each started and ended), the CPU this process spends over 30 s with 1 and with 10
+// programs running, and how soon each of 10 programs runs again after it was ended.
+// Needs vivorin_target.exe beside it (the test fixtures are built into the same folder).
+#include <windows.h>
+#include <psapi.h>
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+#include "app/ProcessExec.h"
+#include "app/ProgramWatch.h"
+
+namespace {
+double Seconds() { return TWatch::Clock(); }
+
+template <class F>
+bool PumpUntil(F done, double seconds)
+{
+    const double end = Seconds() + seconds;
+    MSG msg;
+    while (!done()) {
+        const double left = end - Seconds();
+        if (left <= 0) return false;
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(left * 1000) + 1, QS_ALLINPUT);
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
+    }
+    return true;
+}
+
+double CpuSeconds()
+{
+    FILETIME created, exited, kernel, user;
+    ::GetProcessTimes(::GetCurrentProcess(), &created, &exited, &kernel, &user);
+    auto ticks = [](FILETIME t) { return (static_cast<ULONGLONG>(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
+    return static_cast<double>(ticks(kernel) + ticks(user)) / 1e7;
+}
+
+double PrivateMegabytes()
+{
+    PROCESS_MEMORY_COUNTERS_EX counters{};
+    ::GetProcessMemoryInfo(::GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
+                           sizeof(counters));
+    const SIZE_T bytes = counters.PrivateUsage ? counters.PrivateUsage : counters.PagefileUsage;
+    return static_cast<double>(bytes) / (1024.0 * 1024.0);
+}
+
+void KillAll(const std::wstring& path)
+{
+    for (unsigned long id : ProcessIdsOf(path)) {
+        const UniqueHandle process(::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id));
+        if (!process) continue;
+        ::TerminateProcess(process.get(), 1);
+        ::WaitForSingleObject(process.get(), 5000);
+    }
+}
+
+// A copy of the target under a name of its own, so each program's check finds only its own.
+std::wstring CopyTarget(const std::wstring& folder, int number)
+{
+    wchar_t self[MAX_PATH] = {};
+    ::GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring bin = self;
+    bin.erase(bin.find_last_of(L'\\') + 1);
+    const std::wstring copy = folder + L"vivorin_bench_" + std::to_wstring(number) + L".exe";
+    ::CopyFileW((bin + L"vivorin_target.exe").c_str(), copy.c_str(), FALSE);
+    return copy;
+}
+
+std::vector<std::unique_ptr<TProgramWatch>> Watch(const std::vector<std::wstring>& paths)
+{
+    std::vector<std::unique_ptr<TProgramWatch>> programs;
+    for (const std::wstring& path : paths) {
+        auto program = std::make_unique<TProgramWatch>(L"");
+        TProgramSettings settings;
+        settings.Path = path;
+        settings.Arguments = L"600";
+        settings.Delay = 1;
+        settings.Restart = true;
+        program->SetSettings(settings);
+        programs.push_back(std::move(program));
+    }
+    return programs;
+}
+
+bool AllRunning(const std::vector<std::unique_ptr<TProgramWatch>>& programs)
+{
+    return std::all_of(programs.begin(), programs.end(), [](const auto& p) { return p->Running(); });
+}
+
+double IdleCpu(const std::vector<std::wstring>& paths)
+{
+    auto programs = Watch(paths);
+    PumpUntil([&] { return AllRunning(programs); }, 10);
+    PumpUntil([] { return false; }, 2);
+    const double before = CpuSeconds();
+    PumpUntil([] { return false; }, 30);
+    const double spent = CpuSeconds() - before;
+    for (const auto& path : paths) KillAll(path);
+    return spent;
+}
+}  // namespace
+
+int wmain()
+{
+    wchar_t temp[MAX_PATH] = {};
+    ::GetTempPathW(MAX_PATH, temp);
+    const std::wstring folder = std::wstring(temp) + L"vivorin_bench_programs\\";
+    ::CreateDirectoryW(folder.c_str(), nullptr);
+    std::vector<std::wstring> paths;
+    for (int i = 0; i < 64; ++i) paths.push_back(CopyTarget(folder, i));
+
+    // Memory: 64 programs watched, each started once and then ended.
+    const double memoryBefore = PrivateMegabytes();
+    {
+        auto programs = Watch(paths);
+        const bool started = PumpUntil([&] { return AllRunning(programs); }, 30);
+        const double memoryRunning = PrivateMegabytes();
+        std::printf("64 programs %s: private memory %.1f MB -> %.1f MB (%.0f KB a program)\n",
+                    started ? "running" : "NOT all running", memoryBefore, memoryRunning,
+                    (memoryRunning - memoryBefore) * 1024 / 64);
+    }
+    for (const auto& path : paths) KillAll(path);
+
+    // Restart latency with 10 programs watched.
+    {
+        const std::vector<std::wstring> ten(paths.begin(), paths.begin() + 10);
+        auto programs = Watch(ten);
+        PumpUntil([&] { return AllRunning(programs); }, 10);
+        PumpUntil([] { return false; }, 1.2);  // past the Delay: an end is answered at once
+        std::vector<double> latencies;
+        for (size_t i = 0; i < ten.size(); ++i) {
+            const int before = programs[i]->Restarts();
+            KillAll(ten[i]);
+            const double ended = Seconds();
+            if (PumpUntil([&] { return programs[i]->Restarts() > before; }, 5)) latencies.push_back(Seconds() - ended);
+            PumpUntil([] { return false; }, 1.2);
+        }
+        std::sort(latencies.begin(), latencies.end());
+        if (!latencies.empty())
+            std::printf("10 programs: %zu restarts, median %.0f ms, largest %.0f ms from an end to the next start\n",
+                        latencies.size(), latencies[latencies.size() / 2] * 1000, latencies.back() * 1000);
+        for (const auto& path : ten) KillAll(path);
+    }
+
+    // Idle CPU over 30 s while the programs run.
+    const double one = IdleCpu({paths[0]});
+    const double ten = IdleCpu(std::vector<std::wstring>(paths.begin(), paths.begin() + 10));
+    std::printf("CPU over 30 s while running: 1 program %.0f ms, 10 programs %.0f ms\n", one * 1000, ten * 1000);
+    for (const auto& path : paths) ::DeleteFileW(path.c_str());
+    ::RemoveDirectoryW(folder.c_str());
+    return 0;
+}
