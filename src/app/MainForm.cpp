@@ -118,10 +118,11 @@ TfrmTester::TfrmTester(TComponent* AOwner) : TForm(AOwner)
     lvPrograms->SetParent(pnlPrograms);
     lvPrograms->SetBounds(0, 0, pnlPrograms->Width() - kListButtonWidth - 6, kListHeight);
     lvPrograms->SetAnchors(akLeft | akTop | akRight | akBottom);
-    lvPrograms->AddColumn(L"Program", 130);
-    lvPrograms->AddColumn(L"State", 140);
-    lvPrograms->AddColumn(L"Restarts", 56);
-    lvPrograms->AddColumn(L"Last end", 140);
+    // Together as wide as the list inside its frame, so no scroll bar shows at first.
+    lvPrograms->AddColumn(L"Program", 95);
+    lvPrograms->AddColumn(L"State", 135);
+    lvPrograms->AddColumn(L"Restarts", 62);
+    lvPrograms->AddColumn(L"Last end", 105);
     lvPrograms->OnSelectItem = [this](TObject*) {
         if (lvPrograms->ItemIndex() >= 0) SelectProgram(static_cast<size_t>(lvPrograms->ItemIndex()));
     };
