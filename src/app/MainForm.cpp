@@ -28,6 +28,10 @@ constexpr int kOptionRowsHeight = 50;
 constexpr int kListHeight = 104;
 constexpr int kListRowsHeight = kListHeight + 6;
 constexpr int kListButtonWidth = 80;
+// The row of "Leave it closed when it exits normally" below the Settings box.
+constexpr int kCleanExitRowHeight = 25;
+// Everything below the path box moves down by these.
+constexpr int kShift = kListRowsHeight + kPathRowsHeight;
 }
 
 TfrmTester::TfrmTester(TComponent* AOwner) : TForm(AOwner)
@@ -37,7 +41,7 @@ TfrmTester::TfrmTester(TComponent* AOwner) : TForm(AOwner)
     SetCaption(L"Vivorin");
     SetBorderIcons(biSystemMenu | biMinimize);
     Constraints.MinWidth = 520;
-    Constraints.MinHeight = 210 + kListRowsHeight + kPathRowsHeight + kOptionRowsHeight;
+    Constraints.MinHeight = 210 + kShift + kOptionRowsHeight + kCleanExitRowHeight;
     SetDoubleBuffered(true);
     Font().SetName(L"Segoe UI");
     Font().SetHeight(-13);
@@ -45,7 +49,7 @@ TfrmTester::TfrmTester(TComponent* AOwner) : TForm(AOwner)
     ScreenSnap = true;
     SetShowHint(true);
     SetBounds(450, 311, Width(), Height());
-    SetClientSize(504, 223 + kListRowsHeight + kPathRowsHeight + kOptionRowsHeight);
+    SetClientSize(504, 223 + kShift + kOptionRowsHeight + kCleanExitRowHeight);
     OnCreate = [this](TObject* s) { FormCreate(s); };
     OnDestroy = [this](TObject* s) { FormDestroy(s); };
     // First, as the controls' events use it: the program of [frmTester].
@@ -80,10 +84,10 @@ TfrmTester::TfrmTester(TComponent* AOwner) : TForm(AOwner)
         box->SetAutoSize(true);
         return box;
     };
-    chkAutoStart = makeCheckBox(this, L"chkAutoStart", 12, 70 + kListRowsHeight + kPathRowsHeight, 194, L"Start program at Win startup",
+    chkAutoStart = makeCheckBox(this, L"chkAutoStart", 12, 70 + kShift, 194, L"Start program at Win startup",
                                 L"The Delay specifies when to start the program, after Windows start uo");
     chkAutoStart->OnClick = [this](TObject*) { FieldChanged(); };
-    chkRestart = makeCheckBox(this, L"chkRestart", 12, 101 + kListRowsHeight + kPathRowsHeight, 176, L"Restart program on crash",
+    chkRestart = makeCheckBox(this, L"chkRestart", 12, 101 + kShift, 176, L"Restart program on crash",
                               L"Restart the program if it was closed or if it crashed.\r\n"
                               L"The Delay specifies how often we check for that program.");
     chkRestart->OnClick = [this](TObject*) { FieldChanged(); };
@@ -92,7 +96,7 @@ TfrmTester::TfrmTester(TComponent* AOwner) : TForm(AOwner)
         auto* button = new TButton(this);
         button->SetName(name);
         button->SetParent(this);
-        button->SetBounds(left, 163 + kListRowsHeight + kPathRowsHeight, 92, 28);
+        button->SetBounds(left, 163 + kShift, 92, 28);
         button->SetCaption(caption);
         button->SetHint(hint);
         return button;
@@ -158,7 +162,7 @@ TfrmTester::TfrmTester(TComponent* AOwner) : TForm(AOwner)
     ZelmoGroupBox1 = new TZelmoGroupBox(this);
     ZelmoGroupBox1->SetName(L"ZelmoGroupBox1");
     ZelmoGroupBox1->SetParent(this);
-    ZelmoGroupBox1->SetBounds(239, 69 + kListRowsHeight + kPathRowsHeight, 247, 128 + kOptionRowsHeight);
+    ZelmoGroupBox1->SetBounds(239, 69 + kShift, 247, 128 + kOptionRowsHeight);
     ZelmoGroupBox1->SetAnchors(akTop | akRight);
     ZelmoGroupBox1->SetCaption(L"Settings");
 
@@ -187,7 +191,7 @@ TfrmTester::TfrmTester(TComponent* AOwner) : TForm(AOwner)
         chkSelfStartClick(s);
         SettingChanged();
     };
-    chkAsAdmin = makeCheckBox(this, L"chkAsAdmin", 12, 132 + kListRowsHeight + kPathRowsHeight, 79, L"As admin", L"Run program as admin (psw required)");
+    chkAsAdmin = makeCheckBox(this, L"chkAsAdmin", 12, 132 + kShift, 79, L"As admin", L"Run program as admin (psw required)");
     chkAsAdmin->OnClick = [this](TObject*) { FieldChanged(); };
 
     TrayIcon = new TCoolTrayIcon(this);
@@ -259,6 +263,29 @@ TfrmTester::TfrmTester(TComponent* AOwner) : TForm(AOwner)
     chkHung = makeCheckBox(ZelmoGroupBox1, L"chkHung", 34, 136, 170, L"Restart when not responding",
                            L"End and restart the program when its window has not responded for 15 seconds");
     chkHung->OnClick = [this](TObject*) { FieldChanged(); };
+
+    // Below the buttons: how long a stopped program has to close before it is ended.
+    spnStopWait = new TZelmoSpinEditSplit(this);
+    spnStopWait->SetName(L"spnStopWait");
+    spnStopWait->SetParent(this);
+    spnStopWait->SetBounds(12, 201 + kShift, 143, 23);
+    spnStopWait->SetCaption1(L"Stop wait");
+    spnStopWait->SetCaption2(L"sec");
+    spnStopWait->SetHint(L"How long a stopped program may take to close before it is ended");
+    spnStopWait->Spin()->SetWidth(50);
+    spnStopWait->Spin()->SetAlign(alLeft);
+    spnStopWait->Spin()->SetMinValue(1);
+    spnStopWait->Spin()->SetMaxValue(300);
+    spnStopWait->SetValue(5);
+    spnStopWait->Spin()->OnChange = [this](TObject*) {
+        FStopWait = spnStopWait->Value();
+        FieldChanged();
+    };
+    // 6 below the Settings box, across the whole window: its caption is long.
+    chkCleanExit = makeCheckBox(this, L"chkCleanExit", 12, 69 + 128 + kOptionRowsHeight + 6 + kShift, 240,
+                                L"Leave it closed when it exits normally",
+                                L"An end with exit code 0 that Vivorin did not cause is not answered with a start");
+    chkCleanExit->OnClick = [this](TObject*) { FieldChanged(); };
 
     Selected().SetSettings(FieldSettings());
     lvPrograms->AddRow({});
@@ -398,6 +425,8 @@ TProgramSettings TfrmTester::FieldSettings() const
     settings.AsAdmin = chkAsAdmin->Checked();
     settings.Backoff = chkBackoff->Checked();
     settings.Hung = chkHung->Checked();
+    settings.StopWait = FStopWait;
+    settings.CleanExit = chkCleanExit->Checked();
     return settings;
 }
 
@@ -414,6 +443,9 @@ void TfrmTester::ShowFields(const TProgramSettings& settings)
     chkAsAdmin->SetChecked(settings.AsAdmin);
     chkBackoff->SetChecked(settings.Backoff);
     chkHung->SetChecked(settings.Hung);
+    spnStopWait->SetValue(settings.StopWait);
+    FStopWait = settings.StopWait;
+    chkCleanExit->SetChecked(settings.CleanExit);
 }
 
 void TfrmTester::FieldChanged()

@@ -48,6 +48,9 @@ public:
     // In the Settings box, below "Autostart".
     TZelmoCheckBox* chkBackoff = nullptr;
     TZelmoCheckBox* chkHung = nullptr;
+    // Below them: the Stop wait, and leaving a program closed that exits normally.
+    TZelmoSpinEditSplit* spnStopWait = nullptr;
+    TZelmoCheckBox* chkCleanExit = nullptr;
 
     // Above the "Program path" box: the watched programs, one row each, and Add and Remove.
     TPanel* pnlPrograms = nullptr;
@@ -98,6 +101,7 @@ private:
     size_t FSelected = 0;
     // The Delay as last reported by its field, which reports only values inside its limits.
     int FDelay = 10;
+    int FStopWait = 5;
     // The fields are being filled from a program: their events change nothing.
     bool FShowingFields = false;
 };

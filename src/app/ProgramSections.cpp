@@ -30,6 +30,8 @@ void WriteProgram(TIniFile& file, const std::wstring& section, const TProgramSet
     WriteBox(file, section, L"chkAsAdmin", settings.AsAdmin);
     WriteBox(file, section, L"chkBackoff", settings.Backoff);
     WriteBox(file, section, L"chkHung", settings.Hung);
+    file.WriteInteger(section, L"spnStopWait", settings.StopWait);
+    WriteBox(file, section, L"chkCleanExit", settings.CleanExit);
 }
 
 TProgramSettings ReadProgram(const TIniFile& file, const std::wstring& section)
@@ -47,6 +49,9 @@ TProgramSettings ReadProgram(const TIniFile& file, const std::wstring& section)
     settings.AsAdmin = ReadBox(file, section, L"chkAsAdmin", defaults.AsAdmin);
     settings.Backoff = ReadBox(file, section, L"chkBackoff", defaults.Backoff);
     settings.Hung = ReadBox(file, section, L"chkHung", defaults.Hung);
+    settings.StopWait = file.ReadInteger(section, L"spnStopWait", defaults.StopWait);
+    if (settings.StopWait < 1 || settings.StopWait > 300) settings.StopWait = defaults.StopWait;
+    settings.CleanExit = ReadBox(file, section, L"chkCleanExit", defaults.CleanExit);
     return settings;
 }
 

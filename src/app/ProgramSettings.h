@@ -12,6 +12,8 @@ struct TProgramSettings {
     bool AsAdmin = false;
     bool Backoff = true;
     bool Hung = false;
+    int StopWait = 5;        // seconds a stopped program has to close before it is ended
+    bool CleanExit = false;  // an end with exit code 0 that Vivorin did not cause holds it
 
     bool operator==(const TProgramSettings&) const = default;
 };

@@ -21,6 +21,7 @@ void TProgramWatch::SetSettings(const TProgramSettings& settings)
         watch_.EndBackoff();
         backoffText_.clear();
     }
+    if (settings.Restart && !before.Restart) heldState_.clear();
     if (!settings.Hung) watch_.ForgetHung();
     const long long milliseconds = static_cast<long long>(settings.Delay) * 1000;
     if (milliseconds > 0x7FFFFFFFLL || milliseconds < 0) throw EIntOverflow();
@@ -37,8 +38,13 @@ void TProgramWatch::UpdateTimer()
 
 void TProgramWatch::Tick()
 {
-    // A start is on its way, or the session is ending: nothing may start now.
+    // A start is on its way, the session is ending, or the program is held: nothing may start now.
     if (watch_.StartPending() || sessionEnding_) return;
+    if (Held()) {
+        running_ = watch_.IsRunning(settings_.Path);
+        Changed();
+        return;
+    }
     const std::wstring& path = settings_.Path;
     if (!BootStarted && settings_.StartAtBoot) {
         // Done before the start, so the timer it leaves is the one for after the boot step.
@@ -68,6 +74,7 @@ bool TProgramWatch::RunNow()
 {
     if (watch_.StartPending()) return true;  // the prompt that is up answers it
     watch_.EndBackoff();
+    heldState_.clear();
     if (watch_.IsRunning(settings_.Path)) return false;
     StartProgram(false);
     return true;
@@ -129,7 +136,12 @@ void TProgramWatch::ProcessEnded(const TProcessEnd& end)
     const std::wstring& path = settings_.Path;
     lastEnd_ = L"exit code " + (end.ExitCode ? std::to_wstring(*end.ExitCode) : std::wstring(L"unknown")) + L" at " +
                TimeToString(true, Now());
-    if (settings_.Restart && end.Path == path && end.Latest && !sessionEnding_ && !watch_.StartPending()) {
+    // The user closed it on purpose (File > Exit): respected when so asked.
+    if (settings_.CleanExit && end.Latest && !end.EndedByVivorin && end.ExitCode == 0u && end.Path == path && !Held()) {
+        Hold(L"closed normally");
+        watch_.Record(lvInfos, L"Held", path, L"closed normally with exit code 0: not started again until Run now");
+    }
+    if (settings_.Restart && end.Path == path && end.Latest && !sessionEnding_ && !watch_.StartPending() && !Held()) {
         const double sinceLastStart = TWatch::Clock() - watch_.History().LastStartAt;
         if (RestartAtOnce(watch_.History(), end.RanSeconds, sinceLastStart, settings_.Delay, settings_.Backoff)) {
             // Another process of that name may still run: then nothing happens, as at a check.
@@ -163,6 +175,8 @@ std::wstring TProgramWatch::StateText() const
     TDateTime since = 0;
     if (!backoffText_.empty() && !running_)
         state = backoffText_;
+    else if (Held() && !running_)
+        state = heldState_;
     else if (running_ && watch_.RunningSince(settings_.Path, since))
         state = L"running since " + TimeToString(false, since);
     else
@@ -175,10 +189,17 @@ std::wstring TProgramWatch::RowStateText() const
 {
     TDateTime since = 0;
     if (running_) return watch_.RunningSince(settings_.Path, since) ? L"running since " + TimeToString(false, since) : L"running";
+    if (Held()) return heldState_;
     if (!settings_.StartAtBoot && !settings_.Restart) return L"not watched";
     if (!backoffText_.empty()) return backoffText_.substr(backoffText_.find(L"next start"));
     if (lastStartFailed_) return L"start failed";
     return L"not running";
+}
+
+void TProgramWatch::Hold(const std::wstring& state)
+{
+    heldState_ = state;
+    backoffText_.clear();
 }
 
 void TProgramWatch::Changed()

@@ -31,6 +31,9 @@ public:
     // comes: a program that ends at log-off stays ended.
     void SetSessionEnding(bool ending);
     bool SessionEnding() const { return sessionEnding_; }
+    // A held program is started by nothing but "Run now" or ticking the restart option again:
+    // it was stopped, or closed normally with the option to leave it closed.
+    bool Held() const { return !heldState_.empty(); }
 
     // What the window shows: the caption's text for the last start or back-off (empty before
     // either), whether the program runs, the state of the tray tip, the restarts in this run.
@@ -65,6 +68,7 @@ private:
     void ShowBackoff(double waitSeconds, bool record);
     void UpdateTimer();
     void Changed();
+    void Hold(const std::wstring& state);
 
     TProgramSettings settings_;
     TWatch watch_;
@@ -75,6 +79,7 @@ private:
     bool timerWasOn_ = false;      // the timer's state before an elevation prompt took it
     int restarts_ = 0;             // starts that answered the program's end, in this run
     bool lastStartFailed_ = false;
+    std::wstring heldState_;  // the row's state while held: "stopped", "closed normally"
     std::wstring caption_;
     std::wstring backoffText_;
     std::wstring lastEnd_;

@@ -71,6 +71,7 @@ struct TWatch::TStarted {
     std::wstring Path;
     double StartedAt = 0;
     TDateTime StartedTime = 0;
+    bool EndedByVivorin = false;
 
     ~TStarted()
     {
@@ -247,6 +248,7 @@ void TWatch::Ended(unsigned serial)
     end.Id = started->Id;
     end.RanSeconds = Clock() - started->StartedAt;
     end.Latest = started->Serial == latestSerial_;
+    end.EndedByVivorin = started->EndedByVivorin;
     DWORD code = 0;
     if (::GetExitCodeProcess(started->Process.get(), &code)) end.ExitCode = code;
     // The end of an earlier start says nothing about how the latest one fares.
@@ -278,6 +280,12 @@ bool TWatch::RunningSince(const std::wstring& path, TDateTime& since) const
     const TStarted* started = LiveStartFrom(path);
     if (started) since = started->StartedTime;
     return started != nullptr;
+}
+
+void TWatch::MarkEndedByVivorin(const std::wstring& path)
+{
+    for (const auto& started : started_)
+        if (started->Path == path) started->EndedByVivorin = true;
 }
 
 void TWatch::RecordBackoff(const std::wstring& path, const std::wstring& text)
@@ -348,8 +356,12 @@ bool TWatch::EndHungProcess(const std::wstring& path, unsigned long processId, d
                             unsigned long& error)
 {
     const UniqueHandle handle(::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, processId));
+    for (const auto& started : started_)
+        if (started->Id == processId) started->EndedByVivorin = true;
     if (!handle || !::TerminateProcess(handle.get(), 1)) {
         error = ::GetLastError();
+        for (const auto& started : started_)
+            if (started->Id == processId) started->EndedByVivorin = false;
         return false;
     }
     // Briefly, so the check that follows sees it gone; never long enough to freeze this window.

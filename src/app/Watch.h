@@ -35,6 +35,8 @@ struct TProcessEnd {
     // Its start was the latest start tried: only then does its end count for the back-off or
     // bring a start at once.
     bool Latest = false;
+    // Vivorin ended it (a hung window, a Stop): its exit code says nothing of how it closed.
+    bool EndedByVivorin = false;
 };
 
 enum class TStartOutcome { Started, Failed, Pending };
@@ -91,6 +93,11 @@ public:
     // How many started processes are still watched (each with its handle and wait).
     size_t WatchedCount() const { return started_.size(); }
 
+    // The processes started from `path` are about to be ended by Vivorin itself.
+    void MarkEndedByVivorin(const std::wstring& path);
+    // One record in the log and the start history, naming the program by its path.
+    void Record(TLogVerb level, const std::wstring& event, const std::wstring& program, const std::wstring& details);
+
     TWatchSpans Spans;
 
 private:
@@ -103,8 +110,6 @@ private:
 
     // The last started process from `path` that is still alive, if any.
     const TStarted* LiveStartFrom(const std::wstring& path) const;
-    // One record in the log and the start history, naming the program by its path.
-    void Record(TLogVerb level, const std::wstring& event, const std::wstring& program, const std::wstring& details);
     bool HandleMessage(TMessage& msg);
     // Records and follows a start that has been tried, at `now` on Clock(); true when it started.
     bool Tried(const TStartRequest& request, TExecutableStart& start, unsigned serial, double now);

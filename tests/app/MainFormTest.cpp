@@ -93,6 +93,7 @@ protected:
         form_->pathStartIn->SetPath(L"");
         form_->chkBackoff->SetChecked(true);
         form_->chkHung->SetChecked(false);
+        form_->chkCleanExit->SetChecked(false);
         form_->spnDelay->SetValue(10);
         form_->Selected().Timer().SetEnabled(true);
         form_->Selected().Watch().EndBackoff();
@@ -148,11 +149,11 @@ TEST_F(MainFormTest, OpensWithItsDesignedLookAndDefaults)
     const int frameWidth = form_->Width() - form_->ClientWidth();
     EXPECT_EQ(form_->ClientWidth(), std::max(504, 520 - frameWidth));
     // 223 as designed, the list of programs above the path box (104 and its margin of 6), and
-    // the rows of the arguments and the start-in folder (54) and the two options in the
-    // Settings box (50) below them.
-    EXPECT_EQ(form_->ClientHeight(), 437);
+    // the rows of the arguments and the start-in folder (54), the two options in the Settings box
+    // (50) below them and the row of "Leave it closed when it exits normally" (25).
+    EXPECT_EQ(form_->ClientHeight(), 462);
     EXPECT_EQ(form_->Constraints.MinWidth, 520);
-    EXPECT_EQ(form_->Constraints.MinHeight, 424);
+    EXPECT_EQ(form_->Constraints.MinHeight, 449);
     const LONG style = ::GetWindowLongW(form_->Handle(), GWL_STYLE);
     EXPECT_TRUE(style & WS_MINIMIZEBOX);
     EXPECT_FALSE(style & WS_MAXIMIZEBOX);
@@ -163,6 +164,12 @@ TEST_F(MainFormTest, OpensWithItsDesignedLookAndDefaults)
     EXPECT_EQ(form_->chkAsAdmin->Caption(), L"As admin");
     EXPECT_EQ(form_->chkBackoff->Caption(), L"Back off on repeated crashes");
     EXPECT_EQ(form_->chkHung->Caption(), L"Restart when not responding");
+    EXPECT_EQ(form_->chkCleanExit->Caption(), L"Leave it closed when it exits normally");
+    EXPECT_FALSE(form_->chkCleanExit->Checked());
+    EXPECT_EQ(form_->spnStopWait->Caption1(), L"Stop wait");
+    EXPECT_EQ(form_->spnStopWait->Value(), 5);
+    EXPECT_EQ(form_->spnStopWait->Spin()->MinValue(), 1);
+    EXPECT_EQ(form_->spnStopWait->Spin()->MaxValue(), 300);
     EXPECT_EQ(form_->lblArguments->Caption(), L"Arguments");
     EXPECT_EQ(form_->lblStartIn->Caption(), L"Start in");
     EXPECT_EQ(form_->pathStartIn->InputType(), itFolder);
@@ -210,7 +217,7 @@ TEST_F(MainFormTest, ControlsSitWhereTheyWereDesigned)
         // The window, in screen coordinates: with no saved settings the load centres it.
         {form_, (::GetSystemMetrics(SM_CXSCREEN) - form_->Width()) / 2,
          (::GetSystemMetrics(SM_CYSCREEN) - form_->Height()) / 2, kAuto, kAuto},
-        {form_->lblHome, 0, 437 - 15, cw, 15},  // docked at the bottom
+        {form_->lblHome, 0, 462 - 15, cw, 15},  // docked at the bottom
         {form_->chkAutoStart, 12, 234, kAuto, 17},  // 194 wide with Segoe UI
         {form_->chkRestart, 12, 265, kAuto, 17},    // 176
         {form_->btnRunNow, 12, 327, 92, 28},
@@ -236,6 +243,8 @@ TEST_F(MainFormTest, ControlsSitWhereTheyWereDesigned)
         {form_->chkBackoff, 34, 111, kAuto, 17},
         {form_->chkHung, 34, 136, kAuto, 17},
         {form_->chkAsAdmin, 12, 296, kAuto, 17},   // 79
+        {form_->spnStopWait, 12, 365, kAuto, 23},
+        {form_->chkCleanExit, 12, 417, kAuto, 17},
     };
     for (const TPlace& p : places) {
         SCOPED_TRACE(std::string(p.Control->Name().begin(), p.Control->Name().end()));
@@ -862,6 +871,8 @@ TEST_F(MainFormTest, SettingsFromBeforeTheNewOptionsLoadWithTheirDefaults)
     EXPECT_TRUE(fresh->chkRestart->Checked());
     EXPECT_TRUE(fresh->chkBackoff->Checked());
     EXPECT_FALSE(fresh->chkHung->Checked());
+    EXPECT_EQ(fresh->spnStopWait->Value(), 5);
+    EXPECT_FALSE(fresh->chkCleanExit->Checked());
     EXPECT_EQ(fresh->edtArguments->Text(), L"");
     EXPECT_EQ(fresh->pathStartIn->Path(), L"");
     fresh.reset();
@@ -974,6 +985,40 @@ TEST_F(MainFormTest, AnElevatedProgramsEndIsRecordedAndAnsweredAtOnce)
     }));
     KillAllNamed(name);
 }
+// "Leave it closed when it exits normally": an end with exit code 0 holds the program until
+// "Run now"; any other exit code is answered as before.
+TEST_F(MainFormTest, AProgramThatExitsNormallyIsLeftClosedWhenSoAsked)
+{
+    const wchar_t name[] = L"vivorin_clean.exe";
+    form_->Path->SetPath(scratch_->CopyProgram(ProbeExe(), name));
+    ::SetWindowTextW(form_->edtArguments->Handle(), L"exit=1200 code=0");
+    form_->spnDelay->SetValue(1);
+    Click(form_->chkCleanExit);
+    Click(form_->chkRestart);
+    const size_t historyBefore = History().size();
+    Tick();
+    ASSERT_TRUE(PumpUntil([&] { return CountProcessesNamed(name) == 1; }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return CountProcessesNamed(name) == 0; }, 5000));
+    PumpFor(2500);
+    EXPECT_EQ(CountProcessesNamed(name), 0) << "started again after a normal exit";
+    EXPECT_EQ(form_->lvPrograms->Cell(0, 1), L"closed normally");
+    const auto records = HistoryRecordsSince(historyBefore);
+    ASSERT_GE(records.size(), 3u);
+    EXPECT_EQ(records[records.size() - 2].first, L"Ended");
+    EXPECT_EQ(records.back().first, L"Held");
+
+    // Run now ends the hold; an exit code other than 0 is restarted as before.
+    ::SetWindowTextW(form_->edtArguments->Handle(), L"exit=1200 code=3");
+    Click(form_->btnRunNow);
+    ASSERT_TRUE(PumpUntil([&] { return CountProcessesNamed(name) == 1; }, 3000));
+    const unsigned long first = ProcessIdsNamed(name)[0];
+    EXPECT_TRUE(PumpUntil([&] {
+        const auto ids = ProcessIdsNamed(name);
+        return ids.size() == 1 && ids[0] != first;
+    }, 4000)) << "exit code 3 was not answered";
+    KillAllNamed(name);
+}
+
 // Several programs: three from the INI file, each started and watched on its own.
 class SeveralProgramsTest : public MainFormTest {
 protected:
@@ -1138,8 +1183,9 @@ TEST_F(SeveralProgramsTest, AddAndRemoveAskFirstAndLeaveTheProgramRunning)
 // order and key order; sections past the last program go; one program writes no section.
 TEST_F(SeveralProgramsTest, ProgramsAreSavedInTheirSectionsAndReadBack)
 {
-    const std::vector<std::wstring> keys{L"Path",      L"edtArguments", L"pathStartIn", L"spnDelay", L"chkAutoStart",
-                                         L"chkRestart", L"chkAsAdmin",   L"chkBackoff",  L"chkHung"};
+    const std::vector<std::wstring> keys{L"Path",       L"edtArguments", L"pathStartIn", L"spnDelay",
+                                         L"chkAutoStart", L"chkRestart",  L"chkAsAdmin",  L"chkBackoff",
+                                         L"chkHung",      L"spnStopWait", L"chkCleanExit"};
     WriteThreePrograms();
     // A fresh file, but for a section left from a fourth program.
     ::DeleteFileW(IniFile().c_str());

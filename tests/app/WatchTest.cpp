@@ -221,6 +221,8 @@ TEST_F(WatchTest, TheHangCheckEndsOnlyAWindowThatStaysHung)
     const std::wstring hidden = scratch_.CopyProgram(ProbeExe(), L"vivorin_hidden.exe");
     const std::wstring ghost = scratch_.CopyProgram(ProbeExe(), L"vivorin_ghost.exe");
     TWatch watch(scratch_ / L"Watch.log");
+    std::vector<TProcessEnd> ends;
+    watch.OnProcessEnded = [&](const TProcessEnd& end) { ends.push_back(end); };
     watch.Spans.HungSeconds = 3;
     // Windows and Wine call a window hung 5 s after it stopped answering: the stalling one is
     // hung for 1.5 s of each 7.5 s, the ghost is hidden 2 s after it first counts as hung.
@@ -239,6 +241,10 @@ TEST_F(WatchTest, TheHangCheckEndsOnlyAWindowThatStaysHung)
     EXPECT_EQ(CountProcessesNamed(L"vivorin_stalling.exe"), 1);
     EXPECT_EQ(CountProcessesNamed(L"vivorin_hidden.exe"), 1);
     EXPECT_EQ(CountProcessesNamed(L"vivorin_ghost.exe"), 0);
+    // Its end is known as one Vivorin caused, not as the program's own.
+    ASSERT_TRUE(PumpUntil([&] { return !ends.empty(); }, 2000));
+    EXPECT_EQ(ends[0].Path, ghost);
+    EXPECT_TRUE(ends[0].EndedByVivorin);
     KillAllNamed(L"vivorin_stalling.exe");
     KillAllNamed(L"vivorin_hidden.exe");
     // Records of processes that are gone go too.

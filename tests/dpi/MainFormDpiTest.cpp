@@ -79,9 +79,9 @@ TEST_F(MainFormDpiTest, TheMainWindowAndItsControlsAreTheDesignedOnesScaled)
     const int frameWidth = form_->Width() - form_->ClientWidth();
     const int cw = form_->ClientWidth();
     EXPECT_EQ(cw, std::max(S(504), S(520) - frameWidth));
-    EXPECT_EQ(form_->ClientHeight(), S(437));
+    EXPECT_EQ(form_->ClientHeight(), S(462));
     EXPECT_EQ(form_->Constraints.MinWidth, S(520));
-    EXPECT_EQ(form_->Constraints.MinHeight, S(424));
+    EXPECT_EQ(form_->Constraints.MinHeight, S(449));
     // The fields of the path box's rows start after the wider label, measured in the window's
     // font at 96 dpi when the window is built.
     TFont designFont = form_->Font();
@@ -96,7 +96,7 @@ TEST_F(MainFormDpiTest, TheMainWindowAndItsControlsAreTheDesignedOnesScaled)
         int Left, Top, Width, Height;
     };
     const TPlace places[] = {
-        {form_->lblHome, 0, S(437) - S(15), cw, S(15)},
+        {form_->lblHome, 0, S(462) - S(15), cw, S(15)},
         {form_->chkAutoStart, S(12), S(234), kAuto, S(17)},
         {form_->chkRestart, S(12), S(265), kAuto, S(17)},
         {form_->btnRunNow, S(12), S(327), S(92), S(28)},
@@ -248,7 +248,7 @@ TEST_F(MainFormDpiTest, ARoadOverOtherDpisAndBackPutsEverySizeBackExactly)
         ASSERT_EQ(form_->CurrentPPI(), dpi);
         auto S = [dpi](int designed) { return ScaleFromDesign(designed, dpi); };
         EXPECT_EQ(form_->Constraints.MinWidth, S(520));
-        EXPECT_EQ(form_->Constraints.MinHeight, S(424));
+        EXPECT_EQ(form_->Constraints.MinHeight, S(449));
         EXPECT_EQ(form_->Font().Height(), S(-13));
         EXPECT_EQ(FontHeightOnWindow(form_->chkAutoStart->Handle()), S(-13));
         EXPECT_EQ(form_->lblHome->Font().Height(), S(-12));

@@ -597,6 +597,8 @@ TEST_F(Vivorin, AFirstRunKeepsTheDesignCentresTheWindowAndSavesItsSettingsAtClos
         {L"pathStartIn", L""},
         {L"chkBackoff", L"1"},
         {L"chkHung", L"0"},
+        {L"spnStopWait", L"5"},
+        {L"chkCleanExit", L"0"},
     };
     std::vector<std::wstring> keys;
     for (const auto& [key, value] : expected) {
