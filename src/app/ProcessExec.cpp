@@ -62,3 +62,23 @@ TExecutableStart LaunchProcess(const std::wstring& path, const std::wstring& arg
     return LaunchExecutable(path, arguments, folder, static_cast<unsigned short>(showCmd),
                             NORMAL_PRIORITY_CLASS | CREATE_NEW_CONSOLE);
 }
+
+TExecutableStart LaunchProcessInJob(const std::wstring& path, const std::wstring& arguments, const std::wstring& folder,
+                                    unsigned showCmd, TProcessJob& job)
+{
+    if (showCmd > 0xFFFF) throw ERangeError();
+    TExecutableStart start = LaunchExecutable(path, arguments, folder, static_cast<unsigned short>(showCmd),
+                                              NORMAL_PRIORITY_CLASS | CREATE_NEW_CONSOLE | CREATE_SUSPENDED);
+    if (!start.Started()) return start;
+    job.Assign(start.Process.get());
+    if (::ResumeThread(start.Thread.get()) == static_cast<DWORD>(-1)) {
+        // A program that cannot run must not stay behind, suspended for good.
+        start.Error = ::GetLastError();
+        if (start.Error == 0) start.Error = ERROR_GEN_FAILURE;
+        ::TerminateProcess(start.Process.get(), start.Error);
+        start.Process.reset();
+        start.Id = 0;
+    }
+    start.Thread.reset();
+    return start;
+}

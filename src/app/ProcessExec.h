@@ -2,6 +2,7 @@
 // Finding out whether a program runs, and starting one plainly.
 #include <string>
 #include <vector>
+#include "app/ProcessJob.h"
 #include "io/Executables.h"
 
 // Whether any process, in any folder and of any user, runs an executable with the file name
@@ -20,3 +21,9 @@ bool StartProcess(const std::wstring& path, unsigned showCmd);
 // and keeps the process handle, or Windows' error code when the start failed.
 TExecutableStart LaunchProcess(const std::wstring& path, const std::wstring& arguments, const std::wstring& folder,
                                unsigned showCmd);
+
+// Starts `path` as LaunchProcess does, inside `job`: created suspended, put into the job, then
+// resumed, so not even its first child can start outside it. When the job cannot take it the
+// program runs all the same, outside the job (job.Contains tells); the thread is not kept.
+TExecutableStart LaunchProcessInJob(const std::wstring& path, const std::wstring& arguments, const std::wstring& folder,
+                                    unsigned showCmd, TProcessJob& job);

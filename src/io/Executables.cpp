@@ -1,5 +1,6 @@
 #include "io/Executables.h"
 #include <windows.h>
+#include <utility>
 #include "io/GrowingBuffer.h"
 #include "ui/Handles.h"
 
@@ -40,8 +41,10 @@ TExecutableStart LaunchExecutable(const std::wstring& path, const std::wstring& 
         if (start.Error == 0) start.Error = ERROR_GEN_FAILURE;
         return start;
     }
-    // The thread's handle goes at once; the process's stays with the caller.
-    const UniqueHandle thread(info.hThread);
+    // The thread's handle goes at once, unless the caller must resume it; the process's stays
+    // with the caller.
+    UniqueHandle thread(info.hThread);
+    if (creationFlags & CREATE_SUSPENDED) start.Thread = std::move(thread);
     start.Process.reset(info.hProcess);
     start.Id = info.dwProcessId;
     return start;

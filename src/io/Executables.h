@@ -16,6 +16,7 @@ bool StartExecutable(const std::wstring& path, unsigned short showCmd, unsigned 
 // A start whose process is kept: its handle and id, or Windows' error code when it failed.
 struct TExecutableStart {
     UniqueHandle Process;     // empty when the start failed
+    UniqueHandle Thread;      // kept only for a start with CREATE_SUSPENDED, which must resume it
     unsigned long Id = 0;
     unsigned long Error = 0;  // Windows' error code when the start failed
     // A start may succeed without a handle: the shell need not hand one over.

@@ -95,6 +95,21 @@ void TCoolTrayIcon::PutIconOnlyInTask()
     if (app) ::SetForegroundWindow(app);
 }
 
+void TCoolTrayIcon::ShowPopupMenu()
+{
+    if (!popupMenu_ || popupMenu_->Showing()) return;
+    POINT at{};
+    ::GetCursorPos(&at);
+    const HWND window = window_.Handle();
+    // A tray menu closes when the user clicks elsewhere only if its owner is the foreground
+    // window; and without a message to that window after it, the next menu may close at once.
+    ::SetForegroundWindow(window);
+    TMenuItem* chosen = popupMenu_->Track(at.x, at.y, window);
+    ::PostMessageW(window, WM_NULL, 0, 0);
+    // Last: the click may free this icon (an "Exit").
+    if (chosen) chosen->Click();
+}
+
 bool TCoolTrayIcon::HandleMessage(TMessage& msg)
 {
     msg.Result = 0;
@@ -105,6 +120,13 @@ bool TCoolTrayIcon::HandleMessage(TMessage& msg)
             break;
         case WM_LBUTTONDBLCLK:
             if (OnDblClick) OnDblClick(this);
+            break;
+        // The icon keeps the first callback version: the shell reports the mouse message in
+        // lParam and sends the keyboard's menu as a right click too. WM_CONTEXTMENU comes only
+        // with version 3 and later; it is taken should the icon ever ask for one.
+        case WM_RBUTTONUP:
+        case WM_CONTEXTMENU:
+            ShowPopupMenu();
             break;
         default:
             break;

@@ -9,6 +9,7 @@ inline void CloseKey(HKEY k) { ::RegCloseKey(k); }
 inline void DeleteGdi(HGDIOBJ o) { ::DeleteObject(o); }
 inline void DeleteFontHandle(HFONT f) { ::DeleteObject(f); }
 inline void DestroyIconHandle(HICON i) { ::DestroyIcon(i); }
+inline void DestroyMenuHandle(HMENU m) { ::DestroyMenu(m); }
 }
 
 using UniqueHandle = Unique<HANDLE, &handles_detail::CloseKernel>;  // processes, threads, snapshots
@@ -17,3 +18,4 @@ using UniqueHKey = Unique<HKEY, &handles_detail::CloseKey>;
 using UniqueGdiObject = Unique<HGDIOBJ, &handles_detail::DeleteGdi>;
 using UniqueFont = Unique<HFONT, &handles_detail::DeleteFontHandle>;
 using UniqueIcon = Unique<HICON, &handles_detail::DestroyIconHandle>;
+using UniqueMenu = Unique<HMENU, &handles_detail::DestroyMenuHandle>;  // with its submenus

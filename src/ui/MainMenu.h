@@ -5,13 +5,8 @@
 #include <windows.h>
 #include <functional>
 #include "ui/Component.h"
+#include "ui/Handles.h"
 #include "ui/MenuItem.h"
-#include "ui/Unique.h"
-
-namespace menu_detail {
-inline void DestroyMenuHandle(HMENU menu) { ::DestroyMenu(menu); }
-}
-using UniqueMenu = Unique<HMENU, &menu_detail::DestroyMenuHandle>;
 
 class TMainMenu : public TComponent {
 public:

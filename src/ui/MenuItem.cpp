@@ -60,9 +60,17 @@ void TMenuItem::SetEnabled(bool enabled)
     ShowState();
 }
 
+void TMenuItem::SetDefault(bool isDefault)
+{
+    if (isDefault == default_) return;
+    default_ = isDefault;
+    ShowState();
+}
+
 void TMenuItem::Click()
 {
-    if (OnClick) OnClick(this);
+    // A copy runs: the handler may free this item (an "Exit" that closes the form owning it).
+    if (const TNotifyEvent handler = OnClick) handler(this);
 }
 
 void TMenuItem::Add(TMenuItem* item)
@@ -118,6 +126,7 @@ void TMenuItem::AppendItemsTo(HMENU menu)
             id = reinterpret_cast<UINT_PTR>(submenu);
         }
         ::AppendMenuW(menu, flags, id, item->caption_.c_str());
+        if (item->default_) ::SetMenuDefaultItem(menu, static_cast<UINT>(::GetMenuItemCount(menu) - 1), TRUE);
     }
 }
 
@@ -140,6 +149,10 @@ void TMenuItem::ShowState()
         info.dwTypeData = const_cast<wchar_t*>(caption_.c_str());
         ::SetMenuItemInfoW(parent_->handle_, position, TRUE, &info);
     }
+    if (default_)
+        ::SetMenuDefaultItem(parent_->handle_, position, TRUE);
+    else if (::GetMenuDefaultItem(parent_->handle_, TRUE, 0) == position)
+        ::SetMenuDefaultItem(parent_->handle_, static_cast<UINT>(-1), TRUE);
     NotifyTop(false);
 }
 

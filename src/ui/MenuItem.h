@@ -1,6 +1,6 @@
 #pragma once
-// One entry of a menu: a command with a caption ("-" is a separator line), a check mark and an
-// enabled state, or, when it has items of its own, a submenu. Its owner frees it; the item it
+// One entry of a menu: a command with a caption ("-" is a separator line), a check mark, an
+// enabled state and the default mark (shown bold: what a double click or Enter would pick), or, when it has items of its own, a submenu. Its owner frees it; the item it
 // was added to only shows it. While a menu shows the item, every change reaches the live
 // menu at once.
 #include <windows.h>
@@ -20,6 +20,10 @@ public:
     void SetChecked(bool checked);
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
+    // One item of a menu at most is its default; marking another takes the mark off this one
+    // in a menu that shows both.
+    bool Default() const { return default_; }
+    void SetDefault(bool isDefault);
 
     TNotifyEvent OnClick;
     virtual void Click();
@@ -54,6 +58,7 @@ private:
     std::wstring caption_;
     bool checked_ = false;
     bool enabled_ = true;
+    bool default_ = false;
     std::vector<TMenuItem*> items_;
     TMenuItem* parent_ = nullptr;
     UINT command_;

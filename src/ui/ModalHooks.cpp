@@ -71,6 +71,9 @@ TModalHooks DefaultModalHooks()
     hooks.ChooseColor = [](CHOOSECOLORW& dialog) { return ::ChooseColorW(&dialog); };
     hooks.ChooseFont = [](CHOOSEFONTW& dialog) { return ::ChooseFontW(&dialog); };
     hooks.FileOpenDialog = &RunFileOpenDialog;
+    hooks.TrackPopupMenu = [](HMENU menu, UINT flags, int x, int y, HWND owner) {
+        return static_cast<UINT>(::TrackPopupMenuEx(menu, flags, x, y, owner, nullptr));
+    };
     return hooks;
 }
 

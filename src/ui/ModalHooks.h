@@ -41,6 +41,9 @@ struct TModalHooks {
     // The common item dialog for opening (a folder picker with FOS_PICKFOLDERS); true when the
     // user chose an item, whose file-system path is then in `chosen`.
     std::function<bool(const TFileOpenDialogRequest& request, std::wstring& chosen)> FileOpenDialog;
+    // A popup menu (TrackPopupMenuEx with TPM_RETURNCMD): returns the command of the item the
+    // user picked, 0 when the menu was dismissed.
+    std::function<UINT(HMENU menu, UINT flags, int x, int y, HWND owner)> TrackPopupMenu;
 };
 
 // The hooks in force.

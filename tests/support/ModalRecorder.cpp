@@ -14,6 +14,47 @@ std::wstring DoubleNulList(const wchar_t* list)
     return std::wstring(list, end + 1);
 }
 
+std::vector<TRecordedMenuItem> MenuItems(HMENU menu)
+{
+    std::vector<TRecordedMenuItem> items;
+    const int count = ::GetMenuItemCount(menu);
+    for (int i = 0; i < count; ++i) {
+        MENUITEMINFOW info{sizeof(info)};
+        info.fMask = MIIM_FTYPE | MIIM_STATE | MIIM_ID | MIIM_SUBMENU | MIIM_STRING;
+        ::GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &info);
+        std::wstring text(info.cch, L'\0');
+        info.cch += 1;
+        info.dwTypeData = text.data();
+        ::GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &info);
+        TRecordedMenuItem item;
+        item.Separator = (info.fType & MFT_SEPARATOR) != 0;
+        if (!item.Separator) item.Text = text.c_str();
+        item.Command = info.wID;
+        item.Enabled = !(info.fState & MFS_GRAYED);
+        item.Checked = (info.fState & MFS_CHECKED) != 0;
+        item.Default = (info.fState & MFS_DEFAULT) != 0;
+        if (info.hSubMenu) item.Items = MenuItems(info.hSubMenu);
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
+// The command a click on the item at `path` gives, 0 for none.
+UINT PickedCommand(const std::vector<TRecordedMenuItem>& menu, const std::vector<std::wstring>& path)
+{
+    const std::vector<TRecordedMenuItem>* level = &menu;
+    const TRecordedMenuItem* item = nullptr;
+    for (const std::wstring& caption : path) {
+        if (!level) return 0;
+        const auto it = std::find_if(level->begin(), level->end(),
+                                     [&](const TRecordedMenuItem& i) { return !i.Separator && i.Text == caption; });
+        if (it == level->end() || !it->Enabled) return 0;
+        item = &*it;
+        level = item->Items.empty() ? nullptr : &item->Items;
+    }
+    return item && item->Items.empty() ? item->Command : 0;
+}
+
 std::vector<std::wstring> NameList(const wchar_t* list)
 {
     std::vector<std::wstring> names;
@@ -84,6 +125,12 @@ TModalRecorder::TModalRecorder()
               if (!ItemDialogAnswer) return false;
               chosen = *ItemDialogAnswer;
               return true;
+          };
+          hooks.TrackPopupMenu = [this](HMENU menu, UINT flags, int x, int y, HWND owner) -> UINT {
+              PopupMenus.push_back({menu, MenuItems(menu), flags, x, y, owner, ::GetForegroundWindow()});
+              if (WhilePopupShows) WhilePopupShows();
+              // Read again: what changed while it was up is what the user sees when clicking.
+              return PickedCommand(MenuItems(menu), PopupChoice);
           };
           return hooks;
       }())

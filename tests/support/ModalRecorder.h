@@ -3,6 +3,7 @@
 // shell's file operations and notification-area icons and the common dialogs for its
 // lifetime, keeps what they were given and answers as a test tells it.
 #include <windows.h>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -65,6 +66,26 @@ struct TRecordedFontDialog {
     DWORD Flags;
 };
 
+// One entry of a popup menu as Windows holds it.
+struct TRecordedMenuItem {
+    std::wstring Text;
+    UINT Command = 0;
+    bool Separator = false;
+    bool Enabled = true;
+    bool Checked = false;
+    bool Default = false;
+    std::vector<TRecordedMenuItem> Items;  // a submenu's entries
+};
+
+struct TRecordedPopupMenu {
+    HMENU Menu;
+    std::vector<TRecordedMenuItem> Items;
+    UINT Flags;
+    int X, Y;
+    HWND Owner;
+    HWND Foreground;  // the foreground window when the menu came up
+};
+
 class TModalRecorder {
 public:
     TModalRecorder();
@@ -94,6 +115,13 @@ public:
     COLORREF FontColorAnswer = 0;
     std::vector<TFileOpenDialogRequest> ItemDialogs;
     std::optional<std::wstring> ItemDialogAnswer;  // the chosen item's path; nothing: Cancel
+    std::vector<TRecordedPopupMenu> PopupMenus;
+    // The captions that lead to the item the user picks, from the top; empty: the menu is
+    // dismissed. A disabled or missing item, a separator or a submenu picks nothing, as Windows
+    // lets no click there choose.
+    std::vector<std::wstring> PopupChoice;
+    // Runs while the recorded menu is up, after it was read and before it is answered.
+    std::function<void()> WhilePopupShows;
 
 private:
     BOOL AnswerFileDialog(bool save, OPENFILENAMEW& dialog);

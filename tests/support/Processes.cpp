@@ -42,6 +42,11 @@ std::wstring ProbeExe()
     return BinFolder() + L"vivorin_probe.exe";
 }
 
+std::wstring ConsoleExe()
+{
+    return BinFolder() + L"vivorin_console.exe";
+}
+
 int CountProcessesNamed(const std::wstring& fileName)
 {
     return static_cast<int>(ProcessIdsNamed(fileName).size());

@@ -9,6 +9,8 @@ std::wstring BinFolder();
 std::wstring TargetExe();
 // The fixture program that ends, records its command line or hangs as its arguments ask.
 std::wstring ProbeExe();
+// The console fixture program, which ends on its console's events and notes which came.
+std::wstring ConsoleExe();
 
 // The ids of the processes with this executable file name (ASCII case ignored), found
 // independently of the code under test.
