@@ -104,6 +104,7 @@ TfrmTester::TfrmTester(TComponent* AOwner) : TForm(AOwner)
     btnRunNow = makeButton(L"btnRunNow", 12, L"Run now", L"Start the program now, it if is not running already");
     btnRunNow->OnClick = [this](TObject* s) { btnRunNowClick(s); };
     Button1 = makeButton(L"Button1", 110, L"Kill program", L"Kill program");
+    // Stops the selected program; enabled while it runs.
     Button1->SetEnabled(false);
     Button1->OnClick = [this](TObject* s) { Button1Click(s); };
 
@@ -198,6 +199,10 @@ TfrmTester::TfrmTester(TComponent* AOwner) : TForm(AOwner)
     TrayIcon->SetName(L"TrayIcon");
     TrayIcon->SetHint(L"Vivorin");
     TrayIcon->OnClick = [this](TObject* s) { TrayIconClick(s); };
+    TrayMenu = new TPopupMenu(this);
+    TrayMenu->SetName(L"TrayMenu");
+    TrayMenu->OnPopup = [this](TObject*) { BuildTrayMenu(); };
+    TrayIcon->SetPopupMenu(TrayMenu);
 
     AppEvents = new TApplicationEvents(this);
     AppEvents->SetName(L"AppEvents");
@@ -493,6 +498,7 @@ void TfrmTester::ShowCaptionAndTip()
     }
     // Unchanged at most ticks: the notification area is not asked again for nothing.
     if (hint != TrayIcon->Hint()) TrayIcon->SetHint(hint);
+    Button1->SetEnabled(Selected().Running() && !Selected().Stopping());
 }
 
 void TfrmTester::btnRunNowClick(TObject*)
@@ -501,7 +507,51 @@ void TfrmTester::btnRunNowClick(TObject*)
 }
 
 
-void TfrmTester::Button1Click(TObject*) {}
+void TfrmTester::Button1Click(TObject*)
+{
+    Selected().Stop();
+}
+
+TMenuItem* TfrmTester::AddTrayItem(TMenuItem* parent, const std::wstring& caption, bool enabled, TNotifyEvent click)
+{
+    auto item = std::make_unique<TMenuItem>(nullptr);
+    item->SetCaption(caption);
+    item->SetEnabled(enabled);
+    item->OnClick = std::move(click);
+    parent->Add(item.get());
+    FTrayMenuItems.push_back(std::move(item));
+    return FTrayMenuItems.back().get();
+}
+
+void TfrmTester::BuildTrayMenu()
+{
+    // Children before their parents, so no item outlives the one it sits in.
+    while (!FTrayMenuItems.empty()) FTrayMenuItems.pop_back();
+    TMenuItem* top = TrayMenu->Items();
+    AddTrayItem(top, L"Show Vivorin", true, [this](TObject* s) { TrayIconClick(s); })->SetDefault(true);
+    AddTrayItem(top, L"-", true, nullptr);
+    for (const auto& owned : Programs) {
+        TProgramWatch* program = owned.get();
+        program->RefreshRunning();
+        TMenuItem* entry = AddTrayItem(top, std::wstring(ExeFileNamePart(program->Settings().Path)), true, nullptr);
+        // Looked up again at the click: the program may have been removed while the menu was up.
+        auto find = [this, program]() -> TProgramWatch* {
+            for (const auto& p : Programs)
+                if (p.get() == program) return program;
+            return nullptr;
+        };
+        AddTrayItem(entry, L"Run now", !program->Running(), [this, find](TObject*) {
+            if (TProgramWatch* p = find(); p && !p->RunNow()) ShowInfo(L"The program is already running!");
+        });
+        AddTrayItem(entry, L"Stop", program->Running() && !program->Stopping(), [find](TObject*) {
+            if (TProgramWatch* p = find()) p->Stop();
+        });
+        AddTrayItem(entry, program->RowStateText(), false, nullptr);
+    }
+    AddTrayItem(top, L"-", true, nullptr);
+    // As closing the window: the settings are saved, the programs keep running.
+    AddTrayItem(top, L"Exit", true, [this](TObject*) { Close(); });
+}
 
 void TfrmTester::SettingChanged()
 {

@@ -18,7 +18,9 @@
 #include "ui/Form.h"
 #include "ui/Label.h"
 #include "ui/ListView.h"
+#include "ui/MenuItem.h"
 #include "ui/Panel.h"
+#include "ui/PopupMenu.h"
 #include "ui/Timer.h"
 
 class TfrmTester : public TForm {
@@ -37,6 +39,8 @@ public:
     TZelmoCheckBox* chkSelfStart = nullptr;
     TZelmoCheckBox* chkAsAdmin = nullptr;
     TCoolTrayIcon* TrayIcon = nullptr;
+    // The tray icon's right-click menu, built anew each time it shows.
+    TPopupMenu* TrayMenu = nullptr;
     TApplicationEvents* AppEvents = nullptr;
     // Inside the "Program path" box, below the path: the program's arguments and the folder it
     // starts in. Made after the components above, so their keys follow.
@@ -89,6 +93,9 @@ private:
     void ProgramChanged(const TProgramWatch& program);
     void ShowRow(size_t index);
     void ShowCaptionAndTip();
+    // "Show Vivorin", each program with "Run now", "Stop" and its state, "Exit".
+    void BuildTrayMenu();
+    TMenuItem* AddTrayItem(TMenuItem* parent, const std::wstring& caption, bool enabled, TNotifyEvent click);
     void SaveSettings();
     // A setting the user changed is saved about a second after the last change, so a killed
     // process or a power cut loses nothing; the save at destruction stays.
@@ -104,6 +111,8 @@ private:
     int FStopWait = 5;
     // The fields are being filled from a program: their events change nothing.
     bool FShowingFields = false;
+    // The tray menu's items of the last showing; freed when it is built anew.
+    std::vector<std::unique_ptr<TMenuItem>> FTrayMenuItems;
 };
 
 extern TfrmTester* frmTester;

@@ -1,4 +1,8 @@
 #include "app/ProgramWatch.h"
+#include "app/ProcessMatch.h"
+#include "app/ProcessExec.h"
+#include "frame/AppData.h"
+#include "io/SystemError.h"
 #include "log/MessageBoxes.h"
 #include "log/TextHelpers.h"
 #include "ui/Exceptions.h"
@@ -78,6 +82,61 @@ bool TProgramWatch::RunNow()
     if (watch_.IsRunning(settings_.Path)) return false;
     StartProgram(false);
     return true;
+}
+
+bool TProgramWatch::Stop()
+{
+    if (Stopping()) return true;
+    const std::wstring& path = settings_.Path;
+    HANDLE process = nullptr;
+    std::shared_ptr<TProcessJob> job;
+    UniqueHandle opened;
+    if (!watch_.LiveStart(path, process, job)) {
+        // Not started by this Vivorin (it ran before, or was started by hand): its process alone.
+        const std::vector<unsigned long> ids = ProcessIdsOf(path);
+        if (ids.empty()) return false;
+        opened.reset(::OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE,
+                                   ids.front()));
+        if (!opened) {
+            const unsigned long error = ::GetLastError();
+            watch_.Record(lvWarnings, L"Stopped", path, L"not ended: " + SystemErrorMessage(error));
+            return false;
+        }
+        process = opened.get();
+    }
+    // Held from now on: its end, whatever its exit code, brings no start.
+    Hold(L"stopped");
+    watch_.MarkEndedByVivorin(path);
+    if (!stop_) {
+        stop_ = std::make_unique<TStopSequence>();
+        stop_->OnDone = [this](const TStopOutcome& outcome) { StopDone(outcome); };
+    }
+    stop_->Start(process, job, settings_.StopWait);
+    Changed();
+    return true;
+}
+
+void TProgramWatch::StopDone(const TStopOutcome& outcome)
+{
+    const std::wstring& path = settings_.Path;
+    watch_.Record(outcome.Error ? lvWarnings : lvInfos, L"Stopped", path,
+                  StopDetailText(outcome, outcome.Error ? SystemErrorMessage(outcome.Error) : std::wstring()));
+    if (outcome.ProcessOnly && settings_.AsAdmin && !processOnlyNoted_ && AppData) {
+        processOnlyNoted_ = true;
+        AppData->LogWarn(std::wstring(ExeFileNamePart(path)) + L" - " + kStopProcessOnlyNote);
+    }
+    running_ = watch_.IsRunning(path);
+    Changed();
+}
+
+bool TProgramWatch::RefreshRunning()
+{
+    const bool running = watch_.IsRunning(settings_.Path);
+    if (running != running_) {
+        running_ = running;
+        Changed();
+    }
+    return running_;
 }
 
 void TProgramWatch::SetSessionEnding(bool ending)

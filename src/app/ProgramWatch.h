@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include "app/ProgramSettings.h"
+#include "app/StopSequence.h"
 #include "app/Watch.h"
 #include "ui/Timer.h"
 
@@ -27,6 +28,10 @@ public:
     void Tick();
     // "Run now": false when the program already runs (nothing is started then).
     bool RunNow();
+    // "Stop": its windows are asked to close, it gets the Stop wait, then it and everything it
+    // started are ended; it is then held. False when nothing of that name runs.
+    bool Stop();
+    bool Stopping() const { return stop_ && stop_->Running(); }
     // Between the question whether the session may end and the answer that it goes on, no start
     // comes: a program that ends at log-off stays ended.
     void SetSessionEnding(bool ending);
@@ -39,6 +44,9 @@ public:
     // either), whether the program runs, the state of the tray tip, the restarts in this run.
     const std::wstring& CaptionText() const { return caption_; }
     bool Running() const { return running_; }
+    // Looks again whether the program runs (a process walk when none of ours lives), for a
+    // menu that is about to show what may be done with it.
+    bool RefreshRunning();
     std::wstring StateText() const;
     int Restarts() const { return restarts_; }
     // The list's row: "running since 14:03", "not running", "next start in 32 s", "not watched"
@@ -69,6 +77,7 @@ private:
     void UpdateTimer();
     void Changed();
     void Hold(const std::wstring& state);
+    void StopDone(const TStopOutcome& outcome);
 
     TProgramSettings settings_;
     TWatch watch_;
@@ -80,6 +89,8 @@ private:
     int restarts_ = 0;             // starts that answered the program's end, in this run
     bool lastStartFailed_ = false;
     std::wstring heldState_;  // the row's state while held: "stopped", "closed normally"
+    std::unique_ptr<TStopSequence> stop_;
+    bool processOnlyNoted_ = false;  // the log was told once that an elevated tree cannot be ended
     std::wstring caption_;
     std::wstring backoffText_;
     std::wstring lastEnd_;

@@ -72,6 +72,8 @@ struct TWatch::TStarted {
     double StartedAt = 0;
     TDateTime StartedTime = 0;
     bool EndedByVivorin = false;
+    // The job it and everything it starts run in; none for an elevated start.
+    std::shared_ptr<TProcessJob> Job;
 
     ~TStarted()
     {
@@ -143,8 +145,15 @@ TStartOutcome TWatch::Start(const TStartRequest& request, HWND owner)
     const unsigned serial = nextSerial_++;
     latestSerial_ = serial;
     if (!request.AsAdmin) {
-        TExecutableStart start = LaunchProcess(request.Path, request.Arguments, request.Folder, SW_SHOWNORMAL);
-        return Tried(request, start, serial, Clock()) ? TStartOutcome::Started : TStartOutcome::Failed;
+        // A job of its own, so a Stop or the hang check can end whatever it started; the job
+        // ends nothing when Vivorin closes.
+        auto job = std::make_shared<TProcessJob>();
+        TExecutableStart start =
+            LaunchProcessInJob(request.Path, request.Arguments, request.Folder, SW_SHOWNORMAL, *job);
+        if (start.Process && job->Contains(start.Process.get())) nextJob_ = std::move(job);
+        const bool started = Tried(request, start, serial, Clock());
+        nextJob_.reset();
+        return started ? TStartOutcome::Started : TStartOutcome::Failed;
     }
     auto pending = std::make_shared<TPendingStart>();
     pending->Request = request;
@@ -197,6 +206,7 @@ bool TWatch::Tried(const TStartRequest& request, TExecutableStart& start, unsign
     started->Path = request.Path;
     started->StartedAt = now;
     started->StartedTime = Now();
+    started->Job = std::move(nextJob_);
     // One wait, run once by the pool: no polling and no wake-up while the program runs.
     if (!::RegisterWaitForSingleObject(&started->Wait, started->Process.get(), &TStarted::Signalled, started.get(),
                                        INFINITE, WT_EXECUTEONLYONCE)) {
@@ -282,6 +292,15 @@ bool TWatch::RunningSince(const std::wstring& path, TDateTime& since) const
     return started != nullptr;
 }
 
+bool TWatch::LiveStart(const std::wstring& path, HANDLE& process, std::shared_ptr<TProcessJob>& job) const
+{
+    const TStarted* started = LiveStartFrom(path);
+    if (!started) return false;
+    process = started->Process.get();
+    job = started->Job;
+    return true;
+}
+
 void TWatch::MarkEndedByVivorin(const std::wstring& path)
 {
     for (const auto& started : started_)
@@ -356,8 +375,21 @@ bool TWatch::EndHungProcess(const std::wstring& path, unsigned long processId, d
                             unsigned long& error)
 {
     const UniqueHandle handle(::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, processId));
+    std::shared_ptr<TProcessJob> job;
     for (const auto& started : started_)
-        if (started->Id == processId) started->EndedByVivorin = true;
+        if (started->Id == processId) {
+            started->EndedByVivorin = true;
+            job = started->Job;
+        }
+    // Everything it started goes with it, so a restart leaves nothing behind.
+    int jobEnded = 0;
+    if (job && job->TerminateAll(1, jobEnded) && handle) {
+        ::WaitForSingleObject(handle.get(), 50);
+        Record(lvWarnings, L"Not responding", path,
+               L"process " + std::to_wstring(processId) + L" did not respond for " + DurationText(hungSeconds) +
+                   L" and was ended");
+        return true;
+    }
     if (!handle || !::TerminateProcess(handle.get(), 1)) {
         error = ::GetLastError();
         for (const auto& started : started_)

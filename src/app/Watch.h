@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 #include "app/HistoryFile.h"
+#include "app/ProcessJob.h"
 #include "app/WatchRules.h"
 #include "io/Executables.h"
 #include "log/LogVerb.h"
@@ -95,6 +96,9 @@ public:
 
     // The processes started from `path` are about to be ended by Vivorin itself.
     void MarkEndedByVivorin(const std::wstring& path);
+    // The live process started last from `path` and the job it and all it started run in (none
+    // for an elevated start): what a Stop ends. False when no process of ours runs.
+    bool LiveStart(const std::wstring& path, HANDLE& process, std::shared_ptr<TProcessJob>& job) const;
     // One record in the log and the start history, naming the program by its path.
     void Record(TLogVerb level, const std::wstring& event, const std::wstring& program, const std::wstring& details);
 
@@ -127,6 +131,7 @@ private:
     unsigned latestSerial_ = 0;  // the last start tried, failed ones included
     std::vector<std::unique_ptr<TStarted>> started_;
     std::shared_ptr<TPendingStart> pending_;
+    std::shared_ptr<TProcessJob> nextJob_;  // the job of the start being recorded
     std::map<unsigned long, THung> hung_;               // process id -> first check that saw it hung
     std::map<unsigned long, UniqueHandle> cannotEnd_;  // hung processes already reported as such
     // A message-only window: the waits post the ends to it, so they are handled on this thread.

@@ -18,6 +18,7 @@
 #include "settings/ZelmoIniFileEx.h"
 #include "ui/Unicode.h"
 #include "support/ModalRecorder.h"
+#include "ui/CoolTrayIcon.h"
 #include "support/Processes.h"
 #include "support/TestFiles.h"
 #include "support/Pump.h"
@@ -1017,6 +1018,96 @@ TEST_F(MainFormTest, AProgramThatExitsNormallyIsLeftClosedWhenSoAsked)
         return ids.size() == 1 && ids[0] != first;
     }, 4000)) << "exit code 3 was not answered";
     KillAllNamed(name);
+}
+
+// "Kill program" stops the selected program: asked to close first, ended with what it started
+// after the Stop wait, and then held until "Run now" or the restart option is ticked again.
+TEST_F(MainFormTest, StopClosesOrEndsTheProgramWithItsChildrenAndHoldsIt)
+{
+    struct TCase {
+        const wchar_t* Arguments;
+        const wchar_t* Detail;  // how the history says it ended
+    };
+    const TCase cases[] = {
+        {L"window", L"closed after "},
+        {L"noclose spawn=1", L"ended after 1 s, 2 processes ended"},
+    };
+    const wchar_t name[] = L"vivorin_stopped.exe";
+    form_->Path->SetPath(scratch_->CopyProgram(ProbeExe(), name));
+    form_->spnDelay->SetValue(1);
+    form_->spnStopWait->SetValue(1);
+    Click(form_->chkRestart);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Arguments);
+        ::SetWindowTextW(form_->edtArguments->Handle(), c.Arguments);
+        const size_t historyBefore = History().size();
+        Tick();
+        const int expected = std::wstring(c.Arguments).find(L"spawn=1") != std::wstring::npos ? 2 : 1;
+        ASSERT_TRUE(PumpUntil([&] { return CountProcessesNamed(name) == expected; }, 5000));
+        PumpFor(1200);  // past the Delay: an end would be answered at once
+        ASSERT_TRUE(::IsWindowEnabled(form_->Button1->Handle()));
+        Click(form_->Button1);
+        EXPECT_FALSE(::IsWindowEnabled(form_->Button1->Handle())) << "a second Stop while stopping";
+        ASSERT_TRUE(PumpUntil([&] { return CountProcessesNamed(name) == 0; }, 4000)) << "not stopped";
+        PumpFor(2500);  // two checks and any end
+        EXPECT_EQ(CountProcessesNamed(name), 0) << "started again while held";
+        EXPECT_EQ(form_->lvPrograms->Cell(0, 1), L"stopped");
+        const auto records = HistoryRecordsSince(historyBefore);
+        const auto stopped = std::find_if(records.begin(), records.end(), [](const auto& r) { return r.first == L"Stopped"; });
+        ASSERT_NE(stopped, records.end());
+        EXPECT_EQ(stopped->second.rfind(c.Detail, 0), 0u) << ::testing::PrintToString(stopped->second);
+        // Ticking the restart option again ends the hold.
+        Click(form_->chkRestart);
+        Click(form_->chkRestart);
+    }
+    ASSERT_TRUE(PumpUntil([&] { return CountProcessesNamed(name) >= 1; }, 3000)) << "the hold did not end";
+    KillAllNamed(name);
+}
+
+// The tray icon's right-click menu: "Show Vivorin" first and default, each program with "Run now"
+// and "Stop" as they apply and its state, then "Exit"; its picks act on their program.
+TEST_F(MainFormTest, TheTrayMenuListsEachProgramAndActsOnIt)
+{
+    TModalRecorder recorder;
+    Click(form_->btnAdd);
+    form_->Path->SetPath(scratch_->CopyTarget(L"vivorin_tray_second.exe"));
+    form_->SelectProgram(0);
+    StartWatched();
+    auto rightClick = [&] {
+        ::SendMessageW(form_->TrayIcon->Handle(), TCoolTrayIcon::CallbackMessage, 1, WM_RBUTTONUP);
+        PumpFor(50);
+    };
+    rightClick();
+    ASSERT_EQ(recorder.PopupMenus.size(), 1u);
+    const auto& items = recorder.PopupMenus[0].Items;
+    ASSERT_EQ(items.size(), 6u);
+    EXPECT_EQ(items[0].Text, L"Show Vivorin");
+    EXPECT_TRUE(items[0].Default);
+    EXPECT_TRUE(items[1].Separator);
+    EXPECT_EQ(items[2].Text, L"vivorin_watched.exe");
+    ASSERT_EQ(items[2].Items.size(), 3u);
+    EXPECT_EQ(items[2].Items[0].Text, L"Run now");
+    EXPECT_FALSE(items[2].Items[0].Enabled);
+    EXPECT_EQ(items[2].Items[1].Text, L"Stop");
+    EXPECT_TRUE(items[2].Items[1].Enabled);
+    EXPECT_EQ(items[2].Items[2].Text, L"running");  // started by hand: since when is not known
+    EXPECT_FALSE(items[2].Items[2].Enabled);
+    EXPECT_EQ(items[3].Text, L"vivorin_tray_second.exe");
+    ASSERT_EQ(items[3].Items.size(), 3u);
+    EXPECT_TRUE(items[3].Items[0].Enabled);
+    EXPECT_FALSE(items[3].Items[1].Enabled);
+    EXPECT_EQ(items[3].Items[2].Text, L"not watched");
+    EXPECT_TRUE(items[4].Separator);
+    EXPECT_EQ(items[5].Text, L"Exit");
+
+    // "Run now" of the second program starts it; "Stop" of the first stops it.
+    recorder.PopupChoice = {L"vivorin_tray_second.exe", L"Run now"};
+    rightClick();
+    EXPECT_TRUE(PumpUntil([] { return CountProcessesNamed(L"vivorin_tray_second.exe") == 1; }, 5000));
+    recorder.PopupChoice = {L"vivorin_watched.exe", L"Stop"};
+    rightClick();
+    EXPECT_TRUE(PumpUntil([this] { return !WatchedRuns(); }, 8000)) << "not stopped from the tray";
+    KillAllNamed(L"vivorin_tray_second.exe");
 }
 
 // Several programs: three from the INI file, each started and watched on its own.
