@@ -1064,6 +1064,41 @@ TEST_F(MainFormTest, StopClosesOrEndsTheProgramWithItsChildrenAndHoldsIt)
     KillAllNamed(name);
 }
 
+// An elevated program's tree is out of reach: Stop ends its own process alone and says so once.
+TEST_F(MainFormTest, StoppingAnElevatedProgramEndsItsProcessAloneAndSaysSoOnce)
+{
+    TModalRecorder recorder;
+    recorder.ElevationAccepted = true;
+    recorder.ElevationStartsProcess = true;
+    const wchar_t name[] = L"vivorin_elevated_stop.exe";
+    form_->Path->SetPath(scratch_->CopyProgram(ProbeExe(), name));
+    ::SetWindowTextW(form_->edtArguments->Handle(), L"noclose");
+    form_->spnStopWait->SetValue(1);
+    Click(form_->chkAsAdmin);
+    TfrmLog* log = AppData->frmLog();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const size_t historyBefore = History().size();
+        auto notes = [&] {
+            const std::wstring text = log->Log->LinesText();
+            int count = 0;
+            for (size_t at = 0; (at = text.find(L"Stop ends its own process alone", at)) != std::wstring::npos; ++at) ++count;
+            return count;
+        };
+        const int notesBefore = notes();
+        Click(form_->btnRunNow);
+        WaitForPrompt();
+        ASSERT_TRUE(PumpUntil([&] { return CountProcessesNamed(name) == 1; }, 3000));
+        Click(form_->Button1);
+        ASSERT_TRUE(PumpUntil([&] { return CountProcessesNamed(name) == 0; }, 4000));
+        ASSERT_TRUE(PumpUntil([&] {
+            const auto records = HistoryRecordsSince(historyBefore);
+            return std::any_of(records.begin(), records.end(), [](const auto& r) { return r.first == L"Stopped"; });
+        }, 2000));
+        EXPECT_EQ(notes() - notesBefore, round == 0 ? 1 : 0);
+    }
+}
+
 // The tray icon's right-click menu: "Show Vivorin" first and default, each program with "Run now"
 // and "Stop" as they apply and its state, then "Exit"; its picks act on their program.
 TEST_F(MainFormTest, TheTrayMenuListsEachProgramAndActsOnIt)

@@ -816,4 +816,33 @@ TEST_F(Vivorin, AProgramAddedInTheWindowIsWatchedAndSaved)
     }
     KillAllNamed(kWatched);
 }
+// "Kill program" stops the running program: it is gone and not started again within three
+// Delays; "Run now" starts it again. Closing Vivorin then leaves it running.
+TEST_F(Vivorin, KillProgramStopsItUntilRunNowAndClosingVivorinLeavesItRunning)
+{
+    TScratchFolder scratch(L"vivorin_e2e_stop");
+    const std::wstring target = scratch.CopyTarget(kWatched);
+    KillAllNamed(kWatched);
+    {
+        VivorinProcess vivorin;
+        ASSERT_NE(vivorin.Main(), nullptr);
+        WatchWithRestart(vivorin, target, L"1");
+        ASSERT_TRUE(PumpUntil([] { return CountProcessesNamed(kWatched) == 1; }, 5000)) << "not started";
+        HWND kill = ChildWithText(vivorin.Main(), L"Kill program");
+        ASSERT_TRUE(PumpUntil([&] { return ::IsWindowEnabled(kill) != FALSE; }, 3000));
+        vivorin.Click(L"Kill program");
+        // The quiet target has no window: it is ended after the Stop wait of 5 s.
+        ASSERT_TRUE(PumpUntil([] { return CountProcessesNamed(kWatched) == 0; }, 8000)) << "not stopped";
+        PumpFor(3500);
+        EXPECT_EQ(CountProcessesNamed(kWatched), 0) << "started again while stopped";
+        vivorin.Click(L"Run now");
+        EXPECT_TRUE(PumpUntil([] { return CountProcessesNamed(kWatched) == 1; }, 5000)) << "Run now did not start it";
+    }
+    PumpFor(500);
+    EXPECT_EQ(CountProcessesNamed(kWatched), 1) << "closing Vivorin ended the program";
+    KillAllNamed(kWatched);
+    const std::vector<std::wstring> stopped = HistoryDetails(L"Stopped");
+    ASSERT_EQ(stopped.size(), 1u);
+    EXPECT_EQ(stopped[0], L"ended after 5 s, 1 process ended");
+}
 }  // namespace
