@@ -20,10 +20,9 @@ std::wstring Tail(const std::wstring& text, std::size_t count)
     if (count > 0 && count < text.size() && LowSurrogate(text[text.size() - count])) --count;
     return text.substr(text.size() - count);
 }
+}  // namespace
 
-// `text` in at most `room` units, its middle given up for an ellipsis; the end keeps a third,
-// enough for an extension.
-std::wstring Shortened(const std::wstring& text, std::size_t room)
+std::wstring ShortenedInMiddle(const std::wstring& text, std::size_t room)
 {
     if (text.size() <= room) return text;
     if (room == 0) return {};
@@ -31,7 +30,6 @@ std::wstring Shortened(const std::wstring& text, std::size_t room)
     const std::size_t tail = keep / 3;
     return Head(text, keep - tail) + kEllipsis + Tail(text, tail);
 }
-}  // namespace
 
 std::wstring TrayTipText(const std::wstring& fileName, const std::wstring& state)
 {
@@ -43,5 +41,5 @@ std::wstring TrayTipText(const std::wstring& fileName, const std::wstring& state
         const std::size_t room = kTrayTipChars - fixed - 2;
         return prefix + kEllipsis + separator + Head(state, room) + kEllipsis;
     }
-    return prefix + Shortened(fileName, kTrayTipChars - fixed - state.size()) + separator + state;
+    return prefix + ShortenedInMiddle(fileName, kTrayTipChars - fixed - state.size()) + separator + state;
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The tray icon's tip: which program is watched and how it stands. Free of <windows.h>.
+// The tray icon's tip: which program is watched and how it stands, and the shortening of a long
+// file name for it and the notifications. Free of <windows.h>.
 #include <cstddef>
 #include <string>
 
@@ -10,3 +11,7 @@ inline constexpr std::size_t kTrayTipChars = 127;
 // a file name too long for the rest loses its middle to an ellipsis, so its start and its
 // extension stay. A cut never parts a surrogate pair.
 std::wstring TrayTipText(const std::wstring& fileName, const std::wstring& state);
+
+// `text` in at most `room` units: a longer one gives up its middle for an ellipsis and keeps its
+// start and, in a third of the room, its end (enough for an extension). Never parts a surrogate pair.
+std::wstring ShortenedInMiddle(const std::wstring& text, std::size_t room);

@@ -10,6 +10,21 @@
 namespace {
 const wchar_t kTrayClass[] = L"VivorinTrayIcon";
 constexpr UINT kIconId = 1;
+constexpr UINT_PTR kBalloonHoldTimer = 1;
+
+// `text` into a fixed field of `size` units with its NUL: a longer text is cut before the last
+// whole character that fits and ends with an ellipsis.
+template <size_t size>
+void CopyCut(wchar_t (&field)[size], const std::wstring& text)
+{
+    std::wstring cut = text;
+    if (cut.size() > size - 1) {
+        size_t keep = size - 2;
+        if (cut[keep - 1] >= 0xD800 && cut[keep - 1] <= 0xDBFF) --keep;  // not half a surrogate pair
+        cut = cut.substr(0, keep) + L'\u2026';
+    }
+    lstrcpynW(field, cut.c_str(), static_cast<int>(size));
+}
 }
 
 TCoolTrayIcon::TCoolTrayIcon(TComponent* AOwner)
@@ -63,6 +78,7 @@ bool TCoolTrayIcon::ShowIcon()
     NOTIFYICONDATAW data = IconData();
     // Marked visible even when the shell is not there yet: "TaskbarCreated" adds it later.
     iconVisible_ = true;
+    EndBalloonHold();
     return ModalHooks().ShellNotifyIcon(NIM_ADD, data) || ModalHooks().ShellNotifyIcon(NIM_MODIFY, data);
 }
 
@@ -70,6 +86,7 @@ bool TCoolTrayIcon::HideIcon()
 {
     if (!iconVisible_) return true;
     iconVisible_ = false;
+    EndBalloonHold();
     NOTIFYICONDATAW data = IconData();
     return ModalHooks().ShellNotifyIcon(NIM_DELETE, data) != FALSE;
 }
@@ -113,6 +130,7 @@ void TCoolTrayIcon::ShowPopupMenu()
 bool TCoolTrayIcon::HandleMessage(TMessage& msg)
 {
     msg.Result = 0;
+    if (msg.Msg == CallbackMessage && BalloonReport(LOWORD(msg.LParam))) return true;
     if (msg.Msg == CallbackMessage) {
         switch (LOWORD(msg.LParam)) {
         case WM_LBUTTONUP:
@@ -133,6 +151,11 @@ bool TCoolTrayIcon::HandleMessage(TMessage& msg)
         }
         return true;
     }
+    if (msg.Msg == WM_TIMER && msg.WParam == kBalloonHoldTimer) {
+        if (iconForBalloon_) HideIcon();
+        EndBalloonHold();  // one-shot
+        return true;
+    }
     if (msg.Msg == taskbarCreated_ && taskbarCreated_ != 0) {
         if (iconVisible_) {
             NOTIFYICONDATAW data = IconData();
@@ -141,4 +164,84 @@ bool TCoolTrayIcon::HandleMessage(TMessage& msg)
         return true;
     }
     return false;
+}
+
+bool TCoolTrayIcon::ShowBalloon(const std::wstring& title, const std::wstring& text)
+{
+    // An empty text would take a shown balloon away instead.
+    if (text.empty()) return false;
+    if (!balloonIcon_) balloonIcon_ = LoadProgramIcon(ResMainIcon, SystemMetricForDpi(SM_CXICON, SystemDpi()));
+    NOTIFYICONDATAW data = IconData();
+    data.uFlags |= NIF_INFO;
+    CopyCut(data.szInfoTitle, title);
+    CopyCut(data.szInfo, text);
+    data.dwInfoFlags = NIIF_INFO | NIIF_RESPECT_QUIET_TIME;
+    if (balloonIcon_) {
+        data.dwInfoFlags = NIIF_USER | NIIF_LARGE_ICON | NIIF_RESPECT_QUIET_TIME;
+        data.hBalloonIcon = balloonIcon_.get();
+    }
+    if (iconVisible_) {
+        if (!ModalHooks().ShellNotifyIcon(NIM_MODIFY, data)) return false;
+    } else {
+        // The shell shows no balloon without its icon, and drops it when the icon goes.
+        if (!ModalHooks().ShellNotifyIcon(NIM_ADD, data) && !ModalHooks().ShellNotifyIcon(NIM_MODIFY, data))
+            return false;
+        iconVisible_ = true;
+        iconForBalloon_ = true;
+    }
+    if (iconForBalloon_) {
+        ++balloonsOut_;
+        ::SetTimer(window_.Handle(), kBalloonHoldTimer, BalloonHoldMilliseconds, nullptr);
+    }
+    return true;
+}
+
+bool TCoolTrayIcon::BalloonReport(UINT report)
+{
+    switch (report) {
+    case NIN_BALLOONUSERCLICK:
+        BalloonGone();
+        if (OnBalloonClick) OnBalloonClick(this);
+        return true;
+    case NIN_BALLOONTIMEOUT:
+    case NIN_BALLOONHIDE:  // gone otherwise than by its time or a click
+        BalloonGone();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TCoolTrayIcon::BalloonGone()
+{
+    if (!iconForBalloon_) return;
+    // Whether the shell reports a balloon that a newer one replaced differs between versions:
+    // every report counts one off, and the hold timer ends the rest.
+    if (balloonsOut_ > 0) --balloonsOut_;
+    if (balloonsOut_ == 0) HideIcon();
+}
+
+void TCoolTrayIcon::EndBalloonHold()
+{
+    if (window_.Handle()) ::KillTimer(window_.Handle(), kBalloonHoldTimer);
+    iconForBalloon_ = false;
+    balloonsOut_ = 0;
+}
+
+bool TCoolTrayIcon::NotificationsWelcome()
+{
+    QUERY_USER_NOTIFICATION_STATE state = QUNS_ACCEPTS_NOTIFICATIONS;
+    if (FAILED(ModalHooks().QueryUserNotificationState(state))) return true;
+    switch (state) {
+    case QUNS_NOT_PRESENT:              // locked, screen saver, another user's session
+    case QUNS_BUSY:                     // a full-screen program
+    case QUNS_RUNNING_D3D_FULL_SCREEN:
+    case QUNS_PRESENTATION_MODE:
+    case QUNS_QUIET_TIME:
+        return false;
+    default:
+        // QUNS_APP (a Store app in front) and states added later: the shell decides itself, as
+        // NIIF_RESPECT_QUIET_TIME asks it to.
+        return true;
+    }
 }

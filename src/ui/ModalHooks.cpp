@@ -66,6 +66,9 @@ TModalHooks DefaultModalHooks()
     hooks.ShellExecuteEx = [](SHELLEXECUTEINFOW& info) { return ::ShellExecuteExW(&info); };
     hooks.ShellFileOperation = [](SHFILEOPSTRUCTW& operation) { return ::SHFileOperationW(&operation); };
     hooks.ShellNotifyIcon = [](DWORD message, NOTIFYICONDATAW& data) { return ::Shell_NotifyIconW(message, &data); };
+    hooks.QueryUserNotificationState = [](QUERY_USER_NOTIFICATION_STATE& state) {
+        return ::SHQueryUserNotificationState(&state);
+    };
     hooks.GetOpenFileName = [](OPENFILENAMEW& dialog) { return ::GetOpenFileNameW(&dialog); };
     hooks.GetSaveFileName = [](OPENFILENAMEW& dialog) { return ::GetSaveFileNameW(&dialog); };
     hooks.ChooseColor = [](CHOOSECOLORW& dialog) { return ::ChooseColorW(&dialog); };

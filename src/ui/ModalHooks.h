@@ -1,7 +1,8 @@
 #pragma once
 // The one seam of the program: everything that blocks on the user or makes a sound goes
 // through these hooks, so a test installs a recorder instead of waiting for a click. So do
-// the shell calls whose effect no test could see (the recycle bin, the notification area).
+// the shell calls whose effect no test could see (the recycle bin, the notification area and
+// the shell's quiet state).
 // The defaults call Windows.
 #include <windows.h>
 #include <commdlg.h>
@@ -33,6 +34,9 @@ struct TModalHooks {
     std::function<int(SHFILEOPSTRUCTW& operation)> ShellFileOperation;
     // Shell_NotifyIconW: adds, changes or removes an icon in the notification area.
     std::function<BOOL(DWORD message, NOTIFYICONDATAW& data)> ShellNotifyIcon;
+    // SHQueryUserNotificationState: whether the user may be shown a notification now (not while
+    // the session is locked or a full-screen program runs).
+    std::function<HRESULT(QUERY_USER_NOTIFICATION_STATE& state)> QueryUserNotificationState;
     // The common dialogs; each returns TRUE when the user chose something.
     std::function<BOOL(OPENFILENAMEW& dialog)> GetOpenFileName;
     std::function<BOOL(OPENFILENAMEW& dialog)> GetSaveFileName;

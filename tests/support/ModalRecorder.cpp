@@ -99,8 +99,14 @@ TModalRecorder::TModalRecorder()
               return 0;
           };
           hooks.ShellNotifyIcon = [this](DWORD message, NOTIFYICONDATAW& data) -> BOOL {
-              NotifyIcons.push_back({message, data.hWnd, data.uID, data.uFlags, data.uCallbackMessage});
+              NotifyIcons.push_back({message, data.hWnd, data.uID, data.uFlags, data.uCallbackMessage, data.hIcon,
+                                     data.szTip, data.szInfoTitle, data.szInfo, data.dwInfoFlags, data.hBalloonIcon});
               return TRUE;
+          };
+          hooks.QueryUserNotificationState = [this](QUERY_USER_NOTIFICATION_STATE& state) {
+              ++NotificationStateQueries;
+              state = NotificationState;
+              return NotificationStateResult;
           };
           hooks.GetOpenFileName = [this](OPENFILENAMEW& dialog) { return AnswerFileDialog(false, dialog); };
           hooks.GetSaveFileName = [this](OPENFILENAMEW& dialog) { return AnswerFileDialog(true, dialog); };

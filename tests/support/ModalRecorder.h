@@ -1,6 +1,6 @@
 #pragma once
 // Installs recording hooks in place of message boxes, tones, the elevation prompt, the
-// shell's file operations and notification-area icons and the common dialogs for its
+// shell's file operations, notification-area icons and quiet state and the common dialogs for its
 // lifetime, keeps what they were given and answers as a test tells it.
 #include <windows.h>
 #include <functional>
@@ -39,6 +39,13 @@ struct TRecordedNotifyIcon {
     UINT Id;
     UINT Flags;
     UINT CallbackMessage;
+    HICON Icon;
+    std::wstring Tip;
+    // The balloon, with NIF_INFO in Flags.
+    std::wstring InfoTitle;
+    std::wstring Info;
+    DWORD InfoFlags;  // NIIF_...
+    HICON BalloonIcon;
 };
 
 struct TRecordedFileDialog {
@@ -96,6 +103,10 @@ public:
     std::vector<TRecordedShellExecute> ShellCalls;
     std::vector<TRecordedFileOperation> FileOperations;  // each reported as done
     std::vector<TRecordedNotifyIcon> NotifyIcons;        // each reported as done
+    // What the shell's quiet state answers, and how often it was asked.
+    QUERY_USER_NOTIFICATION_STATE NotificationState = QUNS_ACCEPTS_NOTIFICATIONS;
+    HRESULT NotificationStateResult = S_OK;
+    int NotificationStateQueries = 0;
     bool ElevationAccepted = false;  // what the recorded elevation prompt answers
     // An accepted prompt that asks for the process starts the program for real and hands back
     // its handle (the recorder may then be called from the thread that waits for the prompt).
