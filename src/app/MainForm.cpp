@@ -292,6 +292,27 @@ TfrmTester::TfrmTester(TComponent* AOwner) : TForm(AOwner)
                                 L"An end with exit code 0 that Vivorin did not cause is not answered with a start");
     chkCleanExit->OnClick = [this](TObject*) { FieldChanged(); };
 
+    spnMemLimit = new TZelmoSpinEditSplit(this);
+    spnMemLimit->SetName(L"spnMemLimit");
+    spnMemLimit->SetParent(this);
+    spnMemLimit->SetBounds(12, 226 + kShift, 190, 23);
+    spnMemLimit->SetCaption1(L"Restart above");
+    spnMemLimit->SetCaption2(L"MB");
+    spnMemLimit->SetHint(L"Stop and start the program when its private memory stays above this at 3 checks; 0: no limit");
+    spnMemLimit->Spin()->SetWidth(70);
+    spnMemLimit->Spin()->SetAlign(alLeft);
+    spnMemLimit->Spin()->SetMinValue(0);
+    spnMemLimit->Spin()->SetMaxValue(1000000);
+    spnMemLimit->SetValue(0);
+    spnMemLimit->Spin()->OnChange = [this](TObject*) {
+        FMemLimit = spnMemLimit->Value();
+        FieldChanged();
+    };
+    chkNotify = makeCheckBox(this, L"chkNotify", 280, 69 + 128 + kOptionRowsHeight + 6 + kShift, 90, L"Notify me",
+                             L"A notification when the program is restarted, backs off, freezes, goes over its memory "
+                             L"limit or fails to start");
+    chkNotify->OnClick = [this](TObject*) { FieldChanged(); };
+
     Selected().SetSettings(FieldSettings());
     lvPrograms->AddRow({});
     ShowRow(0);
@@ -372,6 +393,8 @@ TProgramWatch& TfrmTester::AddProgram(const TProgramSettings& settings)
     TProgramWatch& program = *added;
     program.OnStartFailed = [] { AppData->Restore(); };
     program.OwnerWindow = [this] { return Handle(); };
+    program.OnNotify = [this](const std::wstring& text) { TrayIcon->ShowBalloon(kNoticeTitle, text); };
+    program.NotificationsWelcome = [] { return TCoolTrayIcon::NotificationsWelcome(); };
     Programs.push_back(std::move(added));
     program.SetSettings(settings);
     program.OnChanged = [this, &program] { ProgramChanged(program); };
@@ -432,6 +455,8 @@ TProgramSettings TfrmTester::FieldSettings() const
     settings.Hung = chkHung->Checked();
     settings.StopWait = FStopWait;
     settings.CleanExit = chkCleanExit->Checked();
+    settings.MemLimit = FMemLimit;
+    settings.Notify = chkNotify->Checked();
     return settings;
 }
 
@@ -451,6 +476,9 @@ void TfrmTester::ShowFields(const TProgramSettings& settings)
     spnStopWait->SetValue(settings.StopWait);
     FStopWait = settings.StopWait;
     chkCleanExit->SetChecked(settings.CleanExit);
+    spnMemLimit->SetValue(settings.MemLimit);
+    FMemLimit = settings.MemLimit;
+    chkNotify->SetChecked(settings.Notify);
 }
 
 void TfrmTester::FieldChanged()

@@ -55,6 +55,9 @@ public:
     // Below them: the Stop wait, and leaving a program closed that exits normally.
     TZelmoSpinEditSplit* spnStopWait = nullptr;
     TZelmoCheckBox* chkCleanExit = nullptr;
+    // The memory limit below the Stop wait, and notifications beside the row above.
+    TZelmoSpinEditSplit* spnMemLimit = nullptr;
+    TZelmoCheckBox* chkNotify = nullptr;
 
     // Above the "Program path" box: the watched programs, one row each, and Add and Remove.
     TPanel* pnlPrograms = nullptr;
@@ -109,6 +112,7 @@ private:
     // The Delay as last reported by its field, which reports only values inside its limits.
     int FDelay = 10;
     int FStopWait = 5;
+    int FMemLimit = 0;
     // The fields are being filled from a program: their events change nothing.
     bool FShowingFields = false;
     // The tray menu's items of the last showing; freed when it is built anew.

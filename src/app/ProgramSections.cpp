@@ -32,6 +32,8 @@ void WriteProgram(TIniFile& file, const std::wstring& section, const TProgramSet
     WriteBox(file, section, L"chkHung", settings.Hung);
     file.WriteInteger(section, L"spnStopWait", settings.StopWait);
     WriteBox(file, section, L"chkCleanExit", settings.CleanExit);
+    file.WriteInteger(section, L"spnMemLimit", settings.MemLimit);
+    WriteBox(file, section, L"chkNotify", settings.Notify);
 }
 
 TProgramSettings ReadProgram(const TIniFile& file, const std::wstring& section)
@@ -52,6 +54,9 @@ TProgramSettings ReadProgram(const TIniFile& file, const std::wstring& section)
     settings.StopWait = file.ReadInteger(section, L"spnStopWait", defaults.StopWait);
     if (settings.StopWait < 1 || settings.StopWait > 300) settings.StopWait = defaults.StopWait;
     settings.CleanExit = ReadBox(file, section, L"chkCleanExit", defaults.CleanExit);
+    settings.MemLimit = file.ReadInteger(section, L"spnMemLimit", defaults.MemLimit);
+    if (settings.MemLimit < 0 || settings.MemLimit > 1000000) settings.MemLimit = defaults.MemLimit;
+    settings.Notify = ReadBox(file, section, L"chkNotify", defaults.Notify);
     return settings;
 }
 

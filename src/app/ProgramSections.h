@@ -11,8 +11,8 @@
 std::wstring ProgramSection(int number);
 
 // One program's keys, in the order written: Path, edtArguments, pathStartIn, spnDelay,
-// chkAutoStart, chkRestart, chkAsAdmin, chkBackoff, chkHung, spnStopWait, chkCleanExit. A missing
-// key reads its default.
+// chkAutoStart, chkRestart, chkAsAdmin, chkBackoff, chkHung, spnStopWait, chkCleanExit,
+// spnMemLimit, chkNotify. A missing key reads its default.
 void WriteProgram(TIniFile& file, const std::wstring& section, const TProgramSettings& settings);
 TProgramSettings ReadProgram(const TIniFile& file, const std::wstring& section);
 

@@ -14,6 +14,8 @@ struct TProgramSettings {
     bool Hung = false;
     int StopWait = 5;        // seconds a stopped program has to close before it is ended
     bool CleanExit = false;  // an end with exit code 0 that Vivorin did not cause holds it
+    int MemLimit = 0;        // MB of private memory over which it is restarted; 0: no limit
+    bool Notify = false;     // notifications from the tray icon for what happens to it
 
     bool operator==(const TProgramSettings&) const = default;
 };

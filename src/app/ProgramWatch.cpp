@@ -1,5 +1,8 @@
 #include "app/ProgramWatch.h"
+#include <algorithm>
+#include "app/MemoryRules.h"
 #include "app/ProcessMatch.h"
+#include "app/ProcessMemory.h"
 #include "app/ProcessExec.h"
 #include "frame/AppData.h"
 #include "io/SystemError.h"
@@ -15,6 +18,9 @@ TProgramWatch::TProgramWatch(const std::wstring& historyPath) : watch_(historyPa
     timer_->OnTimer = [this](TObject*) { Tick(); };
     watch_.OnProcessEnded = [this](const TProcessEnd& end) { ProcessEnded(end); };
     watch_.OnStartDone = [this](bool started) { StartDone(started); };
+    noticeTimer_ = std::make_unique<TTimer>(nullptr);
+    noticeTimer_->SetEnabled(false);
+    noticeTimer_->OnTimer = [this](TObject*) { NoticeTimerTimer(); };
 }
 
 void TProgramWatch::SetSettings(const TProgramSettings& settings)
@@ -27,6 +33,12 @@ void TProgramWatch::SetSettings(const TProgramSettings& settings)
     }
     if (settings.Restart && !before.Restart) heldState_.clear();
     if (!settings.Hung) watch_.ForgetHung();
+    if (!settings.Notify) {
+        // What was held back for a notification is in the history; nothing more is shown.
+        notices_.Held = {};
+        noticeTimer_->SetEnabled(false);
+    }
+    if (settings.MemLimit != before.MemLimit) overLimitInRow_ = 0;
     const long long milliseconds = static_cast<long long>(settings.Delay) * 1000;
     if (milliseconds > 0x7FFFFFFFLL || milliseconds < 0) throw EIntOverflow();
     // A new period only when the Delay really changed: other settings leave the next check alone.
@@ -57,8 +69,9 @@ void TProgramWatch::Tick()
         running_ = watch_.IsRunning(path);
         if (!running_) StartProgram(false);
     } else if (settings_.Restart) {
-        if (settings_.Hung) watch_.CheckHung(path);
+        if (settings_.Hung && watch_.CheckHung(path) > 0) Notice(TNoticeKind::FrozenEnded);
         running_ = watch_.IsRunning(path);
+        if (running_ && settings_.MemLimit > 0) CheckMemory();
         if (!running_) {
             // Half a tick of slack: a timer never fires exactly on time.
             const double delay = settings_.Delay;
@@ -126,7 +139,72 @@ void TProgramWatch::StopDone(const TStopOutcome& outcome)
         AppData->LogWarn(std::wstring(ExeFileNamePart(path)) + L" - " + kStopProcessOnlyNote);
     }
     running_ = watch_.IsRunning(path);
+    if (memoryRestart_) {
+        // Over its memory limit: started again at once, whatever the back-off says.
+        memoryRestart_ = false;
+        heldState_.clear();
+        StartProgram(true);
+        return;
+    }
     Changed();
+}
+
+void TProgramWatch::CheckMemory()
+{
+    if (Stopping()) return;
+    HANDLE process = nullptr;
+    std::shared_ptr<TProcessJob> job;
+    std::optional<std::uint64_t> bytes;
+    // One call for the process (or one per process of its job), never a walk of all processes.
+    if (watch_.LiveStart(settings_.Path, process, job)) {
+        std::uint64_t read = 0;
+        if (job) {
+            const TJobMemory memory = job->Memory();
+            if (memory.Processes > 0) bytes = memory.PrivateBytes;
+        } else if (ReadPrivateBytes(process, read)) {
+            bytes = read;
+        }
+    }
+    if (bytes) lastMemory_ = *bytes;
+    overLimitInRow_ = CountOverLimit(overLimitInRow_, bytes, settings_.MemLimit);
+    if (!MemoryRestartDue(overLimitInRow_) || !lastMemory_) return;
+    watch_.Record(lvWarnings, L"Memory limit", settings_.Path, MemoryLimitDetail(*lastMemory_, settings_.MemLimit));
+    overLimitInRow_ = 0;
+    Notice(TNoticeKind::MemoryRestarted);
+    // A graceful stop, then a start as soon as it is over.
+    memoryRestart_ = Stop();
+}
+
+void TProgramWatch::Notice(TNoticeKind kind)
+{
+    if (!settings_.Notify) return;
+    const bool welcome = !NotificationsWelcome || NotificationsWelcome();
+    if (const auto counts = AddNotice(notices_, kind, TWatch::Clock(), welcome)) ShowNotice(*counts);
+    // What is held waits for its minute: a one-shot timer, no polling.
+    if (const auto due = NextNoticeDue(notices_)) {
+        const double wait = std::max(0.1, *due - TWatch::Clock());
+        noticeTimer_->SetInterval(static_cast<unsigned>(wait * 1000));
+        noticeTimer_->Restart();
+    } else {
+        noticeTimer_->SetEnabled(false);
+    }
+}
+
+void TProgramWatch::NoticeTimerTimer()
+{
+    noticeTimer_->SetEnabled(false);
+    const bool welcome = !NotificationsWelcome || NotificationsWelcome();
+    if (const auto counts = NoticeDue(notices_, TWatch::Clock(), welcome)) ShowNotice(*counts);
+    if (const auto due = NextNoticeDue(notices_)) {
+        noticeTimer_->SetInterval(static_cast<unsigned>(std::max(0.1, *due - TWatch::Clock()) * 1000));
+        noticeTimer_->Restart();
+    }
+}
+
+void TProgramWatch::ShowNotice(const TNoticeCounts& counts)
+{
+    const std::wstring text = NoticeText(std::wstring(ExeFileNamePart(settings_.Path)), counts);
+    if (OnNotify && !text.empty()) OnNotify(text);
 }
 
 bool TProgramWatch::RefreshRunning()
@@ -148,6 +226,9 @@ void TProgramWatch::StartProgram(bool restart)
 {
     caption_ = TimeToString(true, Now()) + L" - Starting program";
     backoffText_.clear();
+    // A new process: its memory is counted afresh.
+    overLimitInRow_ = 0;
+    lastMemory_.reset();
     const TStartRequest request{settings_.Path, settings_.Arguments, settings_.StartIn, settings_.AsAdmin};
     // The elevation prompt may stay up for long: no tick until it is answered.
     const bool timerWasOn = timer_->Enabled();
@@ -160,10 +241,14 @@ void TProgramWatch::StartProgram(bool restart)
         return;
     }
     timer_->SetEnabled(timerWasOn);
-    if (outcome == TStartOutcome::Started && restart) ++restarts_;
+    if (outcome == TStartOutcome::Started && restart) {
+        ++restarts_;
+        Notice(TNoticeKind::Restarted);
+    }
     running_ = outcome == TStartOutcome::Started;
     lastStartFailed_ = !running_;
     if (!running_) {
+        Notice(TNoticeKind::StartFailed);
         if (OnStartFailed) OnStartFailed();
         ErrorBeep();
         // Every failure counts as a quick start: it may be the one that begins a back-off.
@@ -176,10 +261,14 @@ void TProgramWatch::StartProgram(bool restart)
 
 void TProgramWatch::StartDone(bool started)
 {
-    if (started && restartPending_) ++restarts_;
+    if (started && restartPending_) {
+        ++restarts_;
+        Notice(TNoticeKind::Restarted);
+    }
     running_ = started;
     lastStartFailed_ = !started;
     if (!started) {
+        Notice(TNoticeKind::StartFailed);
         if (OnStartFailed) OnStartFailed();
         ErrorBeep();
         if (settings_.Restart) RecordBackoffIfHeld();
@@ -218,7 +307,10 @@ void TProgramWatch::RecordBackoffIfHeld()
     const TNextStart next = DecideCheckStart(watch_.History(), TWatch::Clock(), settings_.Delay, settings_.Backoff,
                                              0, watch_.Spans);
     // Only a start that is really held is shown as waiting.
-    if (next.BackingOff && !next.Now) ShowBackoff(next.WaitSeconds, true);
+    if (!next.BackingOff || next.Now) return;
+    ShowBackoff(next.WaitSeconds, true);
+    // The back-off begins with this quick start.
+    if (watch_.History().QuickInRow == kQuickStartsBeforeBackoff) Notice(TNoticeKind::BackoffBegan);
 }
 
 void TProgramWatch::ShowBackoff(double waitSeconds, bool record)
@@ -247,7 +339,12 @@ std::wstring TProgramWatch::StateText() const
 std::wstring TProgramWatch::RowStateText() const
 {
     TDateTime since = 0;
-    if (running_) return watch_.RunningSince(settings_.Path, since) ? L"running since " + TimeToString(false, since) : L"running";
+    if (running_) {
+        std::wstring state =
+            watch_.RunningSince(settings_.Path, since) ? L"running since " + TimeToString(false, since) : L"running";
+        if (lastMemory_ && settings_.MemLimit > 0) state += L", " + MemoryFigureText(*lastMemory_);
+        return state;
+    }
     if (Held()) return heldState_;
     if (!settings_.StartAtBoot && !settings_.Restart) return L"not watched";
     if (!backoffText_.empty()) return backoffText_.substr(backoffText_.find(L"next start"));

@@ -6,7 +6,9 @@
 #include <windows.h>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include "app/NotifyRules.h"
 #include "app/ProgramSettings.h"
 #include "app/StopSequence.h"
 #include "app/Watch.h"
@@ -60,6 +62,11 @@ public:
     std::function<void()> OnStartFailed;
     // The window an elevation prompt belongs to, so it comes up in front of it.
     std::function<HWND()> OwnerWindow;
+    // With "Notify me": shows a notification's text (the tray icon's balloon), and tells whether
+    // the shell takes notifications now (not while the session is locked or a program runs full
+    // screen).
+    std::function<void(const std::wstring& text)> OnNotify;
+    std::function<bool()> NotificationsWelcome;
 
     TWatch& Watch() { return watch_; }
     TTimer& Timer() { return *timer_; }
@@ -78,6 +85,13 @@ private:
     void Changed();
     void Hold(const std::wstring& state);
     void StopDone(const TStopOutcome& outcome);
+    // At a check of a running program with a memory limit: reads its memory, and after
+    // kMemoryChecksInRow readings over the limit stops it and starts it again.
+    void CheckMemory();
+    // Something the user would want to know happened: shown now or summed into the next.
+    void Notice(TNoticeKind kind);
+    void ShowNotice(const TNoticeCounts& counts);
+    void NoticeTimerTimer();
 
     TProgramSettings settings_;
     TWatch watch_;
@@ -90,6 +104,11 @@ private:
     bool lastStartFailed_ = false;
     std::wstring heldState_;  // the row's state while held: "stopped", "closed normally"
     std::unique_ptr<TStopSequence> stop_;
+    bool memoryRestart_ = false;  // the stop under way is a memory restart: a start follows
+    int overLimitInRow_ = 0;
+    std::optional<unsigned long long> lastMemory_;  // the last figure read, for the row
+    TNoticeState notices_;
+    std::unique_ptr<TTimer> noticeTimer_;  // one shot, when a held notification is due
     bool processOnlyNoted_ = false;  // the log was told once that an elevated tree cannot be ended
     std::wstring caption_;
     std::wstring backoffText_;

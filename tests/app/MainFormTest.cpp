@@ -95,6 +95,9 @@ protected:
         form_->chkBackoff->SetChecked(true);
         form_->chkHung->SetChecked(false);
         form_->chkCleanExit->SetChecked(false);
+        form_->chkNotify->SetChecked(false);
+        form_->spnMemLimit->SetValue(0);
+        form_->spnStopWait->SetValue(5);
         form_->spnDelay->SetValue(10);
         form_->Selected().Timer().SetEnabled(true);
         form_->Selected().Watch().EndBackoff();
@@ -246,6 +249,8 @@ TEST_F(MainFormTest, ControlsSitWhereTheyWereDesigned)
         {form_->chkAsAdmin, 12, 296, kAuto, 17},   // 79
         {form_->spnStopWait, 12, 365, kAuto, 23},
         {form_->chkCleanExit, 12, 417, kAuto, 17},
+        {form_->spnMemLimit, 12, 390, kAuto, 23},
+        {form_->chkNotify, 280, 417, kAuto, 17},
     };
     for (const TPlace& p : places) {
         SCOPED_TRACE(std::string(p.Control->Name().begin(), p.Control->Name().end()));
@@ -874,6 +879,8 @@ TEST_F(MainFormTest, SettingsFromBeforeTheNewOptionsLoadWithTheirDefaults)
     EXPECT_FALSE(fresh->chkHung->Checked());
     EXPECT_EQ(fresh->spnStopWait->Value(), 5);
     EXPECT_FALSE(fresh->chkCleanExit->Checked());
+    EXPECT_EQ(fresh->spnMemLimit->Value(), 0);
+    EXPECT_FALSE(fresh->chkNotify->Checked());
     EXPECT_EQ(fresh->edtArguments->Text(), L"");
     EXPECT_EQ(fresh->pathStartIn->Path(), L"");
     fresh.reset();
@@ -1145,6 +1152,81 @@ TEST_F(MainFormTest, TheTrayMenuListsEachProgramAndActsOnIt)
     KillAllNamed(L"vivorin_tray_second.exe");
 }
 
+// "Restart above N MB": a program over the limit at 3 checks in a row is stopped and started
+// again, with the figure in the history; under the limit it is left alone; the row shows the
+// last figure read.
+TEST_F(MainFormTest, AProgramOverItsMemoryLimitAtThreeChecksIsRestarted)
+{
+    const wchar_t name[] = L"vivorin_leaking.exe";
+    form_->Path->SetPath(scratch_->CopyProgram(ProbeExe(), name));
+    ::SetWindowTextW(form_->edtArguments->Handle(), L"alloc=60 window");
+    form_->spnStopWait->SetValue(1);
+    Click(form_->chkRestart);
+    form_->spnMemLimit->SetValue(500);
+    Tick();
+    ASSERT_TRUE(PumpUntil([&] { return CountProcessesNamed(name) == 1; }, 5000));
+    PumpFor(300);  // its memory is taken
+    const unsigned long first = ProcessIdsNamed(name)[0];
+    for (int check = 0; check < 4; ++check) Tick();
+    EXPECT_EQ(ProcessIdsNamed(name), std::vector<unsigned long>{first}) << "restarted under its limit";
+    const std::wstring row = form_->lvPrograms->Cell(0, 1);
+    EXPECT_NE(row.find(L", 6"), std::wstring::npos) << "no figure: " << ::testing::PrintToString(row);
+    EXPECT_NE(row.find(L" MB"), std::wstring::npos) << ::testing::PrintToString(row);
+
+    const size_t historyBefore = History().size();
+    form_->spnMemLimit->SetValue(50);
+    Tick();
+    Tick();
+    PumpFor(200);
+    EXPECT_EQ(ProcessIdsNamed(name), std::vector<unsigned long>{first}) << "restarted at 2 checks";
+    Tick();
+    ASSERT_TRUE(PumpUntil([&] {
+        const auto ids = ProcessIdsNamed(name);
+        return ids.size() == 1 && ids[0] != first;
+    }, 5000)) << "not restarted at the third check";
+    const auto records = HistoryRecordsSince(historyBefore);
+    const auto limit = std::find_if(records.begin(), records.end(), [](const auto& r) { return r.first == L"Memory limit"; });
+    ASSERT_NE(limit, records.end());
+    EXPECT_TRUE(std::regex_match(limit->second, std::wregex(LR"(6\d MB over 50 MB at 3 checks)")))
+        << ::testing::PrintToString(limit->second);
+    EXPECT_TRUE(std::any_of(records.begin(), records.end(), [](const auto& r) { return r.first == L"Stopped"; }));
+    KillAllNamed(name);
+}
+
+// "Notify me": a balloon from the tray icon for what the user would want to know, at most one a
+// minute per program; none while the shell is quiet, none with the option unticked.
+TEST_F(MainFormTest, NotificationsComeOneAMinuteOnlyWhenAskedFor)
+{
+    TModalRecorder recorder;
+    auto balloons = [&] {
+        std::vector<std::wstring> texts;
+        for (const auto& icon : recorder.NotifyIcons)
+            if ((icon.Flags & NIF_INFO) && !icon.Info.empty()) texts.push_back(icon.Info);
+        return texts;
+    };
+    form_->Path->SetPath(scratch_->Path() + L"vivorin_absent.exe");
+    Click(form_->chkRestart);
+    Tick();  // fails, not asked for
+    EXPECT_TRUE(balloons().empty());
+    form_->Selected().Watch().EndBackoff();
+
+    recorder.NotificationState = QUNS_BUSY;  // a full-screen program runs
+    Click(form_->chkNotify);
+    Tick();
+    EXPECT_TRUE(balloons().empty()) << "shown during the quiet state";
+
+    recorder.NotificationState = QUNS_ACCEPTS_NOTIFICATIONS;
+    // A fresh program's notices: the held one of the quiet minute waits for its minute.
+    Click(form_->chkNotify);
+    Click(form_->chkNotify);
+    Tick();
+    ASSERT_EQ(balloons().size(), 1u);
+    EXPECT_EQ(balloons()[0], L"vivorin_absent.exe failed to start");
+    Tick();
+    EXPECT_EQ(balloons().size(), 1u) << "two within a minute";
+    form_->TrayIconClick(form_->TrayIcon);
+}
+
 // Several programs: three from the INI file, each started and watched on its own.
 class SeveralProgramsTest : public MainFormTest {
 protected:
@@ -1311,7 +1393,8 @@ TEST_F(SeveralProgramsTest, ProgramsAreSavedInTheirSectionsAndReadBack)
 {
     const std::vector<std::wstring> keys{L"Path",       L"edtArguments", L"pathStartIn", L"spnDelay",
                                          L"chkAutoStart", L"chkRestart",  L"chkAsAdmin",  L"chkBackoff",
-                                         L"chkHung",      L"spnStopWait", L"chkCleanExit"};
+                                         L"chkHung",      L"spnStopWait", L"chkCleanExit", L"spnMemLimit",
+                                         L"chkNotify"};
     WriteThreePrograms();
     // A fresh file, but for a section left from a fourth program.
     ::DeleteFileW(IniFile().c_str());

@@ -599,6 +599,8 @@ TEST_F(Vivorin, AFirstRunKeepsTheDesignCentresTheWindowAndSavesItsSettingsAtClos
         {L"chkHung", L"0"},
         {L"spnStopWait", L"5"},
         {L"chkCleanExit", L"0"},
+        {L"spnMemLimit", L"0"},
+        {L"chkNotify", L"0"},
     };
     std::vector<std::wstring> keys;
     for (const auto& [key, value] : expected) {
