@@ -1,6 +1,7 @@
 // Many watched programs in one Vivorin: the private memory each program's watch adds (64 of
 // them, each started and ended), the CPU this process spends over 30 s with 1 and with 10
-// programs running, and how soon each of 10 programs runs again after it was ended.
+// programs running (and with 10 that have a memory limit, read at every check), and how soon
+// each of 10 programs runs again after it was ended.
 // Needs vivorin_target.exe beside it (the test fixtures are built into the same folder).
 #include <windows.h>
 #include <psapi.h>
@@ -68,7 +69,7 @@ std::wstring CopyTarget(const std::wstring& folder, int number)
     return copy;
 }
 
-std::vector<std::unique_ptr<TProgramWatch>> Watch(const std::vector<std::wstring>& paths)
+std::vector<std::unique_ptr<TProgramWatch>> Watch(const std::vector<std::wstring>& paths, int memLimit = 0)
 {
     std::vector<std::unique_ptr<TProgramWatch>> programs;
     for (const std::wstring& path : paths) {
@@ -78,6 +79,7 @@ std::vector<std::unique_ptr<TProgramWatch>> Watch(const std::vector<std::wstring
         settings.Arguments = L"600";
         settings.Delay = 1;
         settings.Restart = true;
+        settings.MemLimit = memLimit;
         program->SetSettings(settings);
         programs.push_back(std::move(program));
     }
@@ -89,9 +91,9 @@ bool AllRunning(const std::vector<std::unique_ptr<TProgramWatch>>& programs)
     return std::all_of(programs.begin(), programs.end(), [](const auto& p) { return p->Running(); });
 }
 
-double IdleCpu(const std::vector<std::wstring>& paths)
+double IdleCpu(const std::vector<std::wstring>& paths, int memLimit = 0)
 {
-    auto programs = Watch(paths);
+    auto programs = Watch(paths, memLimit);
     PumpUntil([&] { return AllRunning(programs); }, 10);
     PumpUntil([] { return false; }, 2);
     const double before = CpuSeconds();
@@ -147,7 +149,9 @@ int wmain()
     // Idle CPU over 30 s while the programs run.
     const double one = IdleCpu({paths[0]});
     const double ten = IdleCpu(std::vector<std::wstring>(paths.begin(), paths.begin() + 10));
-    std::printf("CPU over 30 s while running: 1 program %.0f ms, 10 programs %.0f ms\n", one * 1000, ten * 1000);
+    const double limited = IdleCpu(std::vector<std::wstring>(paths.begin(), paths.begin() + 10), 1000000);
+    std::printf("CPU over 30 s while running: 1 program %.0f ms, 10 programs %.0f ms, 10 with a memory limit %.0f ms\n",
+                one * 1000, ten * 1000, limited * 1000);
     for (const auto& path : paths) ::DeleteFileW(path.c_str());
     ::RemoveDirectoryW(folder.c_str());
     return 0;

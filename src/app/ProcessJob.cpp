@@ -52,6 +52,15 @@ bool TProcessJob::TerminateAll(unsigned exitCode, int& ended)
     return true;
 }
 
+int TProcessJob::ActiveProcesses() const
+{
+    JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting{};
+    if (!job_ || !::QueryInformationJobObject(job_.get(), JobObjectBasicAccountingInformation, &accounting,
+                                              sizeof(accounting), nullptr))
+        return -1;
+    return static_cast<int>(accounting.ActiveProcesses);
+}
+
 TJobMemory TProcessJob::Memory() const
 {
     TJobMemory memory;

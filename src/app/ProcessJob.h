@@ -40,6 +40,8 @@ public:
     // The private memory of the job's processes now, summed process by process. (The job's own
     // accounting gives only the peak of its commit charge, and only with a memory limit set.)
     TJobMemory Memory() const;
+    // How many processes run in the job now: one call, no list.
+    int ActiveProcesses() const;
 
 private:
     UniqueHandle job_;

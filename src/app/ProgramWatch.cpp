@@ -158,7 +158,8 @@ void TProgramWatch::CheckMemory()
     // One call for the process (or one per process of its job), never a walk of all processes.
     if (watch_.LiveStart(settings_.Path, process, job)) {
         std::uint64_t read = 0;
-        if (job) {
+        // The usual case, a program that started nothing, is read through the handle held.
+        if (job && job->ActiveProcesses() > 1) {
             const TJobMemory memory = job->Memory();
             if (memory.Processes > 0) bytes = memory.PrivateBytes;
         } else if (ReadPrivateBytes(process, read)) {
