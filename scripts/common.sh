@@ -1,6 +1,6 @@
 # shellcheck shell=bash
-# Shared by build.sh, test.sh and run.sh (sourced, not run): paths, the packages the build
-# needs, the private Wine prefix, a virtual display and the clean-up of what we started.
+# Shared by the scripts (sourced, not run): paths, the packages the build needs, the private
+# Wine prefixes, a virtual display and the clean-up of what we started.
 
 VIVORIN_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # shellcheck disable=SC2034  # used by the scripts that source this file
@@ -8,7 +8,13 @@ SCRIPTS_DIR=$VIVORIN_ROOT/scripts
 BUILD_DIR=$VIVORIN_ROOT/build
 
 # Always our own prefix: the tests write to HKCU and %APPDATA%, which must not be the user's.
-export WINEPREFIX=$BUILD_DIR/wineprefix
+# run.sh and dpi-test.sh switch to prefixes of their own (RUN_PREFIX, DPI_PREFIX).
+TEST_PREFIX=$BUILD_DIR/wineprefix
+# shellcheck disable=SC2034
+RUN_PREFIX=$BUILD_DIR/wineprefix-run
+# shellcheck disable=SC2034
+DPI_PREFIX=$BUILD_DIR/wineprefix-dpi
+export WINEPREFIX=$TEST_PREFIX
 export WINEDEBUG=${WINEDEBUG:--all}
 # No Mono/Gecko installer dialog, neither when the prefix is created nor when Wine decides to
 # update it after an upgrade; on a display nobody looks at, that dialog would hang the run.
@@ -38,7 +44,7 @@ package_installed() {
 ensure_packages() {
     local missing=()
     command -v cmake >/dev/null || missing+=(cmake)
-    command -v make >/dev/null || missing+=(make)
+    command -v ninja >/dev/null || missing+=(ninja-build)
     command -v x86_64-w64-mingw32-g++-posix >/dev/null || missing+=(g++-mingw-w64-x86-64-posix)
     command -v wine >/dev/null || missing+=(wine)
     # The test programs are 64-bit; "wine" alone may bring only the 32-bit loader.
@@ -56,8 +62,8 @@ ensure_packages() {
         apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
-# Creates the prefix once (about 8 s) and reuses it afterwards.
-ensure_prefix() {
+# Creates WINEPREFIX once (about 10 s) and reuses it afterwards.
+create_prefix() {
     if [[ ! -f $WINEPREFIX/system.reg ]]; then
         say "creating the Wine prefix $WINEPREFIX"
         mkdir -p "$WINEPREFIX"
@@ -66,6 +72,11 @@ ensure_prefix() {
         wineserver -w
         [[ -f $WINEPREFIX/system.reg ]] || die "the Wine prefix $WINEPREFIX was not created"
     fi
+}
+
+# The tests' prefix, made once and reused.
+ensure_prefix() {
+    create_prefix
     # Xvfb has no window manager: with managed windows Wine waits about 2 s for one at every
     # hide, minimise and destroy. Unmanaged windows behave the same for the tests. Also set on
     # prefixes made before this setting existed.
@@ -74,6 +85,72 @@ ensure_prefix() {
         # A server kept alive by someone else never ends by itself; it saves the key later.
         timeout 30 wineserver -w || true
     fi
+}
+
+# Wine's own program files in a prefix: copies of the files Wine installs, never written but
+# when a newer Wine updates the prefix (and then with the same content in every prefix).
+WINE_PROGRAM_FILES=(-iname '*.dll' -o -iname '*.exe' -o -iname '*.drv' -o -iname '*.sys'
+    -o -iname '*.nls' -o -iname '*.ocx' -o -iname '*.cpl' -o -iname '*.acm' -o -iname '*.tlb'
+    -o -iname '*.ds' -o -iname '*.ax' -o -iname '*.com' -o -iname '*.msstyles')
+
+# Makes the prefix TO from the prefix FROM without copying its 700 MB: Wine's program files
+# under drive_c/windows are hard links to FROM's; the registry and every other file Wine or a
+# program may write are copies of their own. The user profile comes over as its folders and
+# links only, empty: the files in it are what the programs run in FROM left there. FROM may be
+# in use: Wine writes its registry files whole, to a new file that it then renames.
+make_linked_prefix() {
+    local from=$1 to=$2 new=$2.new
+    rm -rf "$new"
+    mkdir -p "$new/drive_c"
+    cp -a "$from"/*.reg "$from/.update-timestamp" "$from/dosdevices" "$new/" ||
+        die "cannot copy the registry of $from"
+    local item
+    for item in "$from/drive_c"/*; do
+        [[ $(basename "$item") == users ]] && continue
+        cp -a --link "$item" "$new/drive_c/" || die "cannot link $item into $new"
+    done
+    find "$new/drive_c" -type f ! \( "${WINE_PROGRAM_FILES[@]}" \) -exec sh -c \
+        'for f; do cp -p "$f" "$f.copy" && mv -f "$f.copy" "$f" || exit 1; done' sh {} + ||
+        die "cannot copy the files of $from that programs write"
+    # Files programs in FROM are writing right now may vanish while they are copied: the
+    # profile's folders and links are all that is kept, so those errors do not matter.
+    cp -a "$from/drive_c/users" "$new/drive_c/" 2>/dev/null || true
+    find "$new/drive_c/users" -type f -delete
+    [[ -d $new/drive_c/users && -f $new/drive_c/windows/system32/kernel32.dll ]] ||
+        die "the Wine prefix $to was not made"
+    rm -rf "$to"
+    mv "$new" "$to"
+}
+
+# The scaled-display tests' prefix (see dpi-test.sh), made from the test prefix once.
+ensure_dpi_prefix() {
+    if [[ ! -f $DPI_PREFIX/system.reg ]]; then
+        say "making the Wine prefix $DPI_PREFIX from $TEST_PREFIX"
+        make_linked_prefix "$TEST_PREFIX" "$DPI_PREFIX"
+    fi
+    # The full copies, one per DPI, that earlier versions made.
+    rm -rf "$BUILD_DIR"/wineprefix-dpi[0-9]*
+}
+
+# Sets the REG_DWORD value NAME of the key KEY (as Wine's registry file FILE writes it, with
+# doubled backslashes) to VALUE, in the file itself: for a prefix no Wine server runs on.
+set_registry_dword() {
+    local file=$1
+    REG_KEY="[$2]" REG_NAME="\"$3\"" REG_VALUE=$(printf 'dword:%08x' "$4") awk '
+        BEGIN { key = ENVIRON["REG_KEY"]; line = ENVIRON["REG_NAME"] "=" ENVIRON["REG_VALUE"] }
+        inkey && ($0 == "" || /^\[/) { if (!done) print line; done = 1; inkey = 0 }
+        !done && (index($0, key " ") == 1 || $0 == key) { inkey = 1 }
+        inkey && index($0, ENVIRON["REG_NAME"] "=") == 1 { print line; done = 1; inkey = 0; next }
+        { print }
+        END { if (inkey && !done) { print line; done = 1 } exit done ? 0 : 1 }
+    ' "$file" >"$file.new" || { rm -f "$file.new"; die "no key $2 in $file"; }
+    mv -f "$file.new" "$file"
+}
+
+# Ends the Wine server of WINEPREFIX, if one runs, and waits until it is gone.
+stop_wineserver() {
+    wineserver -k 2>/dev/null || true
+    wineserver -w 2>/dev/null || true
 }
 
 # One server for the whole run, so each test program starts in a fraction of a second.

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Runs a test program on a display scaled to DPI, for ctest:
 #   scripts/dpi-test.sh DPI PROGRAM [ARGS...]
-# Wine reads the display's DPI (LogPixels) when its server starts, so the program runs in a
-# prefix of its own, build/wineprefix-dpiDPI: a copy of the test prefix with LogPixels set,
-# made once and reused, with a server of its own that ends with the run. The test prefix
-# itself stays as it is.
+# Wine reads the display's DPI (LogPixels) from the registry when its server starts, so the
+# program runs in a prefix of its own, build/wineprefix-dpi, with a server and a virtual display
+# of its own that end with the run. That prefix is made once from the test prefix, sharing
+# Wine's program files with it (a few MB of its own instead of 700 MB), and serves every DPI:
+# before its server starts, this script writes the DPI into its registry files. So two runs
+# must not overlap (ctest keeps them apart), while the test prefix itself stays as it is.
 set -euo pipefail
 # shellcheck source=scripts/common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
@@ -20,26 +22,15 @@ XVFB_SCREEN="$((1280 * DPI / 96))x$((800 * DPI / 96))x24" start_virtual_display
 
 # The test prefix first (made here when ctest runs without scripts/test.sh).
 ensure_prefix
-BASE_PREFIX=$WINEPREFIX
-export WINEPREFIX=$BUILD_DIR/wineprefix-dpi$DPI
-MARK=$WINEPREFIX/.vivorin-logpixels
+ensure_dpi_prefix
 
-if [[ ! -f $MARK || $(cat "$MARK") != "$DPI" ]]; then
-    say "making the Wine prefix $WINEPREFIX (LogPixels $DPI)"
-    rm -rf "$WINEPREFIX"
-    # The registry files on disk are whole even while the test prefix's server runs: Wine
-    # writes them to a new file and renames it.
-    cp -a "$BASE_PREFIX" "$WINEPREFIX"
-    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$DPI" /f >/dev/null 2>&1 ||
-        die "cannot set LogPixels in $WINEPREFIX"
-    wine reg add 'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts' \
-        /v LogPixels /t REG_DWORD /d "$DPI" /f >/dev/null 2>&1 || die "cannot set LogPixels in $WINEPREFIX"
-    # The new DPI counts from the next server on; this one writes the keys to disk as it ends
-    # by itself, a few seconds after the last program.
-    timeout 30 wineserver -w || wineserver -k 2>/dev/null || true
-    grep -q '"LogPixels"=dword' "$WINEPREFIX/user.reg" || die "LogPixels did not reach $WINEPREFIX/user.reg"
-    echo "$DPI" >"$MARK"
-fi
+export WINEPREFIX=$DPI_PREFIX
+# A server left running (by a run that was killed) would keep the old DPI and write its own
+# registry over the one changed below.
+stop_wineserver
+set_registry_dword "$WINEPREFIX/user.reg" 'Control Panel\\Desktop' LogPixels "$DPI"
+set_registry_dword "$WINEPREFIX/system.reg" \
+    'System\\CurrentControlSet\\Hardware Profiles\\Current\\Software\\Fonts' LogPixels "$DPI"
 
 start_wineserver
 export VIVORIN_TEST_DPI=$DPI

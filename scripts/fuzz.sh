@@ -4,15 +4,22 @@
 # it from a copy of fuzz/corpus/. Exits non-zero on any finding; the input that caused it is
 # kept in build-fuzz/findings/ and can be replayed with
 #   build-fuzz/ini_fuzz build-fuzz/findings/<file>
-# Installs a suitable clang and its runtimes when missing.
+# Installs a suitable clang and its runtimes when missing. With --build-only it installs and
+# builds but does not fuzz.
 #
-# Usage: scripts/fuzz.sh [SECONDS]
+# Usage: scripts/fuzz.sh [SECONDS | --build-only]
 set -euo pipefail
 # shellcheck source=scripts/common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-FUZZ_SECONDS=${1:-60}
-[[ $FUZZ_SECONDS =~ ^[1-9][0-9]*$ ]] || die "usage: $0 [SECONDS] (a whole number above 0)"
+BUILD_ONLY=
+if [[ ${1:-} == --build-only ]]; then
+    BUILD_ONLY=1
+    FUZZ_SECONDS=0
+else
+    FUZZ_SECONDS=${1:-60}
+    [[ $FUZZ_SECONDS =~ ^[1-9][0-9]*$ ]] || die "usage: $0 [SECONDS | --build-only] (SECONDS a whole number above 0)"
+fi
 
 FUZZ_BUILD_DIR=$VIVORIN_ROOT/build-fuzz
 mkdir -p "$FUZZ_BUILD_DIR"
@@ -79,6 +86,7 @@ if ! grep -qx "CMAKE_CXX_COMPILER:[A-Z]*=$FUZZ_CXX" "$FUZZ_BUILD_DIR/CMakeCache.
     cmake -S "$VIVORIN_ROOT/fuzz" -B "$FUZZ_BUILD_DIR" -DCMAKE_CXX_COMPILER="$FUZZ_CXX" >/dev/null
 fi
 cmake --build "$FUZZ_BUILD_DIR" --parallel "$(nproc)"
+[[ -n $BUILD_ONLY ]] && exit 0
 
 # libFuzzer adds every input that finds something new to the corpus directory: it works on a
 # copy, so the committed corpus stays small, and each run starts from the same files.

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds Vivorin and starts it under Wine in the project's own prefix (build/wineprefix).
+# Builds Vivorin and starts it under Wine in a prefix of its own, build/wineprefix-run: made on
+# first use and kept between runs like a user's own Windows profile, apart from the tests'.
 set -euo pipefail
 # shellcheck source=scripts/common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
@@ -12,7 +13,8 @@ if [[ -z ${DISPLAY:-} ]]; then
     say "no display found: Vivorin runs on a virtual one (Xvfb $DISPLAY) where it cannot be seen;" \
         "press Ctrl+C to end it"
 fi
-ensure_prefix
+export WINEPREFIX=$RUN_PREFIX
+create_prefix
 start_wineserver
 
 rc=0

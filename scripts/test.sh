@@ -14,11 +14,17 @@ if [[ -z ${DISPLAY:-} ]]; then
     say "no display set: started Xvfb on $DISPLAY"
 fi
 ensure_prefix
+# Made now, before any test program writes to the test prefix it is made from.
+ensure_dpi_prefix
 start_wineserver
 
 cd "$BUILD_DIR"
+# ctest would start the tests that took longest last time first, which puts the ones that must
+# run alone ahead and leaves the scaled-display tests nobody to run beside: the order of
+# tests/CMakeLists.txt is the one planned for running two at a time.
+rm -f Testing/Temporary/CTestCostData.txt
 rc=0
 timeout --kill-after=30 "${VIVORIN_TEST_TIMEOUT:-2400}" \
-    ctest --output-on-failure --timeout 300 "$@" || rc=$?
+    ctest --output-on-failure --timeout 300 --parallel "$(nproc)" "$@" || rc=$?
 [[ $rc -eq 124 ]] && say "ctest did not finish within ${VIVORIN_TEST_TIMEOUT:-2400} s"
 exit "$rc"
