@@ -308,7 +308,7 @@ TfrmTester::TfrmTester(TComponent* AOwner) : TForm(AOwner)
         FMemLimit = spnMemLimit->Value();
         FieldChanged();
     };
-    chkNotify = makeCheckBox(this, L"chkNotify", 280, 69 + 128 + kOptionRowsHeight + 6 + kShift, 90, L"Notify me",
+    chkNotify = makeCheckBox(this, L"chkNotify", 320, 69 + 128 + kOptionRowsHeight + 6 + kShift, 90, L"Notify me",
                              L"A notification when the program is restarted, backs off, freezes, goes over its memory "
                              L"limit or fails to start");
     chkNotify->OnClick = [this](TObject*) { FieldChanged(); };

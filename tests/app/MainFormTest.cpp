@@ -250,7 +250,7 @@ TEST_F(MainFormTest, ControlsSitWhereTheyWereDesigned)
         {form_->spnStopWait, 12, 365, kAuto, 23},
         {form_->chkCleanExit, 12, 417, kAuto, 17},
         {form_->spnMemLimit, 12, 390, kAuto, 23},
-        {form_->chkNotify, 280, 417, kAuto, 17},
+        {form_->chkNotify, 320, 417, kAuto, 17},
     };
     for (const TPlace& p : places) {
         SCOPED_TRACE(std::string(p.Control->Name().begin(), p.Control->Name().end()));
