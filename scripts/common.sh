@@ -94,8 +94,8 @@ WINE_PROGRAM_FILES=(-iname '*.dll' -o -iname '*.exe' -o -iname '*.drv' -o -iname
     -o -iname '*.ds' -o -iname '*.ax' -o -iname '*.com' -o -iname '*.msstyles')
 
 # Makes the prefix TO from the prefix FROM without copying its 700 MB: Wine's program files
-# under drive_c/windows are hard links to FROM's; the registry and every other file Wine or a
-# program may write are copies of their own. The user profile comes over as its folders and
+# (the DLLs and programs under drive_c) are hard links to FROM's; the registry and every other
+# file Wine or a program may write are copies of their own. The user profile comes over as its folders and
 # links only, empty: the files in it are what the programs run in FROM left there. FROM may be
 # in use: Wine writes its registry files whole, to a new file that it then renames.
 make_linked_prefix() {
