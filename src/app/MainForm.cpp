@@ -168,22 +168,29 @@ TfrmTester::TfrmTester(TComponent* AOwner) : TForm(AOwner)
     ZelmoGroupBox1->SetCaption(L"Settings");
 
     // "Check every" [10] "sec": a value outside the limits shows red and does not reach the timer.
-    spnDelay = new TZelmoSpinEditSplit(this);
-    spnDelay->SetName(L"spnDelay");
-    spnDelay->SetParent(ZelmoGroupBox1);
-    spnDelay->SetBounds(34, 38, 143, 23);
-    spnDelay->SetCaption1(L"Check every");
-    spnDelay->SetCaption2(L"sec");
-    spnDelay->Spin()->SetWidth(50);
-    spnDelay->Spin()->SetAlign(alLeft);
-    spnDelay->Spin()->SetMinValue(1);
-    spnDelay->Spin()->SetMaxValue(1000000);
-    spnDelay->SetValue(10);
-    // Reported only while inside its limits: the last valid value stays in force.
-    spnDelay->Spin()->OnChange = [this](TObject*) {
-        FDelay = spnDelay->Value();
-        FieldChanged();
+    // A label, a number field and a unit. The field reports only values inside its limits, so
+    // `lastValid` holds the last valid value, the one in force.
+    auto makeNumberRow = [this](TWinControl* parent, const wchar_t* name, int left, int top, int width,
+                                const wchar_t* caption, const wchar_t* unit, int spinWidth, int minValue, int maxValue,
+                                int value, int& lastValid) {
+        auto* row = new TZelmoSpinEditSplit(this);
+        row->SetName(name);
+        row->SetParent(parent);
+        row->SetBounds(left, top, width, 23);
+        row->SetCaption1(caption);
+        row->SetCaption2(unit);
+        row->Spin()->SetWidth(spinWidth);
+        row->Spin()->SetAlign(alLeft);
+        row->Spin()->SetMinValue(minValue);
+        row->Spin()->SetMaxValue(maxValue);
+        row->SetValue(value);
+        row->Spin()->OnChange = [this, row, &lastValid](TObject*) {
+            lastValid = row->Value();
+            FieldChanged();
+        };
+        return row;
     };
+    spnDelay = makeNumberRow(ZelmoGroupBox1, L"spnDelay", 34, 38, 143, L"Check every", L"sec", 50, 1, 1000000, 10, FDelay);
 
     chkSelfStart = makeCheckBox(ZelmoGroupBox1, L"chkSelfStart", 34, 86, 78, L"Autostart",
                                 L"Start the Vivorin at computer boot so it can check if the specified program is "
@@ -270,44 +277,17 @@ TfrmTester::TfrmTester(TComponent* AOwner) : TForm(AOwner)
     chkHung->OnClick = [this](TObject*) { FieldChanged(); };
 
     // Below the buttons: how long a stopped program has to close before it is ended.
-    spnStopWait = new TZelmoSpinEditSplit(this);
-    spnStopWait->SetName(L"spnStopWait");
-    spnStopWait->SetParent(this);
-    spnStopWait->SetBounds(12, 201 + kShift, 143, 23);
-    spnStopWait->SetCaption1(L"Stop wait");
-    spnStopWait->SetCaption2(L"sec");
+    spnStopWait = makeNumberRow(this, L"spnStopWait", 12, 201 + kShift, 143, L"Stop wait", L"sec", 50, 1, 300, 5, FStopWait);
     spnStopWait->SetHint(L"How long a stopped program may take to close before it is ended");
-    spnStopWait->Spin()->SetWidth(50);
-    spnStopWait->Spin()->SetAlign(alLeft);
-    spnStopWait->Spin()->SetMinValue(1);
-    spnStopWait->Spin()->SetMaxValue(300);
-    spnStopWait->SetValue(5);
-    spnStopWait->Spin()->OnChange = [this](TObject*) {
-        FStopWait = spnStopWait->Value();
-        FieldChanged();
-    };
     // 6 below the Settings box, across the whole window: its caption is long.
     chkCleanExit = makeCheckBox(this, L"chkCleanExit", 12, 69 + 128 + kOptionRowsHeight + 6 + kShift, 240,
                                 L"Leave it closed when it exits normally",
                                 L"An end with exit code 0 that Vivorin did not cause is not answered with a start");
     chkCleanExit->OnClick = [this](TObject*) { FieldChanged(); };
 
-    spnMemLimit = new TZelmoSpinEditSplit(this);
-    spnMemLimit->SetName(L"spnMemLimit");
-    spnMemLimit->SetParent(this);
-    spnMemLimit->SetBounds(12, 226 + kShift, 190, 23);
-    spnMemLimit->SetCaption1(L"Restart above");
-    spnMemLimit->SetCaption2(L"MB");
+    spnMemLimit =
+        makeNumberRow(this, L"spnMemLimit", 12, 226 + kShift, 190, L"Restart above", L"MB", 70, 0, 1000000, 0, FMemLimit);
     spnMemLimit->SetHint(L"Stop and start the program when its private memory stays above this at 3 checks; 0: no limit");
-    spnMemLimit->Spin()->SetWidth(70);
-    spnMemLimit->Spin()->SetAlign(alLeft);
-    spnMemLimit->Spin()->SetMinValue(0);
-    spnMemLimit->Spin()->SetMaxValue(1000000);
-    spnMemLimit->SetValue(0);
-    spnMemLimit->Spin()->OnChange = [this](TObject*) {
-        FMemLimit = spnMemLimit->Value();
-        FieldChanged();
-    };
     chkNotify = makeCheckBox(this, L"chkNotify", 320, 69 + 128 + kOptionRowsHeight + 6 + kShift, 90, L"Notify me",
                              L"A notification when the program is restarted, backs off, freezes, goes over its memory "
                              L"limit or fails to start");

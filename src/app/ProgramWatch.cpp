@@ -181,14 +181,19 @@ void TProgramWatch::Notice(TNoticeKind kind)
     if (!settings_.Notify) return;
     const bool welcome = !NotificationsWelcome || NotificationsWelcome();
     if (const auto counts = AddNotice(notices_, kind, TWatch::Clock(), welcome)) ShowNotice(*counts);
+    ScheduleNotice();
+}
+
+void TProgramWatch::ScheduleNotice()
+{
     // What is held waits for its minute: a one-shot timer, no polling.
-    if (const auto due = NextNoticeDue(notices_)) {
-        const double wait = std::max(0.1, *due - TWatch::Clock());
-        noticeTimer_->SetInterval(static_cast<unsigned>(wait * 1000));
-        noticeTimer_->Restart();
-    } else {
+    const auto due = NextNoticeDue(notices_);
+    if (!due) {
         noticeTimer_->SetEnabled(false);
+        return;
     }
+    noticeTimer_->SetInterval(static_cast<unsigned>(std::max(0.1, *due - TWatch::Clock()) * 1000));
+    noticeTimer_->Restart();
 }
 
 void TProgramWatch::NoticeTimerTimer()
@@ -196,10 +201,7 @@ void TProgramWatch::NoticeTimerTimer()
     noticeTimer_->SetEnabled(false);
     const bool welcome = !NotificationsWelcome || NotificationsWelcome();
     if (const auto counts = NoticeDue(notices_, TWatch::Clock(), welcome)) ShowNotice(*counts);
-    if (const auto due = NextNoticeDue(notices_)) {
-        noticeTimer_->SetInterval(static_cast<unsigned>(std::max(0.1, *due - TWatch::Clock()) * 1000));
-        noticeTimer_->Restart();
-    }
+    ScheduleNotice();
 }
 
 void TProgramWatch::ShowNotice(const TNoticeCounts& counts)
@@ -241,28 +243,17 @@ void TProgramWatch::StartProgram(bool restart)
         Changed();
         return;
     }
-    timer_->SetEnabled(timerWasOn);
-    if (outcome == TStartOutcome::Started && restart) {
-        ++restarts_;
-        Notice(TNoticeKind::Restarted);
-    }
-    running_ = outcome == TStartOutcome::Started;
-    lastStartFailed_ = !running_;
-    if (!running_) {
-        Notice(TNoticeKind::StartFailed);
-        if (OnStartFailed) OnStartFailed();
-        ErrorBeep();
-        // Every failure counts as a quick start: it may be the one that begins a back-off.
-        if (settings_.Restart) RecordBackoffIfHeld();
-    }
-    // Every start begins a full period to the next check, so no check follows it closely.
-    if (timer_->Enabled()) timer_->Restart();
-    Changed();
+    StartFinished(outcome == TStartOutcome::Started, restart, timerWasOn);
 }
 
 void TProgramWatch::StartDone(bool started)
 {
-    if (started && restartPending_) {
+    StartFinished(started, restartPending_, timerWasOn_);
+}
+
+void TProgramWatch::StartFinished(bool started, bool restart, bool timerOn)
+{
+    if (started && restart) {
         ++restarts_;
         Notice(TNoticeKind::Restarted);
     }
@@ -272,10 +263,12 @@ void TProgramWatch::StartDone(bool started)
         Notice(TNoticeKind::StartFailed);
         if (OnStartFailed) OnStartFailed();
         ErrorBeep();
+        // Every failure counts as a quick start: it may be the one that begins a back-off.
         if (settings_.Restart) RecordBackoffIfHeld();
     }
-    // The timer as it was before the prompt, with a full period from now.
-    timer_->SetEnabled(timerWasOn_);
+    // The timer as it was before the start (an elevation prompt holds it), with a full period
+    // from now, so no check follows a start closely.
+    timer_->SetEnabled(timerOn);
     if (timer_->Enabled()) timer_->Restart();
     Changed();
 }

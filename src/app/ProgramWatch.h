@@ -77,6 +77,9 @@ private:
     // `restart`: the start answers the program's end (a check or its exit), and is counted.
     void StartProgram(bool restart);
     void StartDone(bool started);
+    // What follows a start that was tried, at once or after its prompt: the counts, the failure's
+    // tones and back-off, the timer (`timerOn`: as before the start) with a full period.
+    void StartFinished(bool started, bool restart, bool timerOn);
     void ProcessEnded(const TProcessEnd& end);
     // After a failed start or a quick end: shows and records the back-off when it now holds.
     void RecordBackoffIfHeld();
@@ -92,6 +95,8 @@ private:
     void Notice(TNoticeKind kind);
     void ShowNotice(const TNoticeCounts& counts);
     void NoticeTimerTimer();
+    // The one-shot timer set for what is held, or off when nothing is.
+    void ScheduleNotice();
 
     TProgramSettings settings_;
     TWatch watch_;

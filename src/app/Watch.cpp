@@ -383,14 +383,8 @@ bool TWatch::EndHungProcess(const std::wstring& path, unsigned long processId, d
         }
     // Everything it started goes with it, so a restart leaves nothing behind.
     int jobEnded = 0;
-    if (job && job->TerminateAll(1, jobEnded) && handle) {
-        ::WaitForSingleObject(handle.get(), 50);
-        Record(lvWarnings, L"Not responding", path,
-               L"process " + std::to_wstring(processId) + L" did not respond for " + DurationText(hungSeconds) +
-                   L" and was ended");
-        return true;
-    }
-    if (!handle || !::TerminateProcess(handle.get(), 1)) {
+    const bool ended = handle && ((job && job->TerminateAll(1, jobEnded)) || ::TerminateProcess(handle.get(), 1));
+    if (!ended) {
         error = ::GetLastError();
         for (const auto& started : started_)
             if (started->Id == processId) started->EndedByVivorin = false;

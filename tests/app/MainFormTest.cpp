@@ -1295,7 +1295,9 @@ TEST_F(SeveralProgramsTest, EachProgramFromTheFileIsStartedAndRestartedOnItsOwn)
         KillAllNamed(kNames[killed]);
         ASSERT_TRUE(PumpUntil([&] { return Ids(killed).size() == 1; }, 1000)) << "not back within a second";
         for (size_t other = 0; other < 3; ++other)
-            if (other != killed) EXPECT_EQ(Ids(other), before[other]) << "another program was touched";
+            if (other != killed) {
+                EXPECT_EQ(Ids(other), before[other]) << "another program was touched";
+            }
         EXPECT_EQ(form_->Programs[killed]->Restarts(), restarts + 1);
         EXPECT_EQ(form_->lvPrograms->Cell(static_cast<int>(killed), 2), std::to_wstring(restarts + 1));
         EXPECT_EQ(form_->lvPrograms->Cell(static_cast<int>(killed), 3).rfind(L"exit code ", 0), 0u);
