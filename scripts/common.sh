@@ -14,6 +14,8 @@ TEST_PREFIX=$BUILD_DIR/wineprefix
 RUN_PREFIX=$BUILD_DIR/wineprefix-run
 # shellcheck disable=SC2034
 DPI_PREFIX=$BUILD_DIR/wineprefix-dpi
+# The second test lane's prefix (see lane-test.sh); the first lane is the test prefix itself.
+LANE_PREFIX=$BUILD_DIR/wineprefix-lane1
 export WINEPREFIX=$TEST_PREFIX
 export WINEDEBUG=${WINEDEBUG:--all}
 # No Mono/Gecko installer dialog, neither when the prefix is created nor when Wine decides to
@@ -22,6 +24,9 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 
 XVFB_PID=
 OWN_WINESERVER=
+# What start_lane started besides: the second lane's display and the prefix of its server.
+LANE_XVFB_PID=
+LANE_WINESERVER_PREFIX=
 
 say() { printf '%s: %s\n' "$(basename "$0")" "$*" >&2; }
 die() { say "$*"; exit 1; }
@@ -132,6 +137,34 @@ ensure_dpi_prefix() {
     rm -rf "$BUILD_DIR"/wineprefix-dpi[0-9]*
 }
 
+# The second test lane's prefix, made from the test prefix once, as the scaled-display one.
+ensure_lane_prefix() {
+    if [[ ! -f $LANE_PREFIX/system.reg ]]; then
+        say "making the Wine prefix $LANE_PREFIX from $TEST_PREFIX"
+        make_linked_prefix "$TEST_PREFIX" "$LANE_PREFIX"
+    fi
+}
+
+# Starts the second test lane: a virtual display and a Wine server of its own on LANE_PREFIX,
+# so that a test program there shares no server, registry, focus or mouse with one on the
+# first lane. Exports VIVORIN_LANE1_DISPLAY for lane-test.sh; cleanup ends both.
+start_lane() {
+    local display=${DISPLAY:-} xvfb=$XVFB_PID
+    start_virtual_display
+    LANE_XVFB_PID=$XVFB_PID
+    export VIVORIN_LANE1_DISPLAY=$DISPLAY
+    XVFB_PID=$xvfb
+    (
+        export WINEPREFIX=$LANE_PREFIX
+        # A server left by a killed run would be on a display that is gone.
+        stop_wineserver
+        OWN_WINESERVER=
+        start_wineserver
+    ) || die "the Wine server of $LANE_PREFIX did not start"
+    LANE_WINESERVER_PREFIX=$LANE_PREFIX
+    if [[ -n $display ]]; then export DISPLAY=$display; else unset DISPLAY; fi
+}
+
 # Sets the REG_DWORD value NAME of the key KEY (as Wine's registry file FILE writes it, with
 # doubled backslashes) to VALUE, in the file itself: for a prefix no Wine server runs on.
 set_registry_dword() {
@@ -206,11 +239,18 @@ cleanup() {
         wineserver -k 2>/dev/null || true
         OWN_WINESERVER=
     fi
-    if [[ -n $XVFB_PID ]]; then
-        kill "$XVFB_PID" 2>/dev/null || true
-        wait "$XVFB_PID" 2>/dev/null || true
-        XVFB_PID=
+    if [[ -n $LANE_WINESERVER_PREFIX ]]; then
+        WINEPREFIX=$LANE_WINESERVER_PREFIX wineserver -k 2>/dev/null || true
+        LANE_WINESERVER_PREFIX=
     fi
+    local pid
+    for pid in "$XVFB_PID" "$LANE_XVFB_PID"; do
+        [[ -n $pid ]] || continue
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    XVFB_PID=
+    LANE_XVFB_PID=
 }
 
 install_cleanup() {

@@ -14,17 +14,21 @@ if [[ -z ${DISPLAY:-} ]]; then
     say "no display set: started Xvfb on $DISPLAY"
 fi
 ensure_prefix
-# Made now, before any test program writes to the test prefix it is made from.
+# Made now, before any test program writes to the test prefix they are made from.
 ensure_dpi_prefix
+ensure_lane_prefix
+# Lane 0: the test prefix on this display; lane 1: its own prefix, server and display.
 start_wineserver
+start_lane
 
 cd "$BUILD_DIR"
-# ctest would start the tests that took longest last time first, which puts the ones that must
-# run alone ahead and leaves the scaled-display tests nobody to run beside: the order of
-# tests/CMakeLists.txt is the one planned for running two at a time.
+# ctest would start the tests that took longest last time first, which can leave the timing
+# tests waiting for each other at the end: the order of tests/CMakeLists.txt is the one
+# planned for running two at a time.
 rm -f Testing/Temporary/CTestCostData.txt
 rc=0
 timeout --kill-after=30 "${VIVORIN_TEST_TIMEOUT:-2400}" \
-    ctest --output-on-failure --timeout 300 --parallel "$(nproc)" "$@" || rc=$?
+    ctest --output-on-failure --timeout 300 --parallel 2 \
+    --resource-spec-file "$VIVORIN_ROOT/tests/lanes.json" "$@" || rc=$?
 [[ $rc -eq 124 ]] && say "ctest did not finish within ${VIVORIN_TEST_TIMEOUT:-2400} s"
 exit "$rc"

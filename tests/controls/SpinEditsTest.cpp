@@ -151,7 +151,7 @@ TEST_F(SpinEdits, SplitValueWritesTheInnerSpinClampedAndItsChangeRuns)
 }
 
 // ------------------------------------------------------------------------ the delayed report
-class DelayedSpin : public SpinEdits {
+class DelayedSpinTiming : public SpinEdits {
 protected:
     void SetUp() override
     {
@@ -173,7 +173,7 @@ protected:
     std::vector<TReport> reports;
 };
 
-TEST_F(DelayedSpin, ANewSpinReportsOnceOneDelayAfterItsCreation)
+TEST_F(DelayedSpinTiming, ANewSpinReportsOnceOneDelayAfterItsCreation)
 {
     auto* fresh = Place<TZelmoSpinEditD>();
     EXPECT_EQ(fresh->Delay(), 1200);
@@ -184,25 +184,26 @@ TEST_F(DelayedSpin, ANewSpinReportsOnceOneDelayAfterItsCreation)
     EXPECT_EQ(reported, 1);
 }
 
-TEST_F(DelayedSpin, ThreeQuickChangesGiveThreeChangeEventsAndOneReportADelayAfterTheLast)
+TEST_F(DelayedSpinTiming, ThreeQuickChangesGiveThreeChangeEventsAndOneReportADelayAfterTheLast)
 {
     spin->SetMaxValue(100);
+    spin->SetDelay(600);
     ULONGLONG last = 0;
     for (const wchar_t* text : {L"1", L"2", L"3"}) {
         Type(spin, text);
         last = ::GetTickCount64();
-        PumpFor(500);
+        PumpFor(250);
     }
     EXPECT_EQ(changes, 3);
     ASSERT_TRUE(PumpUntil([&] { return !reports.empty(); }, 3000));
-    EXPECT_GE(reports[0].At - last, 1200u - 20u);  // the timer's resolution
-    EXPECT_LT(reports[0].At - last, 1200u + 800u);
-    PumpFor(1400);
+    EXPECT_GE(reports[0].At - last, 600u - 20u);  // the timer's resolution
+    EXPECT_LT(reports[0].At - last, 600u + 800u);
+    PumpFor(800);
     EXPECT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].Text, L"3");
 }
 
-TEST_F(DelayedSpin, AValueBeyondTheMaximumIsClampedAndReportedTwice)
+TEST_F(DelayedSpinTiming, AValueBeyondTheMaximumIsClampedAndReportedTwice)
 {
     spin->SetDelay(300);
     spin->SetMinValue(5);
@@ -216,7 +217,7 @@ TEST_F(DelayedSpin, AValueBeyondTheMaximumIsClampedAndReportedTwice)
     EXPECT_EQ(reports.size(), 2u);
 }
 
-TEST_F(DelayedSpin, BelowTheMinimumIsRaisedUnlessTheMinimumIsZero)
+TEST_F(DelayedSpinTiming, BelowTheMinimumIsRaisedUnlessTheMinimumIsZero)
 {
     spin->SetDelay(200);
     spin->SetMinValue(5);
@@ -234,7 +235,7 @@ TEST_F(DelayedSpin, BelowTheMinimumIsRaisedUnlessTheMinimumIsZero)
     EXPECT_EQ(spin->Text(), L"-7");
 }
 
-TEST_F(DelayedSpin, StopTimerDropsThePendingReport)
+TEST_F(DelayedSpinTiming, StopTimerDropsThePendingReport)
 {
     spin->SetDelay(200);
     spin->SetMaxValue(100);
@@ -245,7 +246,7 @@ TEST_F(DelayedSpin, StopTimerDropsThePendingReport)
     EXPECT_TRUE(reports.empty());
 }
 
-TEST_F(DelayedSpin, ANegativeDelayIsStoredAndRefusedAndNoDelayArmsNothing)
+TEST_F(DelayedSpinTiming, ANegativeDelayIsStoredAndRefusedAndNoDelayArmsNothing)
 {
     spin->SetMaxValue(100);
     spin->SetDelay(200);

@@ -314,7 +314,11 @@ TEST_F(RichLogTest, CopyAllPutsEveryRowOnTheClipboard)
 TEST_F(RichLogTest, KeepsEveryRowUntilALimitIsSet)
 {
     EXPECT_EQ(log->MaxRows(), 0);
+    // Hidden while the rows go in: under Wine a shown control paints each row as it comes
+    // (about 12 ms a row), and which rows are kept does not depend on it.
+    ::ShowWindow(log->Handle(), SW_HIDE);
     for (int i = 1; i <= 1001; ++i) log->AddInfo(L"row " + std::to_wstring(i));
+    ::ShowWindow(log->Handle(), SW_SHOW);
     ASSERT_EQ(log->LineCount(), 1002);
     EXPECT_EQ(log->Line(0), L"Log");
     // A limit set on a full log applies at once: the newest stay, in order.

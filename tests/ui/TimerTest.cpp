@@ -7,7 +7,7 @@
 // Timing under Wine is coarse: each check leaves at least 100 ms either side of the moment
 // that separates the right behaviour from the wrong one.
 namespace {
-class Timer : public ::testing::Test {
+class TimerTiming : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -26,7 +26,7 @@ protected:
     std::vector<DWORD> threads;
 };
 
-TEST_F(Timer, TicksOnTheGuiThreadUntilSwitchedOff)
+TEST_F(TimerTiming, TicksOnTheGuiThreadUntilSwitchedOff)
 {
     timer.SetInterval(50);
     timer.SetEnabled(true);
@@ -47,7 +47,7 @@ TEST_F(Timer, TicksOnTheGuiThreadUntilSwitchedOff)
     EXPECT_EQ(ticks, before);
 }
 
-TEST_F(Timer, SwitchingOnStartsAFullPeriod)
+TEST_F(TimerTiming, SwitchingOnStartsAFullPeriod)
 {
     timer.SetEnabled(true);
     PumpFor(200);
@@ -57,7 +57,7 @@ TEST_F(Timer, SwitchingOnStartsAFullPeriod)
     EXPECT_TRUE(TickWithin(1000));
 }
 
-TEST_F(Timer, ChangingTheIntervalWhileOnRestartsTheCountdown)
+TEST_F(TimerTiming, ChangingTheIntervalWhileOnRestartsTheCountdown)
 {
     timer.SetEnabled(true);
     PumpFor(300);
@@ -66,7 +66,7 @@ TEST_F(Timer, ChangingTheIntervalWhileOnRestartsTheCountdown)
     EXPECT_TRUE(TickWithin(1000));
 }
 
-TEST_F(Timer, SettingTheStateItHasChangesNothing)
+TEST_F(TimerTiming, SettingTheStateItHasChangesNothing)
 {
     timer.SetEnabled(true);
     PumpFor(300);
