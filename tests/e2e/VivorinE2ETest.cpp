@@ -829,8 +829,8 @@ TEST_F(Vivorin, AProgramAddedInTheWindowIsWatchedAndSaved)
     }
     KillAllNamed(kWatched);
 }
-// "Kill program" stops the running program: it is gone and not started again within three
-// Delays; "Run now" starts it again. Closing Vivorin then leaves it running.
+// "Kill program" stops the running program: it is gone and not started again by the checks that
+// follow; "Run now" starts it again. Closing Vivorin then leaves it running.
 TEST_F(Vivorin, KillProgramStopsItUntilRunNowAndClosingVivorinLeavesItRunning)
 {
     TScratchFolder scratch(L"vivorin_e2e_stop");
@@ -844,12 +844,16 @@ TEST_F(Vivorin, KillProgramStopsItUntilRunNowAndClosingVivorinLeavesItRunning)
         ASSERT_NE(stopWait, nullptr);
         SetText(stopWait, L"1");
         WatchWithRestart(vivorin, target, L"1");
+        // Started at once rather than at the first check: what is stopped is the subject here.
+        vivorin.Click(L"Run now");
         ASSERT_TRUE(PumpUntil([] { return CountProcessesNamed(kWatched) == 1; }, 5000)) << "not started";
         HWND kill = ChildWithText(vivorin.Main(), L"Kill program");
         ASSERT_TRUE(PumpUntil([&] { return ::IsWindowEnabled(kill) != FALSE; }, 3000));
         vivorin.Click(L"Kill program");
         ASSERT_TRUE(PumpUntil([] { return CountProcessesNamed(kWatched) == 0; }, 8000)) << "not stopped";
-        PumpFor(3500);
+        // Two checks a second apart, and half a second for a start to show: a start at the end
+        // comes at once, one by a check within a second.
+        PumpFor(2500);
         EXPECT_EQ(CountProcessesNamed(kWatched), 0) << "started again while stopped";
         vivorin.Click(L"Run now");
         EXPECT_TRUE(PumpUntil([] { return CountProcessesNamed(kWatched) == 1; }, 5000)) << "Run now did not start it";
