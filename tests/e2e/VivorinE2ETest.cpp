@@ -839,7 +839,8 @@ TEST_F(Vivorin, KillProgramStopsItUntilRunNowAndClosingVivorinLeavesItRunning)
     {
         VivorinProcess vivorin;
         ASSERT_NE(vivorin.Main(), nullptr);
-        // The quiet target has no window to close: it is ended after the Stop wait, the shortest.
+        // The quiet target has no window to close: it is ended after the Stop wait, set to its
+        // least, 1 s.
         HWND stopWait = EditBesideLabel(vivorin.Main(), L"Stop wait");
         ASSERT_NE(stopWait, nullptr);
         SetText(stopWait, L"1");
