@@ -296,6 +296,10 @@ private:
     UniqueHandle job_;
 };
 
+// The cases whose assertions depend on how quickly something happens (a start within a second,
+// a count of starts over real seconds, CPU over a span): run apart from other timed tests.
+class VivorinTiming : public Vivorin {};
+
 // Sets the program path and the Delay in the window and ticks "Restart program on crash".
 void WatchWithRestart(const VivorinProcess& vivorin, const std::wstring& path, const wchar_t* delay)
 {
@@ -348,8 +352,9 @@ TEST_F(Vivorin, RestartsTheWatchedProgramWhenItIsClosed)
         EXPECT_NE(ChildWithText(box, L"The program is already running!"), nullptr);
         ::PostMessageW(box, WM_COMMAND, IDOK, 0);
         ASSERT_TRUE(PumpUntil([&] { return !::IsWindow(box); }, 3000));
-        // A start after the box would take a moment to show as a process.
-        PumpFor(1500);
+        // The box is gone, so its click handler has returned: a start it made, or one posted for
+        // later, shows as a process within moments.
+        PumpFor(1000);
         EXPECT_EQ(CountProcessesNamed(kWatched), 1);
     }
     KillAllNamed(kWatched);
@@ -408,18 +413,20 @@ TEST_F(Vivorin, TheDelayRefusesAValueOutsideItsLimits)
         };
         SetText(EditIn(vivorin.Main(), L"Program path"), target);
 
-        // 0 would make it check every second; it stays at the designed 10 seconds.
+        // 0 would make it check every second or at once; it stays at the designed 10 seconds. Two
+        // seconds are past any period of a second or less and far from the first 10-s check.
         setDelay(L"0");
         EXPECT_TRUE(PumpUntil([&] { return background() == RGB(255, 0, 0); }, 3000)) << std::hex << background();
         vivorin.Click(L"Restart program on crash");
-        PumpFor(3000);
+        PumpFor(2000);
         EXPECT_EQ(CountProcessesNamed(kWatched), 0) << "a Delay of 0 was applied";
 
-        setDelay(L"2");
+        // The lowest valid value is taken.
+        setDelay(L"1");
         EXPECT_TRUE(PumpUntil([&] { return background() != RGB(255, 0, 0); }, 3000));
         ASSERT_TRUE(PumpUntil([] { return CountProcessesNamed(kWatched) == 1; }, 5000)) << "not started";
 
-        // 5000000 would be eleven days; the period stays 2 seconds.
+        // 5000000 would be eleven days; the period stays 1 second.
         setDelay(L"5000000");
         KillAllNamed(kWatched);
         EXPECT_TRUE(PumpUntil([] { return CountProcessesNamed(kWatched) == 1; }, 5000)) << "not started again";
@@ -464,7 +471,7 @@ TEST_F(Vivorin, AutostartWritesAndRemovesTheRunValue)
     EXPECT_TRUE(PumpUntil([&] { return !RunValue(data); }, 3000));
 }
 
-TEST_F(Vivorin, IsOneSmallFileThatSitsIdleBetweenTicks)
+TEST_F(VivorinTiming, IsOneSmallFileThatSitsIdleBetweenTicks)
 {
     WIN32_FILE_ATTRIBUTE_DATA data{};
     ASSERT_TRUE(::GetFileAttributesExW((BinFolder() + L"Vivorin.exe").c_str(), GetFileExInfoStandard, &data));
@@ -623,17 +630,17 @@ TEST_F(Vivorin, RestoresEverySettingAndARestoredRestartWatchesWithoutAClick)
         VivorinProcess vivorin;
         ASSERT_NE(vivorin.Main(), nullptr);
         SetText(EditIn(vivorin.Main(), L"Program path"), target);
-        SetText(EditIn(vivorin.Main(), L"Settings"), L"2");
+        SetText(EditIn(vivorin.Main(), L"Settings"), L"1");
         for (const wchar_t* option : options) vivorin.Click(option);
     }
     KillAllNamed(kWatched);
     EXPECT_EQ(IniValue(L"frmTester", L"Path"), target);
-    EXPECT_EQ(IniValue(L"frmTester", L"spnDelay"), L"2");
+    EXPECT_EQ(IniValue(L"frmTester", L"spnDelay"), L"1");
     {
         VivorinProcess vivorin;
         ASSERT_NE(vivorin.Main(), nullptr);
         EXPECT_EQ(WindowText(EditIn(vivorin.Main(), L"Program path")), target);
-        EXPECT_EQ(WindowText(EditIn(vivorin.Main(), L"Settings")), L"2");
+        EXPECT_EQ(WindowText(EditIn(vivorin.Main(), L"Settings")), L"1");
         for (const wchar_t* option : options)
             EXPECT_TRUE(vivorin.Checked(option)) << ::testing::PrintToString(std::wstring(option));
         ASSERT_TRUE(PumpUntil([] { return CountProcessesNamed(kWatched) == 1; }, 8000)) << "not started";
@@ -646,7 +653,7 @@ TEST_F(Vivorin, RestoresEverySettingAndARestoredRestartWatchesWithoutAClick)
 
 // A change is in the file about a second after it was made, so killing the process (no close,
 // no save at the end) loses nothing.
-TEST_F(Vivorin, AChangeIsSavedASecondLaterAndSurvivesAKilledProcess)
+TEST_F(VivorinTiming, AChangeIsSavedASecondLaterAndSurvivesAKilledProcess)
 {
     const std::wstring path = L"C:\\Tools\\kept.exe";
     {
@@ -709,7 +716,7 @@ TEST_F(Vivorin, AReadOnlyIniFileIsLoggedAndKeepsTheEarlierSettings)
 
 // A program that ran at least the Delay and is killed is started again at once, long before the
 // next check; the history has the start, the end with its exit code and the new start.
-TEST_F(Vivorin, AKilledProgramIsStartedAgainWithinASecond)
+TEST_F(VivorinTiming, AKilledProgramIsStartedAgainWithinASecond)
 {
     TScratchFolder scratch(L"vivorin_e2e_instant");
     const std::wstring target = scratch.CopyTarget(kWatched);
@@ -718,6 +725,9 @@ TEST_F(Vivorin, AKilledProgramIsStartedAgainWithinASecond)
         VivorinProcess vivorin;
         ASSERT_NE(vivorin.Main(), nullptr);
         WatchWithRestart(vivorin, target, L"3");
+        // Started by "Run now" rather than by the first check a Delay later: a start gives the
+        // timer a full period from then on either way.
+        vivorin.Click(L"Run now");
         ASSERT_TRUE(PumpUntil([] { return CountProcessesNamed(kWatched) == 1; }, 6000)) << "not started";
         // Past the Delay, and just past a check: the next one is almost 3 s away.
         PumpFor(3300);
@@ -736,7 +746,7 @@ TEST_F(Vivorin, AKilledProgramIsStartedAgainWithinASecond)
 
 // A program that ends at once, checked every second: five starts at the Delay, then 2, 4, 8 and
 // 16 s apart, so 8 starts in the first 25 s and 9 in the first minute (the next comes at 67 s).
-TEST_F(Vivorin, AProgramThatEndsAtOnceIsStartedLessAndLessOften)
+TEST_F(VivorinTiming, AProgramThatEndsAtOnceIsStartedLessAndLessOften)
 {
     TScratchFolder scratch(L"vivorin_e2e_crasher");
     const std::wstring crasher = scratch.CopyProgram(ProbeExe(), L"vivorin_crasher.exe");
@@ -765,7 +775,7 @@ TEST_F(Vivorin, AProgramThatEndsAtOnceIsStartedLessAndLessOften)
 }
 // Three programs from the INI file: each started, and each killed in turn started again at once
 // while the others run on.
-TEST_F(Vivorin, WatchesEveryProgramOfTheIniFile)
+TEST_F(VivorinTiming, WatchesEveryProgramOfTheIniFile)
 {
     TScratchFolder scratch(L"vivorin_e2e_several");
     const wchar_t* names[] = {L"vivorin_e2e_first.exe", L"vivorin_e2e_second.exe", L"vivorin_e2e_third.exe"};
@@ -782,6 +792,8 @@ TEST_F(Vivorin, WatchesEveryProgramOfTheIniFile)
         VivorinProcess vivorin;
         ASSERT_NE(vivorin.Main(), nullptr);
         ASSERT_TRUE(PumpUntil([&] { return running(0) && running(1) && running(2); }, 6000)) << "not all started";
+        // Each has now run past its Delay, as a start at once asks; the next is killed only after
+        // the one before is back, so none needs a further wait.
         PumpFor(1200);
         for (int i = 0; i < 3; ++i) {
             SCOPED_TRACE(i);
@@ -790,7 +802,6 @@ TEST_F(Vivorin, WatchesEveryProgramOfTheIniFile)
             EXPECT_TRUE(PumpUntil([&] { return running(i); }, 1000)) << "not started again at once";
             EXPECT_EQ(ProcessIdsNamed(names[(i + 1) % 3]), others[0]);
             EXPECT_EQ(ProcessIdsNamed(names[(i + 2) % 3]), others[1]);
-            PumpFor(1200);
         }
     }
     for (const wchar_t* name : names) KillAllNamed(name);
@@ -818,8 +829,8 @@ TEST_F(Vivorin, AProgramAddedInTheWindowIsWatchedAndSaved)
     }
     KillAllNamed(kWatched);
 }
-// "Kill program" stops the running program: it is gone and not started again within three
-// Delays; "Run now" starts it again. Closing Vivorin then leaves it running.
+// "Kill program" stops the running program: it is gone and not started again by the checks that
+// follow; "Run now" starts it again. Closing Vivorin then leaves it running.
 TEST_F(Vivorin, KillProgramStopsItUntilRunNowAndClosingVivorinLeavesItRunning)
 {
     TScratchFolder scratch(L"vivorin_e2e_stop");
@@ -828,14 +839,22 @@ TEST_F(Vivorin, KillProgramStopsItUntilRunNowAndClosingVivorinLeavesItRunning)
     {
         VivorinProcess vivorin;
         ASSERT_NE(vivorin.Main(), nullptr);
+        // The quiet target has no window to close: it is ended after the Stop wait, set to its
+        // least, 1 s.
+        HWND stopWait = EditBesideLabel(vivorin.Main(), L"Stop wait");
+        ASSERT_NE(stopWait, nullptr);
+        SetText(stopWait, L"1");
         WatchWithRestart(vivorin, target, L"1");
+        // Started at once rather than at the first check: what is stopped is the subject here.
+        vivorin.Click(L"Run now");
         ASSERT_TRUE(PumpUntil([] { return CountProcessesNamed(kWatched) == 1; }, 5000)) << "not started";
         HWND kill = ChildWithText(vivorin.Main(), L"Kill program");
         ASSERT_TRUE(PumpUntil([&] { return ::IsWindowEnabled(kill) != FALSE; }, 3000));
         vivorin.Click(L"Kill program");
-        // The quiet target has no window: it is ended after the Stop wait of 5 s.
         ASSERT_TRUE(PumpUntil([] { return CountProcessesNamed(kWatched) == 0; }, 8000)) << "not stopped";
-        PumpFor(3500);
+        // Two checks a second apart, and half a second for a start to show: a start at the end
+        // comes at once, one by a check within a second.
+        PumpFor(2500);
         EXPECT_EQ(CountProcessesNamed(kWatched), 0) << "started again while stopped";
         vivorin.Click(L"Run now");
         EXPECT_TRUE(PumpUntil([] { return CountProcessesNamed(kWatched) == 1; }, 5000)) << "Run now did not start it";
@@ -845,6 +864,6 @@ TEST_F(Vivorin, KillProgramStopsItUntilRunNowAndClosingVivorinLeavesItRunning)
     KillAllNamed(kWatched);
     const std::vector<std::wstring> stopped = HistoryDetails(L"Stopped");
     ASSERT_EQ(stopped.size(), 1u);
-    EXPECT_EQ(stopped[0], L"ended after 5 s, 1 process ended");
+    EXPECT_EQ(stopped[0], L"ended after 1 s, 1 process ended");
 }
 }  // namespace
