@@ -83,11 +83,13 @@ protected:
     {
         // The late initialisation has run before each case starts from the form's defaults.
         PumpFor(50);
-        KillAllNamed(kWatched);
         form_ = frmTester;
         KeepOneProgram();
         form_->chkAutoStart->SetChecked(false);
         form_->chkRestart->SetChecked(false);
+        KillAllNamed(kWatched);
+        // The ends of the case before are recorded before this case counts records.
+        PumpUntil([this] { return form_->Selected().Watch().WatchedCount() == 0; }, 5000);
         form_->chkAsAdmin->SetChecked(false);
         form_->Selected().BootStarted = false;
         form_->Path->SetPath(watchedPath_);
@@ -875,8 +877,9 @@ TEST_F(MainFormTest, AProgramThatStopsRespondingIsEndedAndStartedAgainOnlyWithTh
     // It stops answering at once, so it counts as hung 5 s after it is up.
     ::SetWindowTextW(form_->edtArguments->Handle(), L"hang answer=0");
     form_->spnDelay->SetValue(1);
-    // The shipped 15 s are seen in the watch's own test; here a short span keeps the case short.
-    form_->Selected().Watch().Spans.HungSeconds = 1;
+    // The shipped 15 s are seen in the watch's own test. Here a span shorter than the Delay: two
+    // checks in a row that find it hung end it.
+    form_->Selected().Watch().Spans.HungSeconds = 0.5;
     Click(form_->chkRestart);
     Tick();
     ASSERT_TRUE(PumpUntil([&] { return CountProcessesNamed(name) == 1; }, 5000));
@@ -888,11 +891,10 @@ TEST_F(MainFormTest, AProgramThatStopsRespondingIsEndedAndStartedAgainOnlyWithTh
         window = ::FindWindowW(L"VivorinProbe", nullptr);
         return window && ::IsHungAppWindow(window);
     }, 10000));
-    // With the option a check would see it hung, the next one a span later end it; one more
-    // for a timer that fires a little early.
+    // With the option these two checks would have ended it.
     {
         TCheckCounter checks(form_->Selected());
-        ASSERT_TRUE(checks.PumpChecks(3));
+        ASSERT_TRUE(checks.PumpChecks(2));
     }
     EXPECT_EQ(ProcessIdsNamed(name), std::vector<unsigned long>{first}) << "ended without the option";
 
