@@ -152,32 +152,16 @@ protected:
     }
     void PumpUntilRan(double seconds) const { PumpUntilRan(form_->Selected(), seconds); }
 
-    // Counts the checks of a program's watch timer while it lives.
-    class TCheckCounter {
-    public:
-        explicit TCheckCounter(TProgramWatch& program) : timer_(program.Timer()), onTimer_(timer_.OnTimer)
-        {
-            timer_.OnTimer = [this](TObject* sender) {
-                ++count_;
-                onTimer_(sender);
-            };
-        }
-        ~TCheckCounter() { timer_.OnTimer = onTimer_; }
-        TCheckCounter(const TCheckCounter&) = delete;
-        TCheckCounter& operator=(const TCheckCounter&) = delete;
-        // Pumps until `checks` more checks have come, each a Delay after the last.
-        bool PumpChecks(int checks)
-        {
-            const int until = count_ + checks;
-            const unsigned delay = timer_.Interval();
-            return PumpUntil([&] { return count_ >= until; }, static_cast<unsigned>(checks + 2) * delay);
-        }
-
-    private:
-        TTimer& timer_;
-        TNotifyEvent onTimer_;
-        int count_ = 0;
-    };
+    // Pumps until the end of the program's last process has been answered, or something was
+    // started in its place, then checks twice as the timer does.
+    void EndAnsweredThenTwoChecks(const std::wstring& fileName)
+    {
+        ASSERT_TRUE(PumpUntil([&] {
+            return form_->Selected().Watch().WatchedCount() == 0 || CountProcessesNamed(fileName) > 0;
+        }, 5000));
+        Tick();
+        Tick();
+    }
 
     static inline std::unique_ptr<TScratchFolder> scratch_;
     static inline std::wstring watchedPath_;
@@ -891,14 +875,16 @@ TEST_F(MainFormTest, AProgramThatStopsRespondingIsEndedAndStartedAgainOnlyWithTh
         window = ::FindWindowW(L"VivorinProbe", nullptr);
         return window && ::IsHungAppWindow(window);
     }, 10000));
-    // With the option these two checks would have ended it.
-    {
-        TCheckCounter checks(form_->Selected());
-        ASSERT_TRUE(checks.PumpChecks(2));
-    }
+    // With the option these two checks, a span apart, would end it.
+    Tick();
+    PumpFor(600);
+    Tick();
     EXPECT_EQ(ProcessIdsNamed(name), std::vector<unsigned long>{first}) << "ended without the option";
 
     Click(form_->chkHung);
+    Tick();
+    PumpFor(600);
+    Tick();
     ASSERT_TRUE(PumpUntil([&] {
         const auto ids = ProcessIdsNamed(name);
         return ids.size() == 1 && ids[0] != first;
@@ -947,9 +933,7 @@ TEST_F(MainFormTest, TheLogOffHoldsEveryStartUntilTheSessionGoesOn)
     PumpUntilRan(1.1);  // long enough for a start at once after its end
     EXPECT_EQ(::SendMessageW(form_->Handle(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
     KillAllNamed(kWatched);
-    // The end, then two checks.
-    TCheckCounter checks(form_->Selected());
-    ASSERT_TRUE(checks.PumpChecks(2));
+    EndAnsweredThenTwoChecks(kWatched);
     EXPECT_FALSE(WatchedRuns()) << "started while the session was ending";
 
     ::SendMessageW(form_->Handle(), WM_ENDSESSION, FALSE, ENDSESSION_LOGOFF);
@@ -1058,11 +1042,7 @@ TEST_F(MainFormTest, AProgramThatExitsNormallyIsLeftClosedWhenSoAsked)
     Tick();
     ASSERT_TRUE(PumpUntil([&] { return CountProcessesNamed(name) == 1; }, 3000));
     ASSERT_TRUE(PumpUntil([&] { return CountProcessesNamed(name) == 0; }, 5000));
-    // Its end, then two checks.
-    {
-        TCheckCounter checks(form_->Selected());
-        ASSERT_TRUE(checks.PumpChecks(2));
-    }
+    EndAnsweredThenTwoChecks(name);
     EXPECT_EQ(CountProcessesNamed(name), 0) << "started again after a normal exit";
     EXPECT_EQ(form_->lvPrograms->Cell(0, 1), L"closed normally");
     const auto records = HistoryRecordsSince(historyBefore);
@@ -1111,11 +1091,7 @@ TEST_F(MainFormTest, StopClosesOrEndsTheProgramWithItsChildrenAndHoldsIt)
         Click(form_->Button1);
         EXPECT_FALSE(::IsWindowEnabled(form_->Button1->Handle())) << "a second Stop while stopping";
         ASSERT_TRUE(PumpUntil([&] { return CountProcessesNamed(name) == 0; }, 4000)) << "not stopped";
-        {
-            // Any end, then two checks.
-            TCheckCounter checks(form_->Selected());
-            ASSERT_TRUE(checks.PumpChecks(2));
-        }
+        EndAnsweredThenTwoChecks(name);
         EXPECT_EQ(CountProcessesNamed(name), 0) << "started again while held";
         EXPECT_EQ(form_->lvPrograms->Cell(0, 1), L"stopped");
         const auto records = HistoryRecordsSince(historyBefore);
