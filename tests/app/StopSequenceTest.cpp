@@ -3,6 +3,7 @@
 // outcome reads in the history.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -158,8 +159,11 @@ TEST_F(StopSequenceTest, AConsoleProgramIsToldToClose)
 {
     const std::wstring record = scratch_ / L"event.txt";
     TExecutableStart start = Launch(console_, L"\"" + record + L"\"", 1, false);
-    // Its console's window is up once the program runs; give the host a moment to show it.
-    PumpFor(300);
+    // Its console's window belongs to the console host, which runs in the job too.
+    EXPECT_TRUE(PumpUntil([&] {
+        const std::vector<unsigned long> ids = job_->ProcessIds();
+        return std::any_of(ids.begin(), ids.end(), HasVisibleWindow);
+    }, 5000)) << "no console window came up";
     const TStopOutcome outcome = Stop(start, 5);
     EXPECT_TRUE(outcome.Closed);
     EXPECT_GE(outcome.WindowsAsked, 1) << "its console's window";
