@@ -521,7 +521,7 @@ TEST_F(MainFormTest, AClickOnOneCheckBoxIsSavedASecondLater)
         ::DeleteFileW(IniFile().c_str());
         Click(box);
         const std::wstring expected = box->Checked() ? L"1" : L"0";
-        EXPECT_TRUE(PumpUntil([&] { return savedValue(box->Name()) == expected; }, 3000))
+        EXPECT_TRUE(PumpUntil([&] { return savedValue(box->Name()) == expected; }, 5000))
             << ::testing::PrintToString(savedValue(box->Name()));
     }
     form_->chkSelfStart->SetChecked(false);

@@ -101,7 +101,10 @@ protected:
     double startSeconds_ = 0;
 };
 
-TEST_F(StopSequenceTest, AProgramThatClosesAtOnceIsClosedNotEnded)
+// The cases that measure how long a stop or its start took.
+class StopSequenceTiming : public StopSequenceTest {};
+
+TEST_F(StopSequenceTiming, AProgramThatClosesAtOnceIsClosedNotEnded)
 {
     TExecutableStart start = Launch(probe_, L"window code=7", 1, true);
     const TStopOutcome outcome = Stop(start, 5);
@@ -114,7 +117,7 @@ TEST_F(StopSequenceTest, AProgramThatClosesAtOnceIsClosedNotEnded)
     EXPECT_EQ(ExitCode(start), 7u) << "its own exit code: it ended by itself";
 }
 
-TEST_F(StopSequenceTest, AProgramThatIgnoresTheCloseIsEndedWithItsChildAfterTheWait)
+TEST_F(StopSequenceTiming, AProgramThatIgnoresTheCloseIsEndedWithItsChildAfterTheWait)
 {
     TExecutableStart start = Launch(probe_, L"noclose spawn=1", 2, true);
     const ULONGLONG before = ::GetTickCount64();
@@ -130,7 +133,7 @@ TEST_F(StopSequenceTest, AProgramThatIgnoresTheCloseIsEndedWithItsChildAfterTheW
     EXPECT_TRUE(PumpUntil([] { return CountProcessesNamed(kProbe) == 0; }, 5000)) << "its child was left behind";
 }
 
-TEST_F(StopSequenceTest, WhatAClosedProgramLeftRunningIsEndedAtOnce)
+TEST_F(StopSequenceTiming, WhatAClosedProgramLeftRunningIsEndedAtOnce)
 {
     // Two generations without windows below a program that closes.
     TExecutableStart start = Launch(probe_, L"window spawn=2", 3, true);
