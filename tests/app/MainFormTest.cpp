@@ -880,6 +880,11 @@ TEST_F(MainFormTest, AProgramThatStopsRespondingIsEndedAndStartedAgainOnlyWithTh
     PumpFor(600);
     Tick();
     EXPECT_EQ(ProcessIdsNamed(name), std::vector<unsigned long>{first}) << "ended without the option";
+    // Recorded at once, even while its process is still on its way out.
+    const auto withoutOption = HistoryRecordsSince(historyBefore);
+    EXPECT_TRUE(std::none_of(withoutOption.begin(), withoutOption.end(),
+                             [](const auto& r) { return r.first == L"Not responding"; }))
+        << "ended without the option";
 
     Click(form_->chkHung);
     Tick();
