@@ -250,8 +250,7 @@ TEST_F(WatchTest, TheEndOfAnEarlierStartIsRecordedButNotCounted)
         TWatch watch(scratch_ / L"Watch.log");
         std::vector<TProcessEnd> ends;
         watch.OnProcessEnded = [&](const TProcessEnd& end) { ends.push_back(end); };
-        // Its end comes after the later start, which fails at once.
-        ASSERT_TRUE(Started(watch.Start({probe_, L"exit=200", L"", false})));
+        ASSERT_TRUE(Started(watch.Start({probe_, L"exit=500", L"", false})));
         const TStartRequest later = samePath ? TStartRequest{probe_, L"", scratch_ / L"nowhere\\", false}
                                              : TStartRequest{scratch_ / L"missing.exe", L"", L"", false};
         EXPECT_EQ(watch.Start(later), TStartOutcome::Failed);
