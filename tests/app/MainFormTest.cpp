@@ -781,7 +781,10 @@ TEST_F(MainFormTest, AnotherProcessOfTheSameNameHoldsTheRestartAfterAnEnd)
     StartWatched();
     PumpUntilRan(1.2);  // past the Delay: its end would be answered at once
     for (unsigned long id : ours) KillProcess(id);
-    PumpFor(800);
+    // Its end answered (a start in its place would keep one watched), then two checks.
+    PumpUntil([this] { return form_->Selected().Watch().WatchedCount() == 0; }, 2000);
+    Tick();
+    Tick();
     EXPECT_EQ(CountProcessesNamed(kWatched), 1) << "started although one of that name runs";
 }
 
