@@ -194,7 +194,9 @@ TEST(HistoryFile, HoldersWithEverySharingModeLoseNoRecord)
     }
 }
 
-TEST(HistoryFile, AFileHeldForAMomentIsWaitedFor)
+// The holder lets go after 30 ms, within the history's 150 ms of waits: on a busy machine its
+// thread may come too late.
+TEST(HistoryFileTiming, AFileHeldForAMomentIsWaitedFor)
 {
     TScratchFolder scratch(L"vivorin_history");
     const std::wstring path = scratch / L"History.log";

@@ -16,6 +16,7 @@
 #include "log/FormLog.h"
 #include "settings/IniFile.h"
 #include "settings/ZelmoIniFileEx.h"
+#include "ui/Handles.h"
 #include "ui/Unicode.h"
 #include "support/ModalRecorder.h"
 #include "ui/CoolTrayIcon.h"
@@ -82,11 +83,13 @@ protected:
     {
         // The late initialisation has run before each case starts from the form's defaults.
         PumpFor(50);
-        KillAllNamed(kWatched);
         form_ = frmTester;
         KeepOneProgram();
         form_->chkAutoStart->SetChecked(false);
         form_->chkRestart->SetChecked(false);
+        KillAllNamed(kWatched);
+        // The ends of the case before are recorded before this case counts records.
+        PumpUntil([this] { return form_->Selected().Watch().WatchedCount() == 0; }, 5000);
         form_->chkAsAdmin->SetChecked(false);
         form_->Selected().BootStarted = false;
         form_->Path->SetPath(watchedPath_);
@@ -139,11 +142,35 @@ protected:
     {
         ASSERT_TRUE(PumpUntil([this] { return !form_->Selected().Watch().StartPending(); }, 5000));
     }
+    // Pumps until the program's latest start is `seconds` old on the watch's clock: an end from
+    // then on counts as a run of that long.
+    static void PumpUntilRan(TProgramWatch& program, double seconds)
+    {
+        const double started = program.Watch().History().LastStartAt;
+        ASSERT_TRUE(PumpUntil([&] { return TWatch::Clock() - started >= seconds; },
+                              static_cast<unsigned>(seconds * 1000) + 1000));
+    }
+    void PumpUntilRan(double seconds) const { PumpUntilRan(form_->Selected(), seconds); }
+
+    // Pumps until the end of the program's last process has been answered, or something was
+    // started in its place, then checks twice as the timer does.
+    void EndAnsweredThenTwoChecks(const std::wstring& fileName)
+    {
+        ASSERT_TRUE(PumpUntil([&] {
+            return form_->Selected().Watch().WatchedCount() == 0 || CountProcessesNamed(fileName) > 0;
+        }, 5000));
+        Tick();
+        Tick();
+    }
 
     static inline std::unique_ptr<TScratchFolder> scratch_;
     static inline std::wstring watchedPath_;
     TfrmTester* form_ = nullptr;
 };
+
+// The cases that depend on how soon something happens: started again within a second, at the
+// check and not at once, before a check due shortly.
+class MainFormTiming : public MainFormTest {};
 
 TEST_F(MainFormTest, OpensWithItsDesignedLookAndDefaults)
 {
@@ -494,7 +521,7 @@ TEST_F(MainFormTest, AClickOnOneCheckBoxIsSavedASecondLater)
         ::DeleteFileW(IniFile().c_str());
         Click(box);
         const std::wstring expected = box->Checked() ? L"1" : L"0";
-        EXPECT_TRUE(PumpUntil([&] { return savedValue(box->Name()) == expected; }, 3000))
+        EXPECT_TRUE(PumpUntil([&] { return savedValue(box->Name()) == expected; }, 5000))
             << ::testing::PrintToString(savedValue(box->Name()));
     }
     form_->chkSelfStart->SetChecked(false);
@@ -717,13 +744,13 @@ std::vector<std::pair<std::wstring, std::wstring>> HistoryRecordsSince(size_t co
 
 // A program that ran at least the Delay is started again as soon as it ends; one that ended
 // sooner waits for the next check, so no two starts come closer than the Delay.
-TEST_F(MainFormTest, AnEndIsAnsweredAtOnceAfterARunOfTheDelayAndAtTheCheckOtherwise)
+TEST_F(MainFormTiming, AnEndIsAnsweredAtOnceAfterARunOfTheDelayAndAtTheCheckOtherwise)
 {
     form_->spnDelay->SetValue(2);
     Click(form_->chkRestart);
     Tick();
     ASSERT_TRUE(PumpUntil([this] { return WatchedRuns(); }, 5000));
-    PumpFor(2100);
+    PumpUntilRan(2.1);
     // A full period to the next check, so only the end itself can bring a start within it.
     form_->Selected().Timer().Restart();
     KillAllNamed(kWatched);
@@ -752,9 +779,12 @@ TEST_F(MainFormTest, AnotherProcessOfTheSameNameHoldsTheRestartAfterAnEnd)
     ASSERT_TRUE(PumpUntil([this] { return WatchedRuns(); }, 5000));
     const std::vector<unsigned long> ours = ProcessIdsNamed(kWatched);
     StartWatched();
-    PumpFor(1200);
+    PumpUntilRan(1.2);  // past the Delay: its end would be answered at once
     for (unsigned long id : ours) KillProcess(id);
-    PumpFor(800);
+    // Its end answered (a start in its place would keep one watched), then two checks.
+    PumpUntil([this] { return form_->Selected().Watch().WatchedCount() == 0; }, 2000);
+    Tick();
+    Tick();
     EXPECT_EQ(CountProcessesNamed(kWatched), 1) << "started although one of that name runs";
 }
 
@@ -831,10 +861,12 @@ TEST_F(MainFormTest, AProgramThatStopsRespondingIsEndedAndStartedAgainOnlyWithTh
 {
     const wchar_t name[] = L"vivorin_hung.exe";
     form_->Path->SetPath(scratch_->CopyProgram(ProbeExe(), name));
-    ::SetWindowTextW(form_->edtArguments->Handle(), L"hang");
+    // It stops answering at once, so it counts as hung 5 s after it is up.
+    ::SetWindowTextW(form_->edtArguments->Handle(), L"hang answer=0");
     form_->spnDelay->SetValue(1);
-    // The shipped 15 s are seen in the watch's own test; here a short span keeps the case short.
-    form_->Selected().Watch().Spans.HungSeconds = 2;
+    // The shipped 15 s are seen in the watch's own test. Here a span shorter than the Delay: two
+    // checks in a row that find it hung end it.
+    form_->Selected().Watch().Spans.HungSeconds = 0.5;
     Click(form_->chkRestart);
     Tick();
     ASSERT_TRUE(PumpUntil([&] { return CountProcessesNamed(name) == 1; }, 5000));
@@ -846,10 +878,21 @@ TEST_F(MainFormTest, AProgramThatStopsRespondingIsEndedAndStartedAgainOnlyWithTh
         window = ::FindWindowW(L"VivorinProbe", nullptr);
         return window && ::IsHungAppWindow(window);
     }, 10000));
-    PumpFor(3000);
+    // With the option these two checks, a span apart, would end it.
+    Tick();
+    PumpFor(600);
+    Tick();
     EXPECT_EQ(ProcessIdsNamed(name), std::vector<unsigned long>{first}) << "ended without the option";
+    // Recorded at once, even while its process is still on its way out.
+    const auto withoutOption = HistoryRecordsSince(historyBefore);
+    EXPECT_TRUE(std::none_of(withoutOption.begin(), withoutOption.end(),
+                             [](const auto& r) { return r.first == L"Not responding"; }))
+        << "ended without the option";
 
     Click(form_->chkHung);
+    Tick();
+    PumpFor(600);
+    Tick();
     ASSERT_TRUE(PumpUntil([&] {
         const auto ids = ProcessIdsNamed(name);
         return ids.size() == 1 && ids[0] != first;
@@ -895,19 +938,19 @@ TEST_F(MainFormTest, TheLogOffHoldsEveryStartUntilTheSessionGoesOn)
     Click(form_->chkRestart);
     Tick();
     ASSERT_TRUE(PumpUntil([this] { return WatchedRuns(); }, 5000));
-    PumpFor(1100);  // long enough for a start at once after its end
+    PumpUntilRan(1.1);  // long enough for a start at once after its end
     EXPECT_EQ(::SendMessageW(form_->Handle(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
     KillAllNamed(kWatched);
-    PumpFor(2500);
+    EndAnsweredThenTwoChecks(kWatched);
     EXPECT_FALSE(WatchedRuns()) << "started while the session was ending";
 
     ::SendMessageW(form_->Handle(), WM_ENDSESSION, FALSE, ENDSESSION_LOGOFF);
-    EXPECT_TRUE(PumpUntil([this] { return WatchedRuns(); }, 2500)) << "watching did not go on";
+    EXPECT_TRUE(PumpUntil([this] { return WatchedRuns(); }, 5000)) << "watching did not go on";
 }
 
 // Every start begins a full period to the next check: "Run now" late in a period, or a start at
 // once after a long run, followed by a quick end, is not followed by a start within the Delay.
-TEST_F(MainFormTest, AfterEveryStartTheNextCheckIsAFullDelayAway)
+TEST_F(MainFormTiming, AfterEveryStartTheNextCheckIsAFullDelayAway)
 {
     form_->spnDelay->SetValue(2);
     Click(form_->chkRestart);
@@ -936,7 +979,7 @@ TEST_F(MainFormTest, AfterEveryStartTheNextCheckIsAFullDelayAway)
 
 // The tray tip counts only the starts that answered the program's end, and says the program is
 // not running as soon as it has ended.
-TEST_F(MainFormTest, TheTrayTipCountsRestartsAndFollowsTheEnd)
+TEST_F(MainFormTiming, TheTrayTipCountsRestartsAndFollowsTheEnd)
 {
     auto tip = [this] { return form_->TrayIcon->Hint(); };
     const int before = form_->Selected().Restarts();
@@ -964,7 +1007,7 @@ TEST_F(MainFormTest, TheTrayTipCountsRestartsAndFollowsTheEnd)
 
 // An elevated start hands over its process like a plain one: its end is recorded with its exit
 // code and answered at once.
-TEST_F(MainFormTest, AnElevatedProgramsEndIsRecordedAndAnsweredAtOnce)
+TEST_F(MainFormTiming, AnElevatedProgramsEndIsRecordedAndAnsweredAtOnce)
 {
     TModalRecorder recorder;
     recorder.ElevationAccepted = true;
@@ -1007,7 +1050,7 @@ TEST_F(MainFormTest, AProgramThatExitsNormallyIsLeftClosedWhenSoAsked)
     Tick();
     ASSERT_TRUE(PumpUntil([&] { return CountProcessesNamed(name) == 1; }, 3000));
     ASSERT_TRUE(PumpUntil([&] { return CountProcessesNamed(name) == 0; }, 5000));
-    PumpFor(2500);
+    EndAnsweredThenTwoChecks(name);
     EXPECT_EQ(CountProcessesNamed(name), 0) << "started again after a normal exit";
     EXPECT_EQ(form_->lvPrograms->Cell(0, 1), L"closed normally");
     const auto records = HistoryRecordsSince(historyBefore);
@@ -1051,12 +1094,12 @@ TEST_F(MainFormTest, StopClosesOrEndsTheProgramWithItsChildrenAndHoldsIt)
         Tick();
         const int expected = std::wstring(c.Arguments).find(L"spawn=1") != std::wstring::npos ? 2 : 1;
         ASSERT_TRUE(PumpUntil([&] { return CountProcessesNamed(name) == expected; }, 5000));
-        PumpFor(1200);  // past the Delay: an end would be answered at once
+        PumpUntilRan(1.2);  // past the Delay: an end would be answered at once
         ASSERT_TRUE(::IsWindowEnabled(form_->Button1->Handle()));
         Click(form_->Button1);
         EXPECT_FALSE(::IsWindowEnabled(form_->Button1->Handle())) << "a second Stop while stopping";
         ASSERT_TRUE(PumpUntil([&] { return CountProcessesNamed(name) == 0; }, 4000)) << "not stopped";
-        PumpFor(2500);  // two checks and any end
+        EndAnsweredThenTwoChecks(name);
         EXPECT_EQ(CountProcessesNamed(name), 0) << "started again while held";
         EXPECT_EQ(form_->lvPrograms->Cell(0, 1), L"stopped");
         const auto records = HistoryRecordsSince(historyBefore);
@@ -1114,6 +1157,8 @@ TEST_F(MainFormTest, TheTrayMenuListsEachProgramAndActsOnIt)
     Click(form_->btnAdd);
     form_->Path->SetPath(scratch_->CopyTarget(L"vivorin_tray_second.exe"));
     form_->SelectProgram(0);
+    // The fixture has no window to close: its Stop waits this out in full.
+    form_->spnStopWait->SetValue(1);
     StartWatched();
     auto rightClick = [&] {
         ::SendMessageW(form_->TrayIcon->Handle(), TCoolTrayIcon::CallbackMessage, 1, WM_RBUTTONUP);
@@ -1165,8 +1210,13 @@ TEST_F(MainFormTest, AProgramOverItsMemoryLimitAtThreeChecksIsRestarted)
     form_->spnMemLimit->SetValue(500);
     Tick();
     ASSERT_TRUE(PumpUntil([&] { return CountProcessesNamed(name) == 1; }, 5000));
-    PumpFor(300);  // its memory is taken
     const unsigned long first = ProcessIdsNamed(name)[0];
+    {
+        // Its memory is taken before it first waits for messages.
+        const UniqueHandle probe(::OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, first));
+        ASSERT_TRUE(probe);
+        ASSERT_EQ(::WaitForInputIdle(probe.get(), 10000), 0u);
+    }
     for (int check = 0; check < 4; ++check) Tick();
     EXPECT_EQ(ProcessIdsNamed(name), std::vector<unsigned long>{first}) << "restarted under its limit";
     const std::wstring row = form_->lvPrograms->Cell(0, 1);
@@ -1273,7 +1323,10 @@ protected:
     std::vector<std::wstring> paths_;
 };
 
-TEST_F(SeveralProgramsTest, EachProgramFromTheFileIsStartedAndRestartedOnItsOwn)
+// The cases that depend on how soon a program is started again.
+class SeveralProgramsTiming : public SeveralProgramsTest {};
+
+TEST_F(SeveralProgramsTiming, EachProgramFromTheFileIsStartedAndRestartedOnItsOwn)
 {
     WriteThreePrograms();
     ASSERT_EQ(form_->Programs.size(), 3u);
@@ -1287,7 +1340,8 @@ TEST_F(SeveralProgramsTest, EachProgramFromTheFileIsStartedAndRestartedOnItsOwn)
         << "each is started at its first check";
     EXPECT_EQ(form_->TrayIcon->Hint(), L"Vivorin - 3 programs: 3 running");
     EXPECT_EQ(form_->lvPrograms->Cell(1, 1).rfind(L"running since ", 0), 0u) << ::testing::PrintToString(form_->lvPrograms->Cell(1, 1));
-    PumpFor(1100);  // each ran its Delay: its end is answered at once
+    // Each ran its Delay: its end is answered at once.
+    for (const auto& program : form_->Programs) PumpUntilRan(*program, 1.1);
     for (size_t killed = 0; killed < 3; ++killed) {
         SCOPED_TRACE(killed);
         const auto before = std::array{Ids(0), Ids(1), Ids(2)};
@@ -1301,7 +1355,6 @@ TEST_F(SeveralProgramsTest, EachProgramFromTheFileIsStartedAndRestartedOnItsOwn)
         EXPECT_EQ(form_->Programs[killed]->Restarts(), restarts + 1);
         EXPECT_EQ(form_->lvPrograms->Cell(static_cast<int>(killed), 2), std::to_wstring(restarts + 1));
         EXPECT_EQ(form_->lvPrograms->Cell(static_cast<int>(killed), 3).rfind(L"exit code ", 0), 0u);
-        PumpFor(1100);
     }
     // The history names each program by its full path.
     const auto programs = HistoryPrograms(HistoryPathFor(IniFile()));
@@ -1310,7 +1363,7 @@ TEST_F(SeveralProgramsTest, EachProgramFromTheFileIsStartedAndRestartedOnItsOwn)
 }
 
 // A program that keeps failing backs off; the others are started at once all the same.
-TEST_F(SeveralProgramsTest, ACrasherBacksOffWhileAnotherRestartsAtOnce)
+TEST_F(SeveralProgramsTiming, ACrasherBacksOffWhileAnotherRestartsAtOnce)
 {
     TModalRecorder recorder;
     const std::wstring missing = scratch_->Path() + L"vivorin_missing.exe";
@@ -1319,7 +1372,7 @@ TEST_F(SeveralProgramsTest, ACrasherBacksOffWhileAnotherRestartsAtOnce)
     ASSERT_TRUE(PumpUntil([&] { return form_->Programs[1]->Watch().History().QuickInRow >= 5; }, 9000));
     EXPECT_EQ(form_->lvPrograms->Cell(1, 1).rfind(L"next start in ", 0), 0u) << ::testing::PrintToString(form_->lvPrograms->Cell(1, 1));
     ASSERT_TRUE(PumpUntil([&] { return Ids(0).size() == 1 && Ids(2).size() == 1; }, 2000));
-    PumpFor(1100);
+    PumpUntilRan(*form_->Programs[2], 1.1);  // its end is answered at once
     KillAllNamed(kNames[2]);
     EXPECT_TRUE(PumpUntil([&] { return Ids(2).size() == 1; }, 1000)) << "held up by the crasher";
     EXPECT_EQ(form_->TrayIcon->Hint(), L"Vivorin - 3 programs: 2 running, 1 not running");

@@ -3,6 +3,7 @@
 // outcome reads in the history.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -100,7 +101,10 @@ protected:
     double startSeconds_ = 0;
 };
 
-TEST_F(StopSequenceTest, AProgramThatClosesAtOnceIsClosedNotEnded)
+// The cases that measure how long a stop or its start took.
+class StopSequenceTiming : public StopSequenceTest {};
+
+TEST_F(StopSequenceTiming, AProgramThatClosesAtOnceIsClosedNotEnded)
 {
     TExecutableStart start = Launch(probe_, L"window code=7", 1, true);
     const TStopOutcome outcome = Stop(start, 5);
@@ -113,7 +117,7 @@ TEST_F(StopSequenceTest, AProgramThatClosesAtOnceIsClosedNotEnded)
     EXPECT_EQ(ExitCode(start), 7u) << "its own exit code: it ended by itself";
 }
 
-TEST_F(StopSequenceTest, AProgramThatIgnoresTheCloseIsEndedWithItsChildAfterTheWait)
+TEST_F(StopSequenceTiming, AProgramThatIgnoresTheCloseIsEndedWithItsChildAfterTheWait)
 {
     TExecutableStart start = Launch(probe_, L"noclose spawn=1", 2, true);
     const ULONGLONG before = ::GetTickCount64();
@@ -129,7 +133,7 @@ TEST_F(StopSequenceTest, AProgramThatIgnoresTheCloseIsEndedWithItsChildAfterTheW
     EXPECT_TRUE(PumpUntil([] { return CountProcessesNamed(kProbe) == 0; }, 5000)) << "its child was left behind";
 }
 
-TEST_F(StopSequenceTest, WhatAClosedProgramLeftRunningIsEndedAtOnce)
+TEST_F(StopSequenceTiming, WhatAClosedProgramLeftRunningIsEndedAtOnce)
 {
     // Two generations without windows below a program that closes.
     TExecutableStart start = Launch(probe_, L"window spawn=2", 3, true);
@@ -158,8 +162,11 @@ TEST_F(StopSequenceTest, AConsoleProgramIsToldToClose)
 {
     const std::wstring record = scratch_ / L"event.txt";
     TExecutableStart start = Launch(console_, L"\"" + record + L"\"", 1, false);
-    // Its console's window is up once the program runs; give the host a moment to show it.
-    PumpFor(300);
+    // Its console's window belongs to the console host, which runs in the job too.
+    EXPECT_TRUE(PumpUntil([&] {
+        const std::vector<unsigned long> ids = job_->ProcessIds();
+        return std::any_of(ids.begin(), ids.end(), HasVisibleWindow);
+    }, 5000)) << "no console window came up";
     const TStopOutcome outcome = Stop(start, 5);
     EXPECT_TRUE(outcome.Closed);
     EXPECT_GE(outcome.WindowsAsked, 1) << "its console's window";

@@ -18,6 +18,51 @@ const wchar_t kProbe[] = L"vivorin_watch_probe.exe";
 
 bool Started(TStartOutcome outcome) { return outcome == TStartOutcome::Started; }
 
+// Seconds on this test's own clock.
+double Seconds() { return static_cast<double>(::GetTickCount64()) / 1000; }
+
+// The probe's window in the one process of this file name, shown or hidden; null while there is
+// none.
+HWND ProbeWindowOf(const std::wstring& fileName)
+{
+    const std::vector<unsigned long> ids = ProcessIdsNamed(fileName);
+    if (ids.size() != 1) return nullptr;
+    struct TQuery {
+        unsigned long Id;
+        HWND Found;
+    } query{ids[0], nullptr};
+    ::EnumWindows(
+        [](HWND hwnd, LPARAM param) {
+            auto* q = reinterpret_cast<TQuery*>(param);
+            DWORD pid = 0;
+            wchar_t name[32] = {};
+            ::GetWindowThreadProcessId(hwnd, &pid);
+            ::GetClassNameW(hwnd, name, 32);
+            if (pid != q->Id || std::wstring(name) != L"VivorinProbe") return TRUE;
+            q->Found = hwnd;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&query));
+    return query.Found;
+}
+
+// One window's spells of not answering as Windows reports them, looked at from outside the watch.
+struct THungSpells {
+    int Ended = 0;       // spells that began and ended
+    double Since = -1;  // when the spell under way was first seen; -1 while the window answers
+
+    void Look(HWND window)
+    {
+        const bool hung = window && ::IsHungAppWindow(window);
+        if (hung && Since < 0) Since = Seconds();
+        if (!hung && Since >= 0) {
+            ++Ended;
+            Since = -1;
+        }
+    }
+    double HungFor(double now) const { return Since < 0 ? 0 : now - Since; }
+};
+
 // Starts and, for an elevated start, waits for its prompt's answer: true when it started.
 bool StartAndWait(TWatch& watch, const TStartRequest& request)
 {
@@ -38,7 +83,10 @@ protected:
     std::wstring probe_;
 };
 
-TEST_F(WatchTest, StartsWithTheArgumentsInTheFolderAndLearnsOfTheEndAtOnce)
+// The cases whose outcome depends on how quickly processes start, end and answer.
+class WatchTiming : public WatchTest {};
+
+TEST_F(WatchTiming, StartsWithTheArgumentsInTheFolderAndLearnsOfTheEndAtOnce)
 {
     const std::wstring folder = scratch_ / L"work dir\\";
     ASSERT_TRUE(::CreateDirectoryW(folder.c_str(), nullptr));
@@ -138,10 +186,13 @@ TEST_F(WatchTest, ManyStartsAndEndsLeaveNoHandleBehind)
     ASSERT_TRUE(Started(watch.Start({probe_, L"exit=0", L"", false})));
     ASSERT_TRUE(PumpUntil([&] { return ended == 1; }, 5000));
     const DWORD before = handles();
-    constexpr int kRounds = 25;
-    for (int i = 0; i < kRounds; ++i) {
-        ASSERT_TRUE(Started(watch.Start({probe_, L"exit=0", L"", false})));
-        ASSERT_TRUE(PumpUntil([&] { return ended == i + 2; }, 5000)) << "round " << i;
+    // 25 starts, five at a time as a watch of several busy programs sees them, so that the
+    // processes' slow start under Wine overlaps.
+    constexpr int kRounds = 5;
+    constexpr int kAtOnce = 5;
+    for (int round = 0; round < kRounds; ++round) {
+        for (int i = 0; i < kAtOnce; ++i) ASSERT_TRUE(Started(watch.Start({probe_, L"exit=0", L"", false})));
+        ASSERT_TRUE(PumpUntil([&] { return ended == 1 + (round + 1) * kAtOnce; }, 10000)) << "round " << round;
     }
     EXPECT_EQ(watch.WatchedCount(), 0u);
     EXPECT_LE(handles(), before + 4) << "before: " << before;
@@ -149,7 +200,7 @@ TEST_F(WatchTest, ManyStartsAndEndsLeaveNoHandleBehind)
 // The elevation prompt waits on a thread of its own: the caller's thread goes on answering its
 // windows, no second prompt comes meanwhile, and the handle the shell hands over is watched
 // like a plain start's.
-TEST_F(WatchTest, AnElevatedStartWaitsOffThisThreadAndKeepsItsProcess)
+TEST_F(WatchTiming, AnElevatedStartWaitsOffThisThreadAndKeepsItsProcess)
 {
     TModalRecorder recorder;
     recorder.ElevationAccepted = true;
@@ -215,7 +266,7 @@ TEST_F(WatchTest, TheEndOfAnEarlierStartIsRecordedButNotCounted)
 // over (a brief stall never ends a program); a hidden window that stops answering is not a hung
 // program; a window seen hung and then hidden (the ghost Windows shows once the user clicks
 // it) still is.
-TEST_F(WatchTest, TheHangCheckEndsOnlyAWindowThatStaysHung)
+TEST_F(WatchTiming, TheHangCheckEndsOnlyAWindowThatStaysHung)
 {
     const std::wstring stalling = scratch_.CopyProgram(ProbeExe(), L"vivorin_stalling.exe");
     const std::wstring hidden = scratch_.CopyProgram(ProbeExe(), L"vivorin_hidden.exe");
@@ -223,20 +274,34 @@ TEST_F(WatchTest, TheHangCheckEndsOnlyAWindowThatStaysHung)
     TWatch watch(scratch_ / L"Watch.log");
     std::vector<TProcessEnd> ends;
     watch.OnProcessEnded = [&](const TProcessEnd& end) { ends.push_back(end); };
-    watch.Spans.HungSeconds = 3;
-    // Windows and Wine call a window hung 5 s after it stopped answering: the stalling one is
-    // hung for 1.5 s of each 7.5 s, the ghost is hidden 2 s after it first counts as hung.
-    ASSERT_TRUE(Started(watch.Start({stalling, L"stall=6500", L"", false})));
-    ASSERT_TRUE(Started(watch.Start({hidden, L"hang hidden", L"", false})));
-    ASSERT_TRUE(Started(watch.Start({ghost, L"ghost=7000", L"", false})));
-    const ULONGLONG end = ::GetTickCount64() + 17000;
+    watch.Spans.HungSeconds = 2;
+    // Windows and Wine call a window hung 5 s after it stopped answering. The stalling one looks
+    // at its queue once every 5.5 s: hung for 0.5 s at a time, a quarter of the span, but its
+    // spells lie further apart than the span, so one remembered across an answer would end it. The ghost is
+    // hidden 1 s after it first counts as hung, a second before the span is out.
+    ASSERT_TRUE(Started(watch.Start({stalling, L"stall=5500 answer=0", L"", false})));
+    ASSERT_TRUE(Started(watch.Start({hidden, L"hang hidden answer=0", L"", false})));
+    ASSERT_TRUE(Started(watch.Start({ghost, L"ghost=6000 answer=0", L"", false})));
+    // Checked until the stalling window has been through two spells, the hidden one has been
+    // hung a second longer than the span and the ghost is gone.
+    THungSpells stallingSpells;
+    THungSpells hiddenSpells;
     int ghostEnded = 0;
-    while (::GetTickCount64() < end) {
+    auto seenEnough = [&] {
+        return stallingSpells.Ended >= 2 && hiddenSpells.HungFor(Seconds()) >= watch.Spans.HungSeconds + 1 &&
+               ghostEnded > 0;
+    };
+    const ULONGLONG deadline = ::GetTickCount64() + 40000;
+    while (!seenEnough() && ::GetTickCount64() < deadline) {
         EXPECT_EQ(watch.CheckHung(stalling), 0) << "a window that answered again in between was ended";
         EXPECT_EQ(watch.CheckHung(hidden), 0) << "a hidden window was taken for a hung program";
         ghostEnded += watch.CheckHung(ghost);
-        PumpFor(500);
+        stallingSpells.Look(ProbeWindowOf(L"vivorin_stalling.exe"));
+        hiddenSpells.Look(ProbeWindowOf(L"vivorin_hidden.exe"));
+        PumpFor(100);
     }
+    EXPECT_EQ(stallingSpells.Ended, 2) << "the stalling window did not stall twice";
+    EXPECT_GE(hiddenSpells.HungFor(Seconds()), watch.Spans.HungSeconds + 1) << "the hidden window was not hung";
     EXPECT_EQ(ghostEnded, 1) << "the window seen hung was forgotten once hidden";
     EXPECT_EQ(CountProcessesNamed(L"vivorin_stalling.exe"), 1);
     EXPECT_EQ(CountProcessesNamed(L"vivorin_hidden.exe"), 1);
