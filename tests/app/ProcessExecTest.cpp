@@ -264,7 +264,8 @@ TEST(ProcessExec, LeavesNoHandleOpen)
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(StartProcess(path, SW_SHOWNORMAL));
     for (int i = 0; i < 10; ++i) EXPECT_TRUE(IsProcessRunning(path));
     EXPECT_FALSE(IsProcessRunning(scratch.Root() + L"absent.exe"));  // a walk to the end
-    EXPECT_EQ(OwnHandleCount(), before);
+    // At most as many: a handle of an earlier case's may close meanwhile (seen under load).
+    EXPECT_LE(OwnHandleCount(), before);
 }
 
 }  // namespace

@@ -167,13 +167,20 @@ TEST_F(StopSequenceTest, AConsoleProgramIsToldToClose)
         const std::vector<unsigned long> ids = job_->ProcessIds();
         return std::any_of(ids.begin(), ids.end(), HasVisibleWindow);
     }, 5000)) << "no console window came up";
-    const TStopOutcome outcome = Stop(start, 5);
-    EXPECT_TRUE(outcome.Closed);
+    const TStopOutcome outcome = Stop(start, 2);
     EXPECT_GE(outcome.WindowsAsked, 1) << "its console's window";
     if (RunningUnderWine()) {
-        // Wine's console host ends its programs when its window closes, without the event.
-        EXPECT_EQ(ExitCode(start), 0u);
+        // Wine's console host either ends its programs when its window closes, without the
+        // event, or (seen with Wine 8.0 here) takes the close and does nothing: then the wait
+        // runs out and the program is ended like any other.
+        if (outcome.Closed) {
+            EXPECT_EQ(ExitCode(start), 0u);
+        } else {
+            EXPECT_GE(outcome.ProcessesEnded, 1);
+            EXPECT_EQ(ExitCode(start), kStoppedExitCode);
+        }
     } else {
+        EXPECT_TRUE(outcome.Closed);
         EXPECT_EQ(ExitCode(start), 0x40u + CTRL_CLOSE_EVENT);
         EXPECT_EQ(ReadBytes(record), std::to_string(CTRL_CLOSE_EVENT));
     }
