@@ -14,8 +14,9 @@ TEST_PREFIX=$BUILD_DIR/wineprefix
 RUN_PREFIX=$BUILD_DIR/wineprefix-run
 # shellcheck disable=SC2034
 DPI_PREFIX=$BUILD_DIR/wineprefix-dpi
-# The second test lane's prefix (see lane-test.sh); the first lane is the test prefix itself.
-LANE_PREFIX=$BUILD_DIR/wineprefix-lane1
+# The test lanes (see lane-test.sh): lane 0 is the test prefix itself, lane N (1, 2) the prefix
+# wineprefix-laneN beside it.
+TEST_LANES=3
 export WINEPREFIX=$TEST_PREFIX
 export WINEDEBUG=${WINEDEBUG:--all}
 # No Mono/Gecko installer dialog, neither when the prefix is created nor when Wine decides to
@@ -24,9 +25,9 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 
 XVFB_PID=
 OWN_WINESERVER=
-# What start_lane started besides: the second lane's display and the prefix of its server.
-LANE_XVFB_PID=
-LANE_WINESERVER_PREFIX=
+# What start_lanes started besides: the other lanes' displays and the prefixes of their servers.
+LANE_XVFB_PIDS=()
+LANE_WINESERVER_PREFIXES=()
 
 say() { printf '%s: %s\n' "$(basename "$0")" "$*" >&2; }
 die() { say "$*"; exit 1; }
@@ -137,31 +138,41 @@ ensure_dpi_prefix() {
     rm -rf "$BUILD_DIR"/wineprefix-dpi[0-9]*
 }
 
-# The second test lane's prefix, made from the test prefix once, as the scaled-display one.
-ensure_lane_prefix() {
-    if [[ ! -f $LANE_PREFIX/system.reg ]]; then
-        say "making the Wine prefix $LANE_PREFIX from $TEST_PREFIX"
-        make_linked_prefix "$TEST_PREFIX" "$LANE_PREFIX"
-    fi
+# The prefix of test lane N (1 and up).
+lane_prefix() { printf '%s/wineprefix-lane%s' "$BUILD_DIR" "$1"; }
+
+# The other test lanes' prefixes, made from the test prefix once, as the scaled-display one.
+ensure_lane_prefixes() {
+    local lane prefix
+    for ((lane = 1; lane < TEST_LANES; lane++)); do
+        prefix=$(lane_prefix "$lane")
+        if [[ ! -f $prefix/system.reg ]]; then
+            say "making the Wine prefix $prefix from $TEST_PREFIX"
+            make_linked_prefix "$TEST_PREFIX" "$prefix"
+        fi
+    done
 }
 
-# Starts the second test lane: a virtual display and a Wine server of its own on LANE_PREFIX,
-# so that a test program there shares no server, registry, focus or mouse with one on the
-# first lane. Exports VIVORIN_LANE1_DISPLAY for lane-test.sh; cleanup ends both.
-start_lane() {
-    local display=${DISPLAY:-} xvfb=$XVFB_PID
-    start_virtual_display
-    LANE_XVFB_PID=$XVFB_PID
-    export VIVORIN_LANE1_DISPLAY=$DISPLAY
+# Starts test lanes 1 and up: each a virtual display and a Wine server of its own on its prefix,
+# so that a test program there shares no server, registry, focus or mouse with one on another
+# lane. Exports VIVORIN_LANE<N>_DISPLAY for lane-test.sh; cleanup ends them.
+start_lanes() {
+    local display=${DISPLAY:-} xvfb=$XVFB_PID lane prefix
+    for ((lane = 1; lane < TEST_LANES; lane++)); do
+        start_virtual_display
+        LANE_XVFB_PIDS+=("$XVFB_PID")
+        export "VIVORIN_LANE${lane}_DISPLAY=$DISPLAY"
+        prefix=$(lane_prefix "$lane")
+        (
+            export WINEPREFIX=$prefix
+            # A server left by a killed run would be on a display that is gone.
+            stop_wineserver
+            OWN_WINESERVER=
+            start_wineserver
+        ) || die "the Wine server of $prefix did not start"
+        LANE_WINESERVER_PREFIXES+=("$prefix")
+    done
     XVFB_PID=$xvfb
-    (
-        export WINEPREFIX=$LANE_PREFIX
-        # A server left by a killed run would be on a display that is gone.
-        stop_wineserver
-        OWN_WINESERVER=
-        start_wineserver
-    ) || die "the Wine server of $LANE_PREFIX did not start"
-    LANE_WINESERVER_PREFIX=$LANE_PREFIX
     if [[ -n $display ]]; then export DISPLAY=$display; else unset DISPLAY; fi
 }
 
@@ -239,18 +250,18 @@ cleanup() {
         wineserver -k 2>/dev/null || true
         OWN_WINESERVER=
     fi
-    if [[ -n $LANE_WINESERVER_PREFIX ]]; then
-        WINEPREFIX=$LANE_WINESERVER_PREFIX wineserver -k 2>/dev/null || true
-        LANE_WINESERVER_PREFIX=
-    fi
-    local pid
-    for pid in "$XVFB_PID" "$LANE_XVFB_PID"; do
+    local prefix pid
+    for prefix in "${LANE_WINESERVER_PREFIXES[@]}"; do
+        WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+    done
+    LANE_WINESERVER_PREFIXES=()
+    for pid in "$XVFB_PID" "${LANE_XVFB_PIDS[@]}"; do
         [[ -n $pid ]] || continue
         kill "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
     done
     XVFB_PID=
-    LANE_XVFB_PID=
+    LANE_XVFB_PIDS=()
 }
 
 install_cleanup() {
