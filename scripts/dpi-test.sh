@@ -36,4 +36,6 @@ start_wineserver
 export VIVORIN_TEST_DPI=$DPI
 rc=0
 wine "$@" || rc=$?
+# Said, since a program that cannot start under Wine (with WINEDEBUG=-all) prints nothing.
+[[ $rc -eq 0 ]] || say "$(basename "$1") at $DPI dpi on $DISPLAY ended with exit code $rc"
 exit "$rc"
