@@ -153,27 +153,35 @@ ensure_lane_prefixes() {
     done
 }
 
-# Starts test lanes 1 and up: each a virtual display and a Wine server of its own on its prefix,
-# so that a test program there shares no server, registry, focus or mouse with one on another
-# lane. Exports VIVORIN_LANE<N>_DISPLAY for lane-test.sh; cleanup ends them.
-start_lanes() {
-    local display=${DISPLAY:-} xvfb=$XVFB_PID lane prefix
+# Starts the test lanes: lane 0's Wine server on the test prefix and this display, and for each
+# lane from 1 up a virtual display and a Wine server of its own on its prefix, so that a test
+# program there shares no server, registry, focus or mouse with one on another lane. The servers
+# start at once (each takes a second or two). Exports VIVORIN_LANE<N>_DISPLAY for lane-test.sh;
+# cleanup ends what was started.
+start_test_lanes() {
+    local display=${DISPLAY:-} xvfb=$XVFB_PID lane prefix jobs=()
     for ((lane = 1; lane < TEST_LANES; lane++)); do
         start_virtual_display
         LANE_XVFB_PIDS+=("$XVFB_PID")
         export "VIVORIN_LANE${lane}_DISPLAY=$DISPLAY"
         prefix=$(lane_prefix "$lane")
+        LANE_WINESERVER_PREFIXES+=("$prefix")
         (
             export WINEPREFIX=$prefix
             # A server left by a killed run would be on a display that is gone.
             stop_wineserver
             OWN_WINESERVER=
             start_wineserver
-        ) || die "the Wine server of $prefix did not start"
-        LANE_WINESERVER_PREFIXES+=("$prefix")
+        ) &
+        jobs+=("$!")
     done
     XVFB_PID=$xvfb
     if [[ -n $display ]]; then export DISPLAY=$display; else unset DISPLAY; fi
+    start_wineserver
+    local job
+    for job in "${jobs[@]}"; do
+        wait "$job" || die "a test lane's Wine server did not start"
+    done
 }
 
 # Sets the REG_DWORD value NAME of the key KEY (as Wine's registry file FILE writes it, with

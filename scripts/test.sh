@@ -1,14 +1,35 @@
 #!/usr/bin/env bash
-# Builds everything, then runs the test programs under Wine through ctest.
+# Builds the program and the test programs, then runs the tests under Wine through ctest.
 # Extra arguments go to ctest, e.g. scripts/test.sh -R io
 # VIVORIN_TEST_TIMEOUT (seconds, default 2400) bounds the whole ctest run.
 set -euo pipefail
 # shellcheck source=scripts/common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-bash "$SCRIPTS_DIR/build.sh"
+# The test programs that the tests ctest is asked for run, as build targets: all of them
+# (vivorin_tests) before the first build, or when the build's set-up changed since it was last
+# generated (ctest may not know its tests yet). Each test program's target builds Vivorin.exe and the fixtures too.
+test_targets() {
+    local generated=$BUILD_DIR/build.ninja programs
+    if [[ -f $generated && -z $(find "$VIVORIN_ROOT"/{CMakeLists.txt,tests/CMakeLists.txt,cmake} \
+        -newer "$generated" -print -quit) ]]; then
+        programs=$(cd "$BUILD_DIR" && ctest -N --show-only=json-v1 "$@" 2>/dev/null |
+            grep -o 'test_[a-z0-9_]*\.exe' | sort -u | sed 's/\.exe$//') || programs=
+        if [[ -n $programs ]]; then
+            echo "$programs"
+            return
+        fi
+    fi
+    echo vivorin_tests
+}
 
+ensure_packages
 install_cleanup
+# The Wine servers, displays and prefixes are made ready while the build runs: mostly waiting
+# on Wine, a few seconds saved on every run. Only the test programs asked for are built.
+mapfile -t targets < <(test_targets "$@")
+bash "$SCRIPTS_DIR/build.sh" --target "${targets[@]}" &
+build_job=$!
 if [[ -z ${DISPLAY:-} ]]; then
     start_virtual_display
     say "no display set: started Xvfb on $DISPLAY"
@@ -17,9 +38,8 @@ ensure_prefix
 # Made now, before any test program writes to the test prefix they are made from.
 ensure_dpi_prefix
 ensure_lane_prefixes
-# Lane 0: the test prefix on this display; the other lanes: each its own prefix, server and display.
-start_wineserver
-start_lanes
+start_test_lanes
+wait "$build_job" || die "the build failed"
 
 cd "$BUILD_DIR"
 # ctest would start the tests that took longest last time first, which can leave the timing
