@@ -151,7 +151,7 @@ TEST_F(SpinEdits, SplitValueWritesTheInnerSpinClampedAndItsChangeRuns)
 }
 
 // ------------------------------------------------------------------------ the delayed report
-class DelayedSpinTiming : public SpinEdits {
+class DelayedSpin : public SpinEdits {
 protected:
     void SetUp() override
     {
@@ -173,7 +173,7 @@ protected:
     std::vector<TReport> reports;
 };
 
-TEST_F(DelayedSpinTiming, ANewSpinReportsOnceOneDelayAfterItsCreation)
+TEST_F(DelayedSpin, ANewSpinReportsOnceOneDelayAfterItsCreation)
 {
     auto* fresh = Place<TZelmoSpinEditD>();
     EXPECT_EQ(fresh->Delay(), 1200);
@@ -183,6 +183,10 @@ TEST_F(DelayedSpinTiming, ANewSpinReportsOnceOneDelayAfterItsCreation)
     PumpFor(1400);
     EXPECT_EQ(reported, 1);
 }
+
+// The case that bounds how late the report may come; the others only wait for reports or see
+// that none comes.
+class DelayedSpinTiming : public DelayedSpin {};
 
 TEST_F(DelayedSpinTiming, ThreeQuickChangesGiveThreeChangeEventsAndOneReportADelayAfterTheLast)
 {
@@ -203,7 +207,7 @@ TEST_F(DelayedSpinTiming, ThreeQuickChangesGiveThreeChangeEventsAndOneReportADel
     EXPECT_EQ(reports[0].Text, L"3");
 }
 
-TEST_F(DelayedSpinTiming, AValueBeyondTheMaximumIsClampedAndReportedTwice)
+TEST_F(DelayedSpin, AValueBeyondTheMaximumIsClampedAndReportedTwice)
 {
     spin->SetDelay(300);
     spin->SetMinValue(5);
@@ -217,7 +221,7 @@ TEST_F(DelayedSpinTiming, AValueBeyondTheMaximumIsClampedAndReportedTwice)
     EXPECT_EQ(reports.size(), 2u);
 }
 
-TEST_F(DelayedSpinTiming, BelowTheMinimumIsRaisedUnlessTheMinimumIsZero)
+TEST_F(DelayedSpin, BelowTheMinimumIsRaisedUnlessTheMinimumIsZero)
 {
     spin->SetDelay(200);
     spin->SetMinValue(5);
@@ -235,7 +239,7 @@ TEST_F(DelayedSpinTiming, BelowTheMinimumIsRaisedUnlessTheMinimumIsZero)
     EXPECT_EQ(spin->Text(), L"-7");
 }
 
-TEST_F(DelayedSpinTiming, StopTimerDropsThePendingReport)
+TEST_F(DelayedSpin, StopTimerDropsThePendingReport)
 {
     spin->SetDelay(200);
     spin->SetMaxValue(100);
@@ -246,7 +250,7 @@ TEST_F(DelayedSpinTiming, StopTimerDropsThePendingReport)
     EXPECT_TRUE(reports.empty());
 }
 
-TEST_F(DelayedSpinTiming, ANegativeDelayIsStoredAndRefusedAndNoDelayArmsNothing)
+TEST_F(DelayedSpin, ANegativeDelayIsStoredAndRefusedAndNoDelayArmsNothing)
 {
     spin->SetMaxValue(100);
     spin->SetDelay(200);
