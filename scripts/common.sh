@@ -15,7 +15,7 @@ RUN_PREFIX=$BUILD_DIR/wineprefix-run
 # shellcheck disable=SC2034
 DPI_PREFIX=$BUILD_DIR/wineprefix-dpi
 # The test lanes (see lane-test.sh): lane 0 is the test prefix itself, lane N (1, 2) the prefix
-# wineprefix-laneN beside it.
+# wineprefix-laneN beside it. tests/lanes.json names as many.
 TEST_LANES=3
 export WINEPREFIX=$TEST_PREFIX
 export WINEDEBUG=${WINEDEBUG:--all}
@@ -25,7 +25,7 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 
 XVFB_PID=
 OWN_WINESERVER=
-# What start_lanes started besides: the other lanes' displays and the prefixes of their servers.
+# What start_test_lanes started besides: the other lanes' displays and their servers' prefixes.
 LANE_XVFB_PIDS=()
 LANE_WINESERVER_PREFIXES=()
 

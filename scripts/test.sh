@@ -8,7 +8,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 # The test programs that the tests ctest is asked for run, as build targets: all of them
 # (vivorin_tests) before the first build, or when the build's set-up changed since it was last
-# generated (ctest may not know its tests yet). Each test program's target builds Vivorin.exe and the fixtures too.
+# generated (ctest may not know its tests yet). Each test program's target builds Vivorin.exe
+# and the fixtures too.
 test_targets() {
     local generated=$BUILD_DIR/build.ninja programs
     if [[ -f $generated && -z $(find "$VIVORIN_ROOT"/{CMakeLists.txt,tests/CMakeLists.txt,cmake} \
