@@ -6,7 +6,7 @@ set -euo pipefail
 # shellcheck source=scripts/common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-ensure_packages
+ensure_packages BUILD
 
 # Configure only once; afterwards "cmake --build" re-runs it by itself when a CMakeLists or
 # the set of source files changes. Ninja: it finds what a change needs rebuilt in a fraction of

@@ -46,19 +46,35 @@ package_installed() {
     dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'ok installed'
 }
 
-# Installs only what is missing, so a machine that has everything does no apt work at all.
+# What the Windows build needs (BUILD) or what running the tests needs besides (TEST) that is
+# missing, as package names.
+missing_packages() {
+    local missing=()
+    if [[ $1 == BUILD ]]; then
+        command -v cmake >/dev/null || missing+=(cmake)
+        command -v ninja >/dev/null || missing+=(ninja-build)
+        command -v x86_64-w64-mingw32-g++-posix >/dev/null || missing+=(g++-mingw-w64-x86-64-posix)
+        [[ -f /usr/src/googletest/CMakeLists.txt ]] || missing+=(googletest)
+    else
+        command -v wine >/dev/null || missing+=(wine)
+        # The test programs are 64-bit; "wine" alone may bring only the 32-bit loader.
+        if command -v dpkg-query >/dev/null && ! package_installed wine64; then
+            missing+=(wine64)
+        fi
+        command -v Xvfb >/dev/null || missing+=(xvfb)
+    fi
+    echo "${missing[@]}"
+}
+
+# Installs what is missing of the build's and the tests' packages (BUILD or TEST: only those),
+# so a machine that has everything does no apt work at all.
 ensure_packages() {
     local missing=()
-    command -v cmake >/dev/null || missing+=(cmake)
-    command -v ninja >/dev/null || missing+=(ninja-build)
-    command -v x86_64-w64-mingw32-g++-posix >/dev/null || missing+=(g++-mingw-w64-x86-64-posix)
-    command -v wine >/dev/null || missing+=(wine)
-    # The test programs are 64-bit; "wine" alone may bring only the 32-bit loader.
-    if command -v dpkg-query >/dev/null && ! package_installed wine64; then
-        missing+=(wine64)
-    fi
-    command -v Xvfb >/dev/null || missing+=(xvfb)
-    [[ -f /usr/src/googletest/CMakeLists.txt ]] || missing+=(googletest)
+    # shellcheck disable=SC2207  # package names have no blanks
+    case ${1:-} in
+        BUILD | TEST) missing=($(missing_packages "$1")) ;;
+        *) missing=($(missing_packages BUILD) $(missing_packages TEST)) ;;
+    esac
     [[ ${#missing[@]} -eq 0 ]] && return 0
 
     command -v apt-get >/dev/null || die "missing ${missing[*]}; install them by hand (no apt-get here)"
