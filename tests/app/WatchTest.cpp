@@ -277,8 +277,8 @@ TEST_F(WatchTiming, TheHangCheckEndsOnlyAWindowThatStaysHung)
     watch.Spans.HungSeconds = 2;
     // Windows and Wine call a window hung 5 s after it stopped answering. The stalling one looks
     // at its queue once every 5.5 s: hung for 0.5 s at a time, a quarter of the span, but its
-    // spells lie further apart than the span, so one remembered across an answer would end it. The ghost is
-    // hidden 1 s after it first counts as hung, a second before the span is out.
+    // spells lie further apart than the span, so one remembered across an answer would end it.
+    // The ghost is hidden 1 s after it first counts as hung, a second before the span is out.
     ASSERT_TRUE(Started(watch.Start({stalling, L"stall=5500 answer=0", L"", false})));
     ASSERT_TRUE(Started(watch.Start({hidden, L"hang hidden answer=0", L"", false})));
     ASSERT_TRUE(Started(watch.Start({ghost, L"ghost=6000 answer=0", L"", false})));
