@@ -5,6 +5,7 @@ set -euo pipefail
 # shellcheck source=scripts/common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
+ensure_packages
 bash "$SCRIPTS_DIR/build.sh" --target Vivorin
 
 install_cleanup
