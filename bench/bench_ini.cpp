@@ -17,6 +17,7 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include "support/BenchSupport.h"
 #include "settings/ZelmoIniFile.h"
 #include "ui/Color.h"
 #include "ui/Font.h"
@@ -143,15 +144,6 @@ std::vector<std::pair<std::wstring, std::wstring>> ProfileLoad(const std::wstrin
         read.emplace_back(entry.first, std::wstring(buffer, length));
     }
     return read;
-}
-
-template <class Action>
-double MicrosecondsPerRun(Action action, int runs)
-{
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < runs; ++i) action();
-    const std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - start;
-    return spent.count() / runs;
 }
 
 std::wstring TempFolder()

@@ -16,24 +16,13 @@
 #include <psapi.h>
 #include <cstdio>
 #include <string>
+#include "support/BenchSupport.h"
 #include "log/FormLog.h"
 #include "log/RichLog.h"
 #include "ui/Application.h"
 #include "ui/Form.h"
 
 namespace {
-
-// Private bytes as Windows counts them; Wine reports none there, so the page-file share (the
-// same figure on Windows) stands in when the first is zero.
-double PrivateMegabytes()
-{
-    PROCESS_MEMORY_COUNTERS_EX counters{};
-    counters.cb = sizeof(counters);
-    ::GetProcessMemoryInfo(::GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
-                           sizeof(counters));
-    const SIZE_T bytes = counters.PrivateUsage ? counters.PrivateUsage : counters.PagefileUsage;
-    return static_cast<double>(bytes) / (1024.0 * 1024.0);
-}
 
 // Processor time of the calling thread, user and kernel, in microseconds.
 double ThreadMicroseconds()

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cwchar>
 #include <string>
+#include "support/BenchSupport.h"
 #include "app/ProcessExec.h"
 #include "app/ProcessMemory.h"
 
@@ -32,20 +33,6 @@ void Tick(HWND window)
     if (::GetMessageW(&msg, nullptr, 0, 0)) ::DispatchMessageW(&msg);
 }
 
-template <class Check>
-double MicrosecondsPerCheck(Check check, int checks)
-{
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < checks; ++i) check();
-    const std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - start;
-    return spent.count() / checks;
-}
-
-std::wstring OwnPath()
-{
-    wchar_t buffer[MAX_PATH];
-    return std::wstring(buffer, ::GetModuleFileNameW(nullptr, buffer, MAX_PATH));
-}
 }  // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -92,9 +79,9 @@ int wmain(int argc, wchar_t** argv)
     const int rounds = std::max(1, checks / Round);
     double plainUs = 0, limitUs = 0, readUs = 0;
     for (int i = 0; i < rounds; ++i) {
-        plainUs += MicrosecondsPerCheck(plain, Round);
-        limitUs += MicrosecondsPerCheck(withLimit, Round);
-        readUs += MicrosecondsPerCheck(readOnly, Round);
+        plainUs += MicrosecondsPerRun(plain, Round);
+        limitUs += MicrosecondsPerRun(withLimit, Round);
+        readUs += MicrosecondsPerRun(readOnly, Round);
     }
     plainUs /= rounds;
     limitUs /= rounds;

@@ -9,6 +9,7 @@
 #include <cwchar>
 #include <string>
 #include <vector>
+#include "support/BenchSupport.h"
 #include "app/ProcessExec.h"
 #include "app/ProcessMatch.h"
 #include "ui/Handles.h"
@@ -37,21 +38,6 @@ bool ScanByImagePath(const std::wstring& exePath)
     return false;
 }
 
-template <class Check>
-double MicrosecondsPerCall(Check check, const std::wstring& path, int calls)
-{
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < calls; ++i) check(path);
-    const std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - start;
-    return spent.count() / calls;
-}
-
-std::wstring OwnPath()
-{
-    wchar_t buffer[MAX_PATH];
-    return std::wstring(buffer, ::GetModuleFileNameW(nullptr, buffer, MAX_PATH));
-}
-
 }  // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -77,8 +63,8 @@ int wmain(int argc, wchar_t** argv)
     const int rounds = std::max(1, calls / Round);
     double snapshot = 0, scan = 0;
     for (int i = 0; i < rounds; ++i) {
-        snapshot += MicrosecondsPerCall(IsProcessRunning, absent, Round);
-        scan += MicrosecondsPerCall(ScanByImagePath, absent, Round);
+        snapshot += MicrosecondsPerRun([&] { IsProcessRunning(absent); }, Round);
+        scan += MicrosecondsPerRun([&] { ScanByImagePath(absent); }, Round);
     }
     snapshot /= rounds;
     scan /= rounds;

@@ -10,53 +10,11 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "support/BenchSupport.h"
 #include "app/ProcessExec.h"
 #include "app/ProgramWatch.h"
 
 namespace {
-double Seconds() { return TWatch::Clock(); }
-
-template <class F>
-bool PumpUntil(F done, double seconds)
-{
-    const double end = Seconds() + seconds;
-    MSG msg;
-    while (!done()) {
-        const double left = end - Seconds();
-        if (left <= 0) return false;
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(left * 1000) + 1, QS_ALLINPUT);
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
-    }
-    return true;
-}
-
-double CpuSeconds()
-{
-    FILETIME created, exited, kernel, user;
-    ::GetProcessTimes(::GetCurrentProcess(), &created, &exited, &kernel, &user);
-    auto ticks = [](FILETIME t) { return (static_cast<ULONGLONG>(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
-    return static_cast<double>(ticks(kernel) + ticks(user)) / 1e7;
-}
-
-double PrivateMegabytes()
-{
-    PROCESS_MEMORY_COUNTERS_EX counters{};
-    ::GetProcessMemoryInfo(::GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
-                           sizeof(counters));
-    const SIZE_T bytes = counters.PrivateUsage ? counters.PrivateUsage : counters.PagefileUsage;
-    return static_cast<double>(bytes) / (1024.0 * 1024.0);
-}
-
-void KillAll(const std::wstring& path)
-{
-    for (unsigned long id : ProcessIdsOf(path)) {
-        const UniqueHandle process(::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id));
-        if (!process) continue;
-        ::TerminateProcess(process.get(), 1);
-        ::WaitForSingleObject(process.get(), 5000);
-    }
-}
-
 // A copy of the target under a name of its own, so each program's check finds only its own.
 std::wstring CopyTarget(const std::wstring& folder, int number)
 {

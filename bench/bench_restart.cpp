@@ -8,48 +8,13 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+#include "support/BenchSupport.h"
 #include "app/ProcessExec.h"
 #include "app/Watch.h"
 #include "ui/Timer.h"
 
 namespace {
 constexpr int kRounds = 20;
-
-double Seconds() { return TWatch::Clock(); }
-
-// Dispatches this thread's messages until `done` holds or `seconds` have passed.
-template <class F>
-bool PumpUntil(F done, double seconds)
-{
-    const double end = Seconds() + seconds;
-    MSG msg;
-    while (!done()) {
-        const double left = end - Seconds();
-        if (left <= 0) return false;
-        // Woken by messages only: `done` changes with them, and an idle wait costs nothing.
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(left * 1000) + 1, QS_ALLINPUT);
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
-    }
-    return true;
-}
-
-double CpuSeconds()
-{
-    FILETIME created, exited, kernel, user;
-    ::GetProcessTimes(::GetCurrentProcess(), &created, &exited, &kernel, &user);
-    auto ticks = [](FILETIME t) { return (static_cast<ULONGLONG>(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
-    return static_cast<double>(ticks(kernel) + ticks(user)) / 1e7;
-}
-
-void KillAll(const std::wstring& path)
-{
-    for (unsigned long id : ProcessIdsOf(path)) {
-        const UniqueHandle process(::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id));
-        if (!process) continue;
-        ::TerminateProcess(process.get(), 1);
-        ::WaitForSingleObject(process.get(), 5000);
-    }
-}
 
 // Ends the running program `rounds` times; returns the seconds from each end to the next start.
 template <class Started>
