@@ -92,18 +92,20 @@ TfrmTester::TfrmTester(TComponent* AOwner) : TForm(AOwner)
                               L"The Delay specifies how often we check for that program.");
     chkRestart->OnClick = [this](TObject*) { FieldChanged(); };
 
-    auto makeButton = [this](const wchar_t* name, int left, const wchar_t* caption, const wchar_t* hint) {
+    auto makeButton = [this](TWinControl* parent, const wchar_t* name, int left, int top, int width,
+                             const wchar_t* caption, const wchar_t* hint) {
         auto* button = new TButton(this);
         button->SetName(name);
-        button->SetParent(this);
-        button->SetBounds(left, 163 + kShift, 92, 28);
+        button->SetParent(parent);
+        button->SetBounds(left, top, width, 28);
         button->SetCaption(caption);
         button->SetHint(hint);
         return button;
     };
-    btnRunNow = makeButton(L"btnRunNow", 12, L"Run now", L"Start the program now, it if is not running already");
+    btnRunNow = makeButton(this, L"btnRunNow", 12, 163 + kShift, 92, L"Run now",
+                           L"Start the program now, it if is not running already");
     btnRunNow->OnClick = [this](TObject* s) { btnRunNowClick(s); };
-    Button1 = makeButton(L"Button1", 110, L"Kill program", L"Kill program");
+    Button1 = makeButton(this, L"Button1", 110, 163 + kShift, 92, L"Kill program", L"Kill program");
     // Stops the selected program; enabled while it runs.
     Button1->SetEnabled(false);
     Button1->OnClick = [this](TObject* s) { Button1Click(s); };
@@ -131,14 +133,10 @@ TfrmTester::TfrmTester(TComponent* AOwner) : TForm(AOwner)
     lvPrograms->OnSelectItem = [this](TObject*) {
         if (lvPrograms->ItemIndex() >= 0) SelectProgram(static_cast<size_t>(lvPrograms->ItemIndex()));
     };
-    auto makeListButton = [this](const wchar_t* name, int top, const wchar_t* caption, const wchar_t* hint) {
-        auto* button = new TButton(this);
-        button->SetName(name);
-        button->SetParent(pnlPrograms);
-        button->SetBounds(pnlPrograms->Width() - kListButtonWidth, top, kListButtonWidth, 28);
+    auto makeListButton = [&](const wchar_t* name, int top, const wchar_t* caption, const wchar_t* hint) {
+        TButton* button = makeButton(pnlPrograms, name, pnlPrograms->Width() - kListButtonWidth, top,
+                                     kListButtonWidth, caption, hint);
         button->SetAnchors(akTop | akRight);
-        button->SetCaption(caption);
-        button->SetHint(hint);
         return button;
     };
     btnAdd = makeListButton(L"btnAdd", 0, L"Add", L"Watch one more program");
