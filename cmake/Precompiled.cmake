@@ -38,3 +38,18 @@ function(vivorin_reuse_precompiled target from)
     target_compile_options(${target} PRIVATE ${VIVORIN_PCH_OPTIONS})
   endif()
 endfunction()
+
+# Unity builds: CMake compiles a target's files in batches of eight, each batch one translation
+# unit, so the templates (GoogleTest's, the standard library's) are instantiated and the
+# precompiled header loaded once a batch instead of once a file: the build takes about half the
+# time. A file is still one unit of meaning: names in an anonymous namespace must differ between
+# the files of a target, as a batch may put any two together. -DVIVORIN_UNITY=OFF compiles each
+# file alone (with -DVIVORIN_PCH=OFF too, it shows a file that does not include what it uses).
+option(VIVORIN_UNITY "Compile each target's files in batches" ON)
+
+# Compiles `target` in batches when VIVORIN_UNITY is on.
+function(vivorin_unity target)
+  if(VIVORIN_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
+endfunction()

@@ -8,7 +8,7 @@
 namespace {
 const wchar_t kStopClass[] = L"VivorinStop";
 // Posted by the wait when the process has ended; the serial names the stop.
-constexpr UINT kProcessEnded = WM_APP + 1;
+constexpr UINT kStopProcessEnded = WM_APP + 1;
 constexpr UINT_PTR kWaitTimer = 1;
 
 double Clock()
@@ -120,12 +120,12 @@ void CALLBACK TStopSequence::Signalled(void* context, BOOLEAN)
 {
     // A thread of the pool: it only posts, the GUI thread does the rest.
     const auto* wait = static_cast<const TWaitContext*>(context);
-    ::PostMessageW(wait->Window, kProcessEnded, wait->Serial, 0);
+    ::PostMessageW(wait->Window, kStopProcessEnded, wait->Serial, 0);
 }
 
 bool TStopSequence::HandleMessage(TMessage& msg)
 {
-    if (msg.Msg == kProcessEnded) {
+    if (msg.Msg == kStopProcessEnded) {
         // A stale post from an earlier stop is let go.
         if (running_ && static_cast<unsigned>(msg.WParam) == context_.Serial) Finish(true);
     } else if (msg.Msg == WM_TIMER && msg.WParam == kWaitTimer) {

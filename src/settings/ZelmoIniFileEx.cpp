@@ -8,16 +8,11 @@
 #include "frame/AppData.h"
 #include "io/Files.h"
 #include "log/RichLogTrckbr.h"
+#include "ui/Component.h"
 #include "ui/Exceptions.h"
 #include "ui/TrackBar.h"
 
 namespace {
-template <class T>
-bool Is(const TComponent* component)
-{
-    return dynamic_cast<const T*>(component) != nullptr;
-}
-
 [[noreturn]] void RaiseUnsupported(const TComponent* Comp)
 {
     throw Exception(L"Unsupported control: " + Comp->ClassName() + L", " + Comp->Name());
@@ -36,9 +31,9 @@ void ReportToLog(const std::wstring& text)
 
 bool TZelmoIniFileEx::IsSupported(TComponent* WinCtrl)
 {
-    return TZelmoIniFileVcl::IsSupported(WinCtrl) || Is<TZelmoSpinEditSplit>(WinCtrl) ||
-           Is<TZelmoPathEdit>(WinCtrl) || Is<TFloatSpinEdit>(WinCtrl) || Is<TZelmoFileList>(WinCtrl) ||
-           Is<TRichLogTrckbr>(WinCtrl) || Is<TZelmoSpinEditD>(WinCtrl);
+    return TZelmoIniFileVcl::IsSupported(WinCtrl) || IsA<TZelmoSpinEditSplit>(WinCtrl) ||
+           IsA<TZelmoPathEdit>(WinCtrl) || IsA<TFloatSpinEdit>(WinCtrl) || IsA<TZelmoFileList>(WinCtrl) ||
+           IsA<TRichLogTrckbr>(WinCtrl) || IsA<TZelmoSpinEditD>(WinCtrl);
 }
 
 bool TZelmoIniFileEx::WriteComp(TComponent* Comp)

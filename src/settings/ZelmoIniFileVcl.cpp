@@ -10,6 +10,7 @@
 #include "ui/Application.h"
 #include "ui/CheckBox.h"
 #include "ui/ColorDialog.h"
+#include "ui/Component.h"
 #include "ui/CustomComboBox.h"
 #include "ui/CustomLabeledEdit.h"
 #include "ui/DirectoryListBox.h"
@@ -39,12 +40,6 @@
 #include "ui/TrackBar.h"
 
 namespace {
-template <class T>
-bool Is(const TComponent* component)
-{
-    return dynamic_cast<const T*>(component) != nullptr;
-}
-
 bool IsMainForm(const TForm* form)
 {
     return Application && Application->MainForm() == form;
@@ -95,7 +90,7 @@ void TZelmoIniFileVcl::WalkOwnedComps(TComponent* Owner, bool (TZelmoIniFileVcl:
     for (int i = 0; i < count; ++i) {
         TComponent* comp = Owner->Components()[static_cast<size_t>(i)];
         if (!IsSupported(comp)) continue;
-        if (Is<TFrame>(comp))
+        if (IsA<TFrame>(comp))
             WalkOwnedComps(comp, visit);
         else
             (this->*visit)(comp);
@@ -122,14 +117,14 @@ void TZelmoIniFileVcl::WalkChildren(TWinControl* WinCtrl, bool (TZelmoIniFileVcl
 
 bool TZelmoIniFileVcl::IsSupported(TComponent* WinCtrl)
 {
-    return Is<TRadioButton>(WinCtrl) || Is<TCheckBox>(WinCtrl) || Is<TAction>(WinCtrl) || Is<TSpinEdit>(WinCtrl) ||
-           Is<TEdit>(WinCtrl) || Is<TNumberBox>(WinCtrl) || Is<TLabeledEdit>(WinCtrl) || Is<TMenuItem>(WinCtrl) ||
-           Is<TFilterComboBox>(WinCtrl) || Is<TCustomLabeledEdit>(WinCtrl) || Is<TCustomComboBox>(WinCtrl) ||
-           Is<TTrackBar>(WinCtrl) || Is<TScrollBar>(WinCtrl) || Is<TDirectoryListBox>(WinCtrl) ||
-           Is<TPageControl>(WinCtrl) || Is<TRadioGroup>(WinCtrl) || Is<TSplitter>(WinCtrl) ||
-           Is<TFontDialog>(WinCtrl) || Is<TOpenDialog>(WinCtrl) || Is<TSaveDialog>(WinCtrl) ||
-           Is<TColorDialog>(WinCtrl) || Is<TFrame>(WinCtrl) || Is<THotKey>(WinCtrl) || Is<TShape>(WinCtrl) ||
-           Is<TToggleSwitch>(WinCtrl);
+    return IsA<TRadioButton>(WinCtrl) || IsA<TCheckBox>(WinCtrl) || IsA<TAction>(WinCtrl) || IsA<TSpinEdit>(WinCtrl) ||
+           IsA<TEdit>(WinCtrl) || IsA<TNumberBox>(WinCtrl) || IsA<TLabeledEdit>(WinCtrl) || IsA<TMenuItem>(WinCtrl) ||
+           IsA<TFilterComboBox>(WinCtrl) || IsA<TCustomLabeledEdit>(WinCtrl) || IsA<TCustomComboBox>(WinCtrl) ||
+           IsA<TTrackBar>(WinCtrl) || IsA<TScrollBar>(WinCtrl) || IsA<TDirectoryListBox>(WinCtrl) ||
+           IsA<TPageControl>(WinCtrl) || IsA<TRadioGroup>(WinCtrl) || IsA<TSplitter>(WinCtrl) ||
+           IsA<TFontDialog>(WinCtrl) || IsA<TOpenDialog>(WinCtrl) || IsA<TSaveDialog>(WinCtrl) ||
+           IsA<TColorDialog>(WinCtrl) || IsA<TFrame>(WinCtrl) || IsA<THotKey>(WinCtrl) || IsA<TShape>(WinCtrl) ||
+           IsA<TToggleSwitch>(WinCtrl);
 }
 
 bool TZelmoIniFileVcl::WriteComp(TComponent* Comp)

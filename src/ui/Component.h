@@ -73,6 +73,13 @@ private:
     friend class TLoadingScope;
 };
 
+// Whether `component` is a T or of a class derived from T.
+template <class T>
+bool IsA(const TComponent* component)
+{
+    return dynamic_cast<const T*>(component) != nullptr;
+}
+
 // A form's build: every component created inside the scope by a loading owner carries the
 // loading mark. The constructor calls End as its last step: Loaded runs on the root and all it
 // owns, in creation order. A build that fails before End only loses the marks.

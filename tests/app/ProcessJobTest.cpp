@@ -12,7 +12,7 @@
 #include "support/TestFiles.h"
 
 namespace {
-const wchar_t kProbe[] = L"vivorin_job_probe.exe";
+const wchar_t kJobProbe[] = L"vivorin_job_probe.exe";
 
 class ProcessJobTest : public ::testing::Test {
 protected:
@@ -21,9 +21,9 @@ protected:
         // Under Wine the first program that needs the desktop starts its host (explorer.exe) as a
         // child: that must be this test program, never a program in a job that a test ends.
         ::GetDesktopWindow();
-        probe_ = scratch_.CopyProgram(ProbeExe(), kProbe);
+        probe_ = scratch_.CopyProgram(ProbeExe(), kJobProbe);
     }
-    void TearDown() override { KillAllNamed(kProbe); }
+    void TearDown() override { KillAllNamed(kJobProbe); }
 
     TExecutableStart Launch(const std::wstring& arguments, TProcessJob& job)
     {
@@ -31,7 +31,7 @@ protected:
     }
     static bool ProbesAre(size_t count)
     {
-        return PumpUntil([&] { return ProcessIdsNamed(kProbe).size() == count; }, 5000);
+        return PumpUntil([&] { return ProcessIdsNamed(kJobProbe).size() == count; }, 5000);
     }
     static std::vector<unsigned long> Sorted(std::vector<unsigned long> ids)
     {
@@ -53,7 +53,7 @@ TEST_F(ProcessJobTest, EveryGenerationIsInTheJobAndEndsWithIt)
     EXPECT_TRUE(job.Contains(start.Process.get()));
     ASSERT_TRUE(ProbesAre(3));
     // The grandchild too, which its parent started without any word of a job.
-    EXPECT_EQ(Sorted(job.ProcessIds()), Sorted(ProcessIdsNamed(kProbe)));
+    EXPECT_EQ(Sorted(job.ProcessIds()), Sorted(ProcessIdsNamed(kJobProbe)));
 
     const TJobMemory memory = job.Memory();
     EXPECT_EQ(memory.Processes, 3);
@@ -80,7 +80,7 @@ TEST_F(ProcessJobTest, AnOrphanStaysInTheJob)
     ASSERT_TRUE(start.Started());
     ASSERT_EQ(::WaitForSingleObject(start.Process.get(), 5000), WAIT_OBJECT_0);
     ASSERT_TRUE(ProbesAre(1));
-    EXPECT_EQ(job.ProcessIds(), ProcessIdsNamed(kProbe));
+    EXPECT_EQ(job.ProcessIds(), ProcessIdsNamed(kJobProbe));
     int ended = 0;
     EXPECT_TRUE(job.TerminateAll(1, ended));
     EXPECT_EQ(ended, 1);
@@ -99,7 +99,7 @@ TEST_F(ProcessJobTest, LettingGoOfTheJobEndsNothing)
     // Vivorin's end closes its handles: the programs it watches run on.
     PumpFor(300);
     EXPECT_EQ(::WaitForSingleObject(start.Process.get(), 0), static_cast<DWORD>(WAIT_TIMEOUT));
-    EXPECT_EQ(CountProcessesNamed(kProbe), 2);
+    EXPECT_EQ(CountProcessesNamed(kJobProbe), 2);
 }
 
 TEST_F(ProcessJobTest, AProgramTheJobCannotTakeRunsAllTheSame)

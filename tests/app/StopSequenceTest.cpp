@@ -16,7 +16,7 @@
 #include "support/TestFiles.h"
 
 namespace {
-const wchar_t kProbe[] = L"vivorin_stop_probe.exe";
+const wchar_t kStopProbe[] = L"vivorin_stop_probe.exe";
 const wchar_t kConsole[] = L"vivorin_stop_console.exe";
 
 // Whether process `id` shows a top-level window: only then can it be asked to close.
@@ -45,12 +45,12 @@ protected:
         // Under Wine the first program that needs the desktop starts its host (explorer.exe) as a
         // child: that must be this test program, never a program in a job that a test ends.
         ::GetDesktopWindow();
-        probe_ = scratch_.CopyProgram(ProbeExe(), kProbe);
+        probe_ = scratch_.CopyProgram(ProbeExe(), kStopProbe);
         console_ = scratch_.CopyProgram(ConsoleExe(), kConsole);
     }
     void TearDown() override
     {
-        KillAllNamed(kProbe);
+        KillAllNamed(kStopProbe);
         KillAllNamed(kConsole);
     }
 
@@ -130,7 +130,7 @@ TEST_F(StopSequenceTiming, AProgramThatIgnoresTheCloseIsEndedWithItsChildAfterTh
     EXPECT_EQ(outcome.WindowsAsked, 1);
     EXPECT_EQ(outcome.ProcessesEnded, 2);
     EXPECT_EQ(ExitCode(start), kStoppedExitCode);
-    EXPECT_TRUE(PumpUntil([] { return CountProcessesNamed(kProbe) == 0; }, 5000)) << "its child was left behind";
+    EXPECT_TRUE(PumpUntil([] { return CountProcessesNamed(kStopProbe) == 0; }, 5000)) << "its child was left behind";
 }
 
 TEST_F(StopSequenceTiming, WhatAClosedProgramLeftRunningIsEndedAtOnce)
@@ -142,7 +142,7 @@ TEST_F(StopSequenceTiming, WhatAClosedProgramLeftRunningIsEndedAtOnce)
     EXPECT_LT(outcome.Seconds, 2);
     EXPECT_EQ(outcome.ProcessesEnded, 2);
     EXPECT_EQ(ExitCode(start), 0u);
-    EXPECT_TRUE(PumpUntil([] { return CountProcessesNamed(kProbe) == 0; }, 5000));
+    EXPECT_TRUE(PumpUntil([] { return CountProcessesNamed(kStopProbe) == 0; }, 5000));
 }
 
 TEST_F(StopSequenceTest, WithoutAJobOnlyTheProgramItselfIsEnded)
@@ -155,7 +155,7 @@ TEST_F(StopSequenceTest, WithoutAJobOnlyTheProgramItselfIsEnded)
     EXPECT_EQ(outcome.ProcessesEnded, 1);
     EXPECT_EQ(ExitCode(start), kStoppedExitCode);
     PumpFor(200);
-    EXPECT_EQ(CountProcessesNamed(kProbe), 1) << "the child runs on";
+    EXPECT_EQ(CountProcessesNamed(kStopProbe), 1) << "the child runs on";
 }
 
 TEST_F(StopSequenceTest, AConsoleProgramIsToldToClose)

@@ -14,7 +14,7 @@
 #include "ui/Unicode.h"
 
 namespace {
-const wchar_t kProbe[] = L"vivorin_watch_probe.exe";
+const wchar_t kWatchProbe[] = L"vivorin_watch_probe.exe";
 
 bool Started(TStartOutcome outcome) { return outcome == TStartOutcome::Started; }
 
@@ -76,8 +76,8 @@ bool StartAndWait(TWatch& watch, const TStartRequest& request)
 
 class WatchTest : public ::testing::Test {
 protected:
-    void SetUp() override { probe_ = scratch_.CopyProgram(ProbeExe(), kProbe); }
-    void TearDown() override { KillAllNamed(kProbe); }
+    void SetUp() override { probe_ = scratch_.CopyProgram(ProbeExe(), kWatchProbe); }
+    void TearDown() override { KillAllNamed(kWatchProbe); }
 
     TScratchFolder scratch_{L"vivorin_watch"};
     std::wstring probe_;

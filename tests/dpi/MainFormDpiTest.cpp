@@ -34,6 +34,7 @@ std::array<int, 4> WindowBounds(HWND hwnd)
 }
 
 std::array<int, 4> Bounds(const TControl* c) { return {c->Left(), c->Top(), c->Width(), c->Height()}; }
+}  // namespace
 
 class MainFormDpiTest : public ::testing::Test {
 protected:
@@ -56,7 +57,6 @@ protected:
 
     TfrmTester* form_ = nullptr;
 };
-}  // namespace
 
 TEST_F(MainFormDpiTest, RunsAtTheDpiItsPrefixWasMadeFor)
 {

@@ -36,6 +36,9 @@ std::wstring AppDataChildProgram();
 // In the child: whether this process was started by RunAppDataChild, and the argument it got.
 bool InAppDataChild();
 std::wstring AppDataChildArg();
+// Skips a case that runs only in a child process started by a test of `suite` (a string).
+#define SKIP_UNLESS_CHILD(suite) \
+    if (!InAppDataChild()) GTEST_SKIP() << "runs only in a process started by an " suite " test"
 // The parent's process id, in the parent and in its children: names made with it keep test
 // runs at the same time apart.
 std::wstring AppDataRunTag();

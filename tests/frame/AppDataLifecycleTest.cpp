@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::wstring ChildAppName()
+std::wstring LifecycleChildName()
 {
     return L"Vivorin Frame Child " + AppDataRunTag();
 }
@@ -37,17 +37,14 @@ struct TChildShutdown {
     }
 };
 
-#define SKIP_UNLESS_CHILD() \
-    if (!InAppDataChild()) GTEST_SKIP() << "runs only in a process started by an AppDataLifecycle test"
-
 // --- construction of a name that works -----------------------------------------------------
 
 TEST(AppDataChild, Construct)
 {
-    SKIP_UNLESS_CHILD();
+    SKIP_UNLESS_CHILD("AppDataLifecycle");
     TChildReport report;
     TChildShutdown shutdown;
-    Observe(report, L"create", [] { AppData = new TAppData(ChildAppName(), AppDataChildArg(), true); });
+    Observe(report, L"create", [] { AppData = new TAppData(LifecycleChildName(), AppDataChildArg(), true); });
     if (!AppData) return;
     report.Set(L"firstTime", AppData->RunningFirstTime());
     report.Set(L"folderExists", fs::is_directory(TAppData::AppDataFolder(false)));
@@ -67,10 +64,10 @@ class AppDataLifecycleFirstRun : public ::testing::TestWithParam<TFirstRunCase> 
 TEST_P(AppDataLifecycleFirstRun, FirstTimeExactlyWhenNoIniExisted)
 {
     const TFirstRunCase& c = GetParam();
-    TChildFolderCleanup cleanup(ChildAppName());
-    const fs::path folder = ChildDataFolder(ChildAppName());
+    TChildFolderCleanup cleanup(LifecycleChildName());
+    const fs::path folder = ChildDataFolder(LifecycleChildName());
     ASSERT_FALSE(folder.empty());
-    const fs::path ini = folder / (ChildAppName() + L".ini");
+    const fs::path ini = folder / (LifecycleChildName() + L".ini");
     if (c.IniBefore) {
         fs::create_directories(folder);
         std::ofstream(ini) << "[Main]\n";
@@ -84,9 +81,9 @@ TEST_P(AppDataLifecycleFirstRun, FirstTimeExactlyWhenNoIniExisted)
     EXPECT_EQ(run.Value(L"folderExists"), L"1");
     EXPECT_TRUE(fs::is_directory(folder));
     EXPECT_TRUE(fs::equivalent(fs::path(run.Value(L"iniFile")).parent_path(), folder));
-    EXPECT_EQ(fs::path(run.Value(L"iniFile")).filename().wstring(), ChildAppName() + L".ini");
-    EXPECT_EQ(run.Value(L"title"), ChildAppName());
-    EXPECT_EQ(run.Value(L"singleInstClassName"), *c.WindowClassName ? std::wstring(c.WindowClassName) : ChildAppName());
+    EXPECT_EQ(fs::path(run.Value(L"iniFile")).filename().wstring(), LifecycleChildName() + L".ini");
+    EXPECT_EQ(run.Value(L"title"), LifecycleChildName());
+    EXPECT_EQ(run.Value(L"singleInstClassName"), *c.WindowClassName ? std::wstring(c.WindowClassName) : LifecycleChildName());
     EXPECT_EQ(run.Value(L"initializing"), L"1") << "no main window yet";
 }
 
@@ -115,7 +112,7 @@ const TRefusedName RefusedNames[] = {
 
 TEST(AppDataChild, RefusedName)
 {
-    SKIP_UNLESS_CHILD();
+    SKIP_UNLESS_CHILD("AppDataLifecycle");
     TChildReport report;
     TChildShutdown shutdown;
     const size_t index = std::stoul(AppDataChildArg());
@@ -127,7 +124,7 @@ class AppDataLifecycleRefusedName : public ::testing::TestWithParam<size_t> {};
 TEST_P(AppDataLifecycleRefusedName, ConstructionFailsTheAssertion)
 {
     const TRefusedName& c = RefusedNames[GetParam()];
-    TChildFolderCleanup cleanup(ChildAppName());
+    TChildFolderCleanup cleanup(LifecycleChildName());
     const TChildRun run = RunAppDataChild(L"RefusedName", std::to_wstring(GetParam()));
     ASSERT_TRUE(run.Completed());
     EXPECT_EQ(run.Value(L"create.kind"), L"assertion");
@@ -141,10 +138,10 @@ INSTANTIATE_TEST_SUITE_P(Names, AppDataLifecycleRefusedName, ::testing::Range<si
 
 TEST(AppDataChild, WithoutInitEndSignal)
 {
-    SKIP_UNLESS_CHILD();
+    SKIP_UNLESS_CHILD("AppDataLifecycle");
     TChildReport report;
     TChildShutdown shutdown;
-    AppData = new TAppData(ChildAppName(), L"", false);
+    AppData = new TAppData(LifecycleChildName(), L"", false);
     report.Set(L"initializing.afterCreate", Initializing);
 
     TDeferredInitForm* early = nullptr;
@@ -175,7 +172,7 @@ TEST(AppDataChild, WithoutInitEndSignal)
 
 TEST(AppDataLifecycle, WithoutInitEndSignalInitializingStaysUntilTheProgramEndsIt)
 {
-    TChildFolderCleanup cleanup(ChildAppName());
+    TChildFolderCleanup cleanup(LifecycleChildName());
     const TChildRun run = RunAppDataChild(L"WithoutInitEndSignal", L"");
     ASSERT_TRUE(run.Completed());
     EXPECT_EQ(run.Value(L"initializing.afterCreate"), L"1");
@@ -206,10 +203,10 @@ TEST(AppDataLifecycle, WithoutInitEndSignalInitializingStaysUntilTheProgramEndsI
 
 TEST(AppDataChild, SecondConstruction)
 {
-    SKIP_UNLESS_CHILD();
+    SKIP_UNLESS_CHILD("AppDataLifecycle");
     TChildReport report;
     TChildShutdown shutdown;
-    AppData = new TAppData(ChildAppName(), L"", true);
+    AppData = new TAppData(LifecycleChildName(), L"", true);
     Initializing = false;  // as after CreateMainForm
     Observe(report, L"whileAlive", [] { delete new TAppData(L"Vivorin Frame Other", L"", true); });
     report.Set(L"initializingAfterRefusal", Initializing);
@@ -218,20 +215,20 @@ TEST(AppDataChild, SecondConstruction)
 
     ReleaseAppData();
     report.Set(L"appNameAfterRelease", AppName);
-    Observe(report, L"afterRelease", [] { AppData = new TAppData(ChildAppName(), L"", true); });
+    Observe(report, L"afterRelease", [] { AppData = new TAppData(LifecycleChildName(), L"", true); });
     report.Set(L"appDataAfterRelease", AppData != nullptr);
 }
 
 TEST(AppDataLifecycle, SecondConstructionIsRefusedAlsoAfterTheFirstWasReleased)
 {
-    TChildFolderCleanup cleanup(ChildAppName());
+    TChildFolderCleanup cleanup(LifecycleChildName());
     const TChildRun run = RunAppDataChild(L"SecondConstruction", L"");
     ASSERT_TRUE(run.Completed());
     EXPECT_EQ(run.Value(L"whileAlive.kind"), L"error");
     EXPECT_EQ(run.Value(L"whileAlive.text"), L"Error! AppData aready constructed!");
     // The refused object renames nothing.
-    EXPECT_EQ(run.Value(L"appNameAfterRefusal"), ChildAppName());
-    EXPECT_EQ(run.Value(L"titleAfterRefusal"), ChildAppName());
+    EXPECT_EQ(run.Value(L"appNameAfterRefusal"), LifecycleChildName());
+    EXPECT_EQ(run.Value(L"titleAfterRefusal"), LifecycleChildName());
     // Nor does it put the running application back into its initialising state.
     EXPECT_EQ(run.Value(L"initializingAfterRefusal"), L"0");
 
@@ -252,7 +249,7 @@ std::wstring ShutdownState()
 // Notes when the object itself is released, and what the module's state was then.
 class TObservedAppData : public TAppData {
 public:
-    explicit TObservedAppData(std::wstring& trace) : TAppData(ChildAppName(), L"", true), trace_(trace) {}
+    explicit TObservedAppData(std::wstring& trace) : TAppData(LifecycleChildName(), L"", true), trace_(trace) {}
     ~TObservedAppData() override { trace_ += L"release: " + ShutdownState() + L"\n"; }
 
 private:
@@ -261,7 +258,7 @@ private:
 
 TEST(AppDataChild, EndSession)
 {
-    SKIP_UNLESS_CHILD();
+    SKIP_UNLESS_CHILD("AppDataLifecycle");
     // Not ended by the report: the exit code tells whether the process ends cleanly afterwards.
     TChildReport report(false);
     std::wstring trace;
@@ -287,15 +284,15 @@ TEST(AppDataChild, EndSession)
 
 TEST(AppDataLifecycle, EndSessionRunsTheShutdownInOrderAndTheProcessEndsCleanly)
 {
-    TChildFolderCleanup cleanup(ChildAppName());
+    TChildFolderCleanup cleanup(LifecycleChildName());
     const TChildRun run = RunAppDataChild(L"EndSession", L"");
     ASSERT_TRUE(run.Completed());
-    const std::wstring alive = L"AppData=set AppName=" + ChildAppName();
+    const std::wstring alive = L"AppData=set AppName=" + LifecycleChildName();
     EXPECT_EQ(run.Value(L"afterFalse"), alive);
     // The form sees the whole application; the object goes after AppData was cleared and
     // before AppName, so its log window could still save under the application's name.
     const std::wstring shutdown = L"form destroy: " + alive + L"\n" + L"release: AppData=null AppName=" +
-                                  ChildAppName() + L"\n" + L"AppData=null AppName=";
+                                  LifecycleChildName() + L"\n" + L"AppData=null AppName=";
     EXPECT_EQ(run.Value(L"afterTrue"), shutdown);
     EXPECT_EQ(run.Value(L"mainFormAfterTrue"), L"null");
     EXPECT_EQ(run.Value(L"formsAfterTrue"), L"0");

@@ -21,15 +21,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::wstring ChildAppName()
+std::wstring LogChildName()
 {
     return L"Vivorin Log Child " + AppDataRunTag();
 }
 
 fs::path ChildIniFile()
 {
-    const fs::path folder = ChildDataFolder(ChildAppName());
-    return folder.empty() ? folder : folder / (ChildAppName() + L".ini");
+    const fs::path folder = ChildDataFolder(LogChildName());
+    return folder.empty() ? folder : folder / (LogChildName() + L".ini");
 }
 
 std::wstring Rows(TRichLog& log)
@@ -39,17 +39,14 @@ std::wstring Rows(TRichLog& log)
     return rows;
 }
 
-#define SKIP_UNLESS_CHILD() \
-    if (!InAppDataChild()) GTEST_SKIP() << "runs only in a process started by an AppDataLog test"
-
 // --- the log window and the log methods ------------------------------------------------------
 
 TEST(AppDataChild, LogMethods)
 {
-    SKIP_UNLESS_CHILD();
+    SKIP_UNLESS_CHILD("AppDataLog");
     TChildReport report;
     TModalRecorder recorder;
-    AppData = new TAppData(ChildAppName(), L"", true);
+    AppData = new TAppData(LogChildName(), L"", true);
     TfrmLog* window = AppData->frmLog();
     report.Set(L"exists", window != nullptr);
     report.Set(L"hidden", !::IsWindowVisible(window->Handle()));
@@ -92,7 +89,7 @@ TEST(AppDataChild, LogMethods)
 
 TEST(AppDataLog, LogMethodsReachTheHiddenLogWindowAndItsStateIsSaved)
 {
-    TChildFolderCleanup cleanup(ChildAppName());
+    TChildFolderCleanup cleanup(LogChildName());
     const TChildRun run = RunAppDataChild(L"LogMethods", L"");
     ASSERT_TRUE(run.Completed());
     EXPECT_EQ(run.Value(L"exists"), L"1");
@@ -120,11 +117,11 @@ TEST(AppDataLog, LogMethodsReachTheHiddenLogWindowAndItsStateIsSaved)
 
 TEST(AppDataChild, ReleaseWhileInitializing)
 {
-    SKIP_UNLESS_CHILD();
+    SKIP_UNLESS_CHILD("AppDataLog");
     TChildReport report;
     TModalRecorder recorder;
     // Without the end signal the application is still initialising when it is released.
-    AppData = new TAppData(ChildAppName(), L"", false);
+    AppData = new TAppData(LogChildName(), L"", false);
     report.Set(L"loadedTop", std::to_wstring(AppData->frmLog()->Top()));
     AppData->frmLog()->SetTop(300);
     TAppData* object = AppData;
@@ -142,7 +139,7 @@ TEST(AppDataChild, ReleaseWhileInitializing)
 
 TEST(AppDataLog, ReleaseWhileInitializingKeepsTheSavedStateAndTheLogIsGoneFirst)
 {
-    TChildFolderCleanup cleanup(ChildAppName());
+    TChildFolderCleanup cleanup(LogChildName());
     const fs::path ini = ChildIniFile();
     fs::create_directories(ini.parent_path());
     const std::string saved = "[frmLog]\r\nTop=123\r\nLeft=45\r\n";
@@ -195,9 +192,9 @@ std::wstring SingleInstanceClass()
 
 TEST(AppDataChild, Receiver)
 {
-    SKIP_UNLESS_CHILD();
+    SKIP_UNLESS_CHILD("AppDataLog");
     TChildReport report;
-    AppData = new TAppData(ChildAppName(), AppDataChildArg(), true);
+    AppData = new TAppData(LogChildName(), AppDataChildArg(), true);
     report.Set(L"runningBefore", AppData->InstanceRunning());
     TSingleInstanceForm* main = nullptr;
     AppData->CreateMainForm(main, true);
@@ -225,9 +222,9 @@ TEST(AppDataChild, Receiver)
 
 TEST(AppDataChild, Sender)
 {
-    SKIP_UNLESS_CHILD();
+    SKIP_UNLESS_CHILD("AppDataLog");
     TChildReport report;
-    AppData = new TAppData(ChildAppName() + L" sender", AppDataChildArg(), true);
+    AppData = new TAppData(LogChildName() + L" sender", AppDataChildArg(), true);
     report.Set(L"running", AppData->InstanceRunning());
     HWND running = ::FindWindowW(AppDataChildArg().substr(0, 63).c_str(), nullptr);
     // Another tag first: ignored, the running copy stays minimised.
@@ -245,7 +242,7 @@ TEST(AppDataChild, Sender)
 
 TEST(AppDataLog, TwoProcessesExchangeACommandLine)
 {
-    TChildFolderCleanup cleanup(ChildAppName());
+    TChildFolderCleanup cleanup(LogChildName());
     const TChildRun run = RunAppDataChild(L"Receiver", SingleInstanceClass());
     ASSERT_TRUE(run.Completed());
     EXPECT_EQ(run.Value(L"runningBefore"), L"0");
@@ -265,9 +262,9 @@ TEST(AppDataLog, TwoProcessesExchangeACommandLine)
 
 TEST(AppDataChild, LongClassName)
 {
-    SKIP_UNLESS_CHILD();
+    SKIP_UNLESS_CHILD("AppDataLog");
     TChildReport report;
-    AppData = new TAppData(ChildAppName(), AppDataChildArg(), true);
+    AppData = new TAppData(LogChildName(), AppDataChildArg(), true);
     TSingleInstanceForm* main = nullptr;
     AppData->CreateMainForm(main, false);
     wchar_t className[256] = {};
@@ -278,7 +275,7 @@ TEST(AppDataChild, LongClassName)
 
 TEST(AppDataLog, ALongClassNameIsCutToTheFieldEverywhere)
 {
-    TChildFolderCleanup cleanup(ChildAppName());
+    TChildFolderCleanup cleanup(LogChildName());
     const std::wstring name = SingleInstanceClass() + std::wstring(80, L'x');
     const TChildRun run = RunAppDataChild(L"LongClassName", name);
     ASSERT_TRUE(run.Completed());

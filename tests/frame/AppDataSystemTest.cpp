@@ -57,7 +57,7 @@ const wchar_t RestartedVar[] = L"VIVORIN_APPDATA_RESTARTED";
     ::ExitProcess(0);
 }();
 
-std::wstring ChildAppName()
+std::wstring SystemChildName()
 {
     return L"Vivorin System Child " + AppDataRunTag();
 }
@@ -83,10 +83,6 @@ std::wstring FileText(const fs::path& path)
 }
 
 // --- in the child ---------------------------------------------------------------------------
-
-#define SKIP_UNLESS_CHILD() \
-    if (!InAppDataChild()) GTEST_SKIP() << "runs only in a process started by an AppDataSystem test"
-
 
 // Whether the program was asked to end: the application's flag, and a WM_QUIT in the queue.
 void RecordTermination(TChildReport& report)
@@ -147,9 +143,9 @@ int TaskbarButtons()
 
 TEST(AppDataChild, Restart)
 {
-    SKIP_UNLESS_CHILD();
+    SKIP_UNLESS_CHILD("AppDataSystem");
     TChildReport report;
-    AppData = new TAppData(ChildAppName(), L"", true);
+    AppData = new TAppData(SystemChildName(), L"", true);
     if (AppDataChildArg() == L"moved") {
         // A running executable can be renamed though not deleted; the shell then finds nothing.
         const std::wstring exe = AppDataChildProgram();
@@ -165,9 +161,9 @@ TEST(AppDataChild, Restart)
 
 TEST(AppDataChild, SelfDelete)
 {
-    SKIP_UNLESS_CHILD();
+    SKIP_UNLESS_CHILD("AppDataSystem");
     TChildReport report;
-    AppData = new TAppData(ChildAppName(), L"", true);
+    AppData = new TAppData(SystemChildName(), L"", true);
     UniqueHandle job;
     if (AppDataChildArg() == L"unstartable") {
         // Wine runs a batch file through %ComSpec%; Windows finds cmd itself, and there the job's
@@ -190,9 +186,9 @@ TEST(AppDataChild, SelfDelete)
 
 TEST(AppDataChild, HideFromTaskbar)
 {
-    SKIP_UNLESS_CHILD();
+    SKIP_UNLESS_CHILD("AppDataSystem");
     TChildReport report;
-    AppData = new TAppData(ChildAppName(), L"", true);
+    AppData = new TAppData(SystemChildName(), L"", true);
     TDeferredInitForm* main = nullptr;
     AppData->CreateMainForm(main, true);
     PumpFor(100);
@@ -208,9 +204,9 @@ TEST(AppDataChild, HideFromTaskbar)
 
 TEST(AppDataChild, SetMaxPriority)
 {
-    SKIP_UNLESS_CHILD();
+    SKIP_UNLESS_CHILD("AppDataSystem");
     TChildReport report;
-    AppData = new TAppData(ChildAppName(), L"", true);
+    AppData = new TAppData(SystemChildName(), L"", true);
     report.Set(L"before", std::to_wstring(::GetPriorityClass(::GetCurrentProcess())));
     Observe(report, L"set", [] { AppData->SetMaxPriority(); });
     report.Set(L"after", std::to_wstring(::GetPriorityClass(::GetCurrentProcess())));
@@ -230,7 +226,7 @@ private:
         wchar_t root[MAX_PATH] = {};
         if (FAILED(::SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, root)) || !*root) return;
         std::error_code ignored;
-        fs::remove_all(fs::path(root) / ChildAppName(), ignored);
+        fs::remove_all(fs::path(root) / SystemChildName(), ignored);
     }
 };
 
