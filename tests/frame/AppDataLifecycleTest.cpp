@@ -83,7 +83,8 @@ TEST_P(AppDataLifecycleFirstRun, FirstTimeExactlyWhenNoIniExisted)
     EXPECT_TRUE(fs::equivalent(fs::path(run.Value(L"iniFile")).parent_path(), folder));
     EXPECT_EQ(fs::path(run.Value(L"iniFile")).filename().wstring(), LifecycleChildName() + L".ini");
     EXPECT_EQ(run.Value(L"title"), LifecycleChildName());
-    EXPECT_EQ(run.Value(L"singleInstClassName"), *c.WindowClassName ? std::wstring(c.WindowClassName) : LifecycleChildName());
+    EXPECT_EQ(run.Value(L"singleInstClassName"),
+              *c.WindowClassName ? std::wstring(c.WindowClassName) : LifecycleChildName());
     EXPECT_EQ(run.Value(L"initializing"), L"1") << "no main window yet";
 }
 
