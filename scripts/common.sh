@@ -117,9 +117,9 @@ WINE_PROGRAM_FILES=(-iname '*.dll' -o -iname '*.exe' -o -iname '*.drv' -o -iname
 
 # Makes the prefix TO from the prefix FROM without copying its 700 MB: Wine's program files
 # (the DLLs and programs under drive_c) are hard links to FROM's; the registry and every other
-# file Wine or a program may write are copies of their own. The user profile comes over as its folders and
-# links only, empty: the files in it are what the programs run in FROM left there. FROM may be
-# in use: Wine writes its registry files whole, to a new file that it then renames.
+# file Wine or a program may write are copies of their own. The user profile comes over as its
+# folders and links only, empty: the files in it are what the programs run in FROM left there.
+# FROM may be in use: Wine writes its registry files whole, to a new file that it then renames.
 make_linked_prefix() {
     local from=$1 to=$2 new=$2.new
     rm -rf "$new"
@@ -144,12 +144,17 @@ make_linked_prefix() {
     mv "$new" "$to"
 }
 
-# The scaled-display tests' prefix (see dpi-test.sh), made from the test prefix once.
-ensure_dpi_prefix() {
-    if [[ ! -f $DPI_PREFIX/system.reg ]]; then
-        say "making the Wine prefix $DPI_PREFIX from $TEST_PREFIX"
-        make_linked_prefix "$TEST_PREFIX" "$DPI_PREFIX"
+# Makes the prefix TO from the test prefix once (make_linked_prefix) and keeps it.
+ensure_linked_prefix() {
+    if [[ ! -f $1/system.reg ]]; then
+        say "making the Wine prefix $1 from $TEST_PREFIX"
+        make_linked_prefix "$TEST_PREFIX" "$1"
     fi
+}
+
+# The scaled-display tests' prefix (see dpi-test.sh).
+ensure_dpi_prefix() {
+    ensure_linked_prefix "$DPI_PREFIX"
     # The full copies, one per DPI, that earlier versions made.
     rm -rf "$BUILD_DIR"/wineprefix-dpi[0-9]*
 }
@@ -157,15 +162,11 @@ ensure_dpi_prefix() {
 # The prefix of test lane N (1 and up).
 lane_prefix() { printf '%s/wineprefix-lane%s' "$BUILD_DIR" "$1"; }
 
-# The other test lanes' prefixes, made from the test prefix once, as the scaled-display one.
+# The other test lanes' prefixes.
 ensure_lane_prefixes() {
-    local lane prefix
+    local lane
     for ((lane = 1; lane < TEST_LANES; lane++)); do
-        prefix=$(lane_prefix "$lane")
-        if [[ ! -f $prefix/system.reg ]]; then
-            say "making the Wine prefix $prefix from $TEST_PREFIX"
-            make_linked_prefix "$TEST_PREFIX" "$prefix"
-        fi
+        ensure_linked_prefix "$(lane_prefix "$lane")"
     done
 }
 
@@ -268,7 +269,8 @@ start_virtual_display() {
     die "could not start Xvfb on any display from :100 to :199"
 }
 
-# Ends only what this script started: the Wine server of our prefix, then the display.
+# Ends only what this script started: the Wine servers (the test prefix's, the other lanes'),
+# then the displays.
 cleanup() {
     if [[ -n $OWN_WINESERVER ]]; then
         wineserver -k 2>/dev/null || true

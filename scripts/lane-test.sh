@@ -19,8 +19,8 @@ if [[ -n $lane && $lane != 0 ]]; then
     [[ $lane =~ ^[0-9]+$ && $lane -lt $TEST_LANES ]] || die "no test lane $lane"
     display_variable=VIVORIN_LANE${lane}_DISPLAY
     [[ -n ${!display_variable:-} ]] || die "lane $lane has no display: run the tests through scripts/test.sh"
-    export WINEPREFIX DISPLAY=${!display_variable}
     WINEPREFIX=$(lane_prefix "$lane")
+    export WINEPREFIX DISPLAY=${!display_variable}
 fi
 # The output goes through a file: a process a test left running (a test's failure, or a shell
 # window) could hold a pipe open for as long as its server runs, and ctest waits for the pipe.

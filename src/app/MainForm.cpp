@@ -188,7 +188,8 @@ TfrmTester::TfrmTester(TComponent* AOwner) : TForm(AOwner)
         };
         return row;
     };
-    spnDelay = makeNumberRow(ZelmoGroupBox1, L"spnDelay", 34, 38, 143, L"Check every", L"sec", 50, 1, 1000000, 10, FDelay);
+    spnDelay = makeNumberRow(ZelmoGroupBox1, L"spnDelay", 34, 38, 143, L"Check every", L"sec", 50, 1, 1000000, 10,
+                             FDelay);
 
     chkSelfStart = makeCheckBox(ZelmoGroupBox1, L"chkSelfStart", 34, 86, 78, L"Autostart",
                                 L"Start the Vivorin at computer boot so it can check if the specified program is "
@@ -275,7 +276,8 @@ TfrmTester::TfrmTester(TComponent* AOwner) : TForm(AOwner)
     chkHung->OnClick = [this](TObject*) { FieldChanged(); };
 
     // Below the buttons: how long a stopped program has to close before it is ended.
-    spnStopWait = makeNumberRow(this, L"spnStopWait", 12, 201 + kShift, 143, L"Stop wait", L"sec", 50, 1, 300, 5, FStopWait);
+    spnStopWait =
+        makeNumberRow(this, L"spnStopWait", 12, 201 + kShift, 143, L"Stop wait", L"sec", 50, 1, 300, 5, FStopWait);
     spnStopWait->SetHint(L"How long a stopped program may take to close before it is ended");
     // 6 below the Settings box, across the whole window: its caption is long.
     chkCleanExit = makeCheckBox(this, L"chkCleanExit", 12, 69 + 128 + kOptionRowsHeight + 6 + kShift, 240,

@@ -26,24 +26,7 @@ double Seconds() { return static_cast<double>(::GetTickCount64()) / 1000; }
 HWND ProbeWindowOf(const std::wstring& fileName)
 {
     const std::vector<unsigned long> ids = ProcessIdsNamed(fileName);
-    if (ids.size() != 1) return nullptr;
-    struct TQuery {
-        unsigned long Id;
-        HWND Found;
-    } query{ids[0], nullptr};
-    ::EnumWindows(
-        [](HWND hwnd, LPARAM param) {
-            auto* q = reinterpret_cast<TQuery*>(param);
-            DWORD pid = 0;
-            wchar_t name[32] = {};
-            ::GetWindowThreadProcessId(hwnd, &pid);
-            ::GetClassNameW(hwnd, name, 32);
-            if (pid != q->Id || std::wstring(name) != L"VivorinProbe") return TRUE;
-            q->Found = hwnd;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&query));
-    return query.Found;
+    return ids.size() == 1 ? TopWindowOf(ids[0], L"VivorinProbe") : nullptr;
 }
 
 // One window's spells of not answering as Windows reports them, looked at from outside the watch.

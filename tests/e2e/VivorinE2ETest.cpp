@@ -105,17 +105,6 @@ HWND VisibleTopWindowOf(DWORD processId, const std::wstring& className)
     return query.Found;
 }
 
-// Any top-level window of the process with this class and caption, shown or not.
-HWND TopWindowOf(DWORD processId, const std::wstring& className, const std::wstring& caption)
-{
-    for (HWND hwnd = ::GetTopWindow(nullptr); hwnd; hwnd = ::GetWindow(hwnd, GW_HWNDNEXT)) {
-        DWORD pid = 0;
-        ::GetWindowThreadProcessId(hwnd, &pid);
-        if (pid == processId && ClassOf(hwnd) == className && WindowText(hwnd) == caption) return hwnd;
-    }
-    return nullptr;
-}
-
 std::wstring DataFolder()
 {
     wchar_t root[MAX_PATH] = {};

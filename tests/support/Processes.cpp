@@ -65,6 +65,26 @@ void KillAllNamed(const std::wstring& fileName)
     for (unsigned long id : ProcessIdsNamed(fileName)) KillProcess(id);
 }
 
+HWND TopWindowOf(unsigned long processId, const std::wstring& className, const wchar_t* caption)
+{
+    for (HWND hwnd = ::GetTopWindow(nullptr); hwnd; hwnd = ::GetWindow(hwnd, GW_HWNDNEXT)) {
+        DWORD pid = 0;
+        ::GetWindowThreadProcessId(hwnd, &pid);
+        if (pid != processId) continue;
+        // GetWindowText reads another process's caption without a message, so a hung window
+        // answers too.
+        wchar_t text[128] = {};
+        ::GetClassNameW(hwnd, text, 128);
+        if (className != text) continue;
+        if (caption) {
+            ::GetWindowTextW(hwnd, text, 128);
+            if (std::wstring(caption) != text) continue;
+        }
+        return hwnd;
+    }
+    return nullptr;
+}
+
 bool RunningUnderWine()
 {
     return ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 // Real processes for the tests: the fixture program, found and ended by file name.
+#include <windows.h>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,10 @@ int CountProcessesNamed(const std::wstring& fileName);
 void KillProcess(unsigned long processId);
 // Ends every process with this executable file name and waits until they are gone.
 void KillAllNamed(const std::wstring& fileName);
+
+// A top-level window of process `processId` with this class, and this caption when one is
+// given, shown or not; null when it has none.
+HWND TopWindowOf(unsigned long processId, const std::wstring& className, const wchar_t* caption = nullptr);
 
 // True under Wine, where some Windows behaviour differs (noted where a test depends on it).
 bool RunningUnderWine();
