@@ -10,8 +10,8 @@
 #include <cwchar>
 #include <string>
 #include "support/BenchSupport.h"
-#include "app/ProcessExec.h"
-#include "app/ProcessMemory.h"
+#include "app/process/ProcessExec.h"
+#include "app/process/ProcessMemory.h"
 
 namespace {
 // A message-only window whose procedure does nothing: the queue's cost of a timer tick.

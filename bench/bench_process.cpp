@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 #include "support/BenchSupport.h"
-#include "app/ProcessExec.h"
-#include "app/ProcessMatch.h"
+#include "app/process/ProcessExec.h"
+#include "app/process/ProcessMatch.h"
 #include "ui/Handles.h"
 
 namespace {

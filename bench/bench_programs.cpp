@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 #include "support/BenchSupport.h"
-#include "app/ProcessExec.h"
-#include "app/ProgramWatch.h"
+#include "app/process/ProcessExec.h"
+#include "app/watch/ProgramWatch.h"
 
 namespace {
 // A copy of the target under a name of its own, so each program's check finds only its own.

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 #include "support/BenchSupport.h"
-#include "app/ProcessExec.h"
-#include "app/Watch.h"
+#include "app/process/ProcessExec.h"
+#include "app/watch/Watch.h"
 #include "ui/Timer.h"
 
 namespace {

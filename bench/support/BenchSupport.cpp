@@ -1,8 +1,8 @@
 #include "BenchSupport.h"
 #include <cstdint>
-#include "app/ProcessExec.h"
-#include "app/ProcessMemory.h"
-#include "app/Watch.h"
+#include "app/process/ProcessExec.h"
+#include "app/process/ProcessMemory.h"
+#include "app/watch/Watch.h"
 #include "ui/Handles.h"
 
 double Seconds() { return TWatch::Clock(); }

@@ -1,9 +1,9 @@
 #include "app/MainForm.h"
 #include <algorithm>
-#include "app/HistoryText.h"
-#include "app/ProgramSections.h"
-#include "app/ProcessMatch.h"
-#include "app/TrayTipText.h"
+#include "app/history/HistoryText.h"
+#include "app/watch/ProgramSections.h"
+#include "app/process/ProcessMatch.h"
+#include "app/watch/TrayTipText.h"
 #include "frame/AppData.h"
 #include "frame/AppState.h"
 #include "log/MessageBoxes.h"

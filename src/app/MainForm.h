@@ -5,7 +5,7 @@
 // tray tip, and keeps them all in the INI file.
 #include <memory>
 #include <vector>
-#include "app/ProgramWatch.h"
+#include "app/watch/ProgramWatch.h"
 #include "controls/InternetLabel.h"
 #include "controls/ZelmoCheckBox.h"
 #include "controls/ZelmoGroupBox.h"

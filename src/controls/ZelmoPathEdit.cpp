@@ -1,6 +1,6 @@
 #include "controls/ZelmoPathEdit.h"
 #include <shobjidl.h>
-#include "app/ShellExec.h"
+#include "app/process/ShellExec.h"
 #include "io/Drives.h"
 #include "io/FileDialogs.h"
 #include "io/Files.h"

@@ -9,7 +9,7 @@
 #include <memory>
 #include <regex>
 #include <commctrl.h>
-#include "app/HistoryText.h"
+#include "app/history/HistoryText.h"
 #include "app/MainForm.h"
 #include "frame/AppData.h"
 #include "frame/AppState.h"

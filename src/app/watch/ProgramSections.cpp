@@ -1,0 +1,79 @@
+#include "app/watch/ProgramSections.h"
+#include <algorithm>
+
+namespace {
+// Check boxes are stored as their state, as the form's own keys are: 1 ticked, 0 not.
+void WriteBox(TIniFile& file, const std::wstring& section, const std::wstring& key, bool checked)
+{
+    file.WriteInteger(section, key, checked ? 1 : 0);
+}
+
+bool ReadBox(const TIniFile& file, const std::wstring& section, const std::wstring& key, bool defaultValue)
+{
+    return file.ReadInteger(section, key, defaultValue ? 1 : 0) == 1;
+}
+}  // namespace
+
+std::wstring ProgramSection(int number)
+{
+    return L"Program" + std::to_wstring(number);
+}
+
+void WriteProgram(TIniFile& file, const std::wstring& section, const TProgramSettings& settings)
+{
+    file.WriteString(section, L"Path", settings.Path);
+    file.WriteString(section, L"edtArguments", settings.Arguments);
+    file.WriteString(section, L"pathStartIn", settings.StartIn);
+    file.WriteInteger(section, L"spnDelay", settings.Delay);
+    WriteBox(file, section, L"chkAutoStart", settings.StartAtBoot);
+    WriteBox(file, section, L"chkRestart", settings.Restart);
+    WriteBox(file, section, L"chkAsAdmin", settings.AsAdmin);
+    WriteBox(file, section, L"chkBackoff", settings.Backoff);
+    WriteBox(file, section, L"chkHung", settings.Hung);
+    file.WriteInteger(section, L"spnStopWait", settings.StopWait);
+    WriteBox(file, section, L"chkCleanExit", settings.CleanExit);
+    file.WriteInteger(section, L"spnMemLimit", settings.MemLimit);
+    WriteBox(file, section, L"chkNotify", settings.Notify);
+}
+
+TProgramSettings ReadProgram(const TIniFile& file, const std::wstring& section)
+{
+    const TProgramSettings defaults;
+    TProgramSettings settings;
+    settings.Path = file.ReadString(section, L"Path", defaults.Path);
+    settings.Arguments = file.ReadString(section, L"edtArguments", defaults.Arguments);
+    settings.StartIn = file.ReadString(section, L"pathStartIn", defaults.StartIn);
+    settings.Delay = file.ReadInteger(section, L"spnDelay", defaults.Delay);
+    // The Delay field's limits: a value outside them is not used.
+    if (settings.Delay < 1 || settings.Delay > 1000000) settings.Delay = defaults.Delay;
+    settings.StartAtBoot = ReadBox(file, section, L"chkAutoStart", defaults.StartAtBoot);
+    settings.Restart = ReadBox(file, section, L"chkRestart", defaults.Restart);
+    settings.AsAdmin = ReadBox(file, section, L"chkAsAdmin", defaults.AsAdmin);
+    settings.Backoff = ReadBox(file, section, L"chkBackoff", defaults.Backoff);
+    settings.Hung = ReadBox(file, section, L"chkHung", defaults.Hung);
+    settings.StopWait = file.ReadInteger(section, L"spnStopWait", defaults.StopWait);
+    if (settings.StopWait < 1 || settings.StopWait > 300) settings.StopWait = defaults.StopWait;
+    settings.CleanExit = ReadBox(file, section, L"chkCleanExit", defaults.CleanExit);
+    settings.MemLimit = file.ReadInteger(section, L"spnMemLimit", defaults.MemLimit);
+    if (settings.MemLimit < 0 || settings.MemLimit > 1000000) settings.MemLimit = defaults.MemLimit;
+    settings.Notify = ReadBox(file, section, L"chkNotify", defaults.Notify);
+    return settings;
+}
+
+void WritePrograms(TIniFile& file, const std::wstring& mainSection, const std::vector<TProgramSettings>& programs)
+{
+    if (!programs.empty()) WriteProgram(file, mainSection, programs.front());
+    for (size_t i = 1; i < programs.size(); ++i) WriteProgram(file, ProgramSection(static_cast<int>(i) + 1), programs[i]);
+    // Sections of programs removed since the last save.
+    for (int number = static_cast<int>(std::max<size_t>(programs.size(), 1)) + 1;
+         file.SectionExists(ProgramSection(number)); ++number)
+        file.EraseSection(ProgramSection(number));
+}
+
+std::vector<TProgramSettings> ReadFurtherPrograms(const TIniFile& file)
+{
+    std::vector<TProgramSettings> programs;
+    for (int number = 2; file.SectionExists(ProgramSection(number)); ++number)
+        programs.push_back(ReadProgram(file, ProgramSection(number)));
+    return programs;
+}

@@ -1,0 +1,121 @@
+#pragma once
+// One watched program: its settings, its watch timer, the start once after start-up, the check
+// every Delay, the start at once when its process ends, the back-off and the hang check, and
+// what it shows (caption text, state, restarts). The main window binds its fields to one of
+// these and draws what it reports; the decisions are in WatchRules, the processes in TWatch.
+#include <windows.h>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include "app/watch/NotifyRules.h"
+#include "app/watch/ProgramSettings.h"
+#include "app/process/StopSequence.h"
+#include "app/watch/Watch.h"
+#include "ui/Timer.h"
+
+class TProgramWatch {
+public:
+    // `historyPath`: the start history file; empty keeps the records in the log alone.
+    explicit TProgramWatch(const std::wstring& historyPath);
+    TProgramWatch(const TProgramWatch&) = delete;
+    TProgramWatch& operator=(const TProgramWatch&) = delete;
+
+    const TProgramSettings& Settings() const { return settings_; }
+    // Takes new settings. A change of path, arguments, folder or Delay, and ticking the restart
+    // option, end the back-off; unticking the hang check forgets what it saw.
+    void SetSettings(const TProgramSettings& settings);
+
+    // The timer's work: the start after start-up, or the check and the start it may bring.
+    void Tick();
+    // "Run now": false when the program already runs (nothing is started then).
+    bool RunNow();
+    // "Stop": its windows are asked to close, it gets the Stop wait, then it and everything it
+    // started are ended; it is then held. False when nothing of that name runs.
+    bool Stop();
+    bool Stopping() const { return stop_ && stop_->Running(); }
+    // Between the question whether the session may end and the answer that it goes on, no start
+    // comes: a program that ends at log-off stays ended.
+    void SetSessionEnding(bool ending);
+    bool SessionEnding() const { return sessionEnding_; }
+    // A held program is started by nothing but "Run now" or ticking the restart option again:
+    // it was stopped, or closed normally with the option to leave it closed.
+    bool Held() const { return !heldState_.empty(); }
+
+    // What the window shows: the caption's text for the last start or back-off (empty before
+    // either), whether the program runs, the state of the tray tip, the restarts in this run.
+    const std::wstring& CaptionText() const { return caption_; }
+    bool Running() const { return running_; }
+    // Looks again whether the program runs (a process walk when none of ours lives), for a
+    // menu that is about to show what may be done with it.
+    bool RefreshRunning();
+    std::wstring StateText() const;
+    int Restarts() const { return restarts_; }
+    // The list's row: "running since 14:03", "not running", "next start in 32 s", "not watched"
+    // (neither option ticked), "start failed"; and the last end, "exit code 3 at 14:02:11".
+    std::wstring RowStateText() const;
+    const std::wstring& LastEndText() const { return lastEnd_; }
+
+    // Called whenever what the window shows may have changed.
+    std::function<void()> OnChanged;
+    // Called when a start failed, before the tones: the window comes to the front.
+    std::function<void()> OnStartFailed;
+    // The window an elevation prompt belongs to, so it comes up in front of it.
+    std::function<HWND()> OwnerWindow;
+    // With "Notify me": shows a notification's text (the tray icon's balloon), and tells whether
+    // the shell takes notifications now (not while the session is locked or a program runs full
+    // screen).
+    std::function<void(const std::wstring& text)> OnNotify;
+    std::function<bool()> NotificationsWelcome;
+
+    TWatch& Watch() { return watch_; }
+    TTimer& Timer() { return *timer_; }
+    // The start-after-boot step has been done in this run.
+    bool BootStarted = false;
+
+private:
+    // `restart`: the start answers the program's end (a check or its exit), and is counted.
+    void StartProgram(bool restart);
+    void StartDone(bool started);
+    // What follows a start that was tried, at once or after its prompt: the counts, the failure's
+    // tones and back-off, the timer (`timerOn`: as before the start) with a full period.
+    void StartFinished(bool started, bool restart, bool timerOn);
+    void ProcessEnded(const TProcessEnd& end);
+    // After a failed start or a quick end: shows and records the back-off when it now holds.
+    void RecordBackoffIfHeld();
+    void ShowBackoff(double waitSeconds, bool record);
+    void UpdateTimer();
+    void Changed();
+    void Hold(const std::wstring& state);
+    void StopDone(const TStopOutcome& outcome);
+    // At a check of a running program with a memory limit: reads its memory, and after
+    // kMemoryChecksInRow readings over the limit stops it and starts it again.
+    void CheckMemory();
+    // Something the user would want to know happened: shown now or summed into the next.
+    void Notice(TNoticeKind kind);
+    void ShowNotice(const TNoticeCounts& counts);
+    void NoticeTimerTimer();
+    // The one-shot timer set for what is held, or off when nothing is.
+    void ScheduleNotice();
+
+    TProgramSettings settings_;
+    TWatch watch_;
+    std::unique_ptr<TTimer> timer_;
+    bool sessionEnding_ = false;
+    bool running_ = false;
+    bool restartPending_ = false;  // the pending elevated start answers the program's end
+    bool timerWasOn_ = false;      // the timer's state before an elevation prompt took it
+    int restarts_ = 0;             // starts that answered the program's end, in this run
+    bool lastStartFailed_ = false;
+    std::wstring heldState_;  // the row's state while held: "stopped", "closed normally"
+    std::unique_ptr<TStopSequence> stop_;
+    bool memoryRestart_ = false;  // the stop under way is a memory restart: a start follows
+    int overLimitInRow_ = 0;
+    std::optional<unsigned long long> lastMemory_;  // the last figure read, for the row
+    TNoticeState notices_;
+    std::unique_ptr<TTimer> noticeTimer_;  // one shot, when a held notification is due
+    bool processOnlyNoted_ = false;  // the log was told once that an elevated tree cannot be ended
+    std::wstring caption_;
+    std::wstring backoffText_;
+    std::wstring lastEnd_;
+};
