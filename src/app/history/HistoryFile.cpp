@@ -1,6 +1,9 @@
 #include "app/history/HistoryFile.h"
 #include <windows.h>
+#include <algorithm>
 #include <cstdint>
+#include <map>
+#include <mutex>
 #include "app/history/HistoryText.h"
 #include "io/SystemError.h"
 #include "ui/Unicode.h"
@@ -50,21 +53,47 @@ THistoryFile::THistoryFile(std::wstring path)
 {
 }
 
+THistoryFile::~THistoryFile()
+{
+    if (backlog_.empty()) return;
+    unsigned long error = 0;
+    if (WriteBacklog(error) == TStep::Written) return;
+    const auto lines = std::count(backlog_.begin(), backlog_.end(), '\n');
+    // Reported even within a stretch already reported: these records are lost, not delayed.
+    // Nothing may leave a destructor; a report that fails has nowhere else to go.
+    try {
+        if (OnError)
+            OnError(L"Cannot write the start history: " + path_ + L": " + SystemErrorMessage(error) + L" (" +
+                    std::to_wstring(lines) + (lines == 1 ? L" record" : L" records") + L" lost)");
+    } catch (...) {
+    }
+}
+
+std::shared_ptr<THistoryFile> THistoryFile::Shared(const std::wstring& path)
+{
+    // Weak, so the writer goes (and flushes) with its last owner; the entries of writers gone
+    // are dropped at each call, so the map holds no more than the files in use.
+    static std::mutex guard;
+    static std::map<std::wstring, std::weak_ptr<THistoryFile>> writers;
+    const std::lock_guard lock(guard);
+    std::erase_if(writers, [](const auto& entry) { return entry.second.expired(); });
+    std::weak_ptr<THistoryFile>& entry = writers[FoldedHistoryPath(path)];
+    std::shared_ptr<THistoryFile> writer = entry.lock();
+    if (!writer) {
+        writer = std::make_shared<THistoryFile>(path);
+        entry = writer;
+    }
+    return writer;
+}
+
 void THistoryFile::Append(TDateTime when, const std::wstring& event, const std::wstring& program,
                           const std::wstring& details)
 {
     backlog_ += Utf8FromUtf16(HistoryLine(when, event, program, details) + L"\r\n");
     TrimHistoryBacklog(backlog_);
     unsigned long error = 0;
-    TStep step = TryWrite(backlog_, error);
-    // A viewer or a virus scanner holds the file for a moment: a few short waits, 150 ms in all,
-    // and only while the file is held.
-    for (DWORD wait = 10; step != TStep::Written && Transient(error) && wait <= 80; wait *= 2) {
-        ::Sleep(wait);
-        step = TryWrite(backlog_, error);
-    }
+    const TStep step = WriteBacklog(error);
     if (step == TStep::Written) {
-        backlog_.clear();
         failing_ = false;
         return;
     }
@@ -73,6 +102,19 @@ void THistoryFile::Append(TDateTime when, const std::wstring& event, const std::
     const wchar_t* what =
         step == TStep::RollFailed ? L"Cannot roll over the start history: " : L"Cannot write the start history: ";
     if (OnError) OnError(what + path_ + L": " + SystemErrorMessage(error));
+}
+
+THistoryFile::TStep THistoryFile::WriteBacklog(unsigned long& error)
+{
+    TStep step = TryWrite(backlog_, error);
+    // A viewer or a virus scanner holds the file for a moment: a few short waits, 150 ms in all,
+    // and only while the file is held.
+    for (DWORD wait = 10; step != TStep::Written && Transient(error) && wait <= 80; wait *= 2) {
+        ::Sleep(wait);
+        step = TryWrite(backlog_, error);
+    }
+    if (step == TStep::Written) backlog_.clear();
+    return step;
 }
 
 THistoryFile::TStep THistoryFile::TryWrite(const std::string& bytes, unsigned long& error)

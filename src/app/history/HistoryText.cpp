@@ -58,13 +58,21 @@ void TrimHistoryBacklog(std::string& backlog)
     backlog.erase(0, cut == std::string::npos ? 0 : cut + 1);
 }
 
+std::wstring FoldedHistoryPath(const std::wstring& historyPath)
+{
+    std::wstring folded = historyPath;
+    for (wchar_t& c : folded) {
+        if (c == L'/') c = L'\\';
+        if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
+    }
+    return folded;
+}
+
 std::wstring HistoryLockName(const std::wstring& historyPath)
 {
     // FNV-1a over the folded UTF-16 units: a path can be longer than a kernel object name may be.
     std::uint64_t hash = 14695981039346656037ull;
-    for (wchar_t c : historyPath) {
-        if (c == L'/') c = L'\\';
-        if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
+    for (const wchar_t c : FoldedHistoryPath(historyPath)) {
         for (const unsigned byte : {c & 0xFFu, (c >> 8) & 0xFFu}) {
             hash ^= byte;
             hash *= 1099511628211ull;

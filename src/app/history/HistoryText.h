@@ -33,6 +33,10 @@ bool HistoryTooLarge(std::uint64_t fileBytes, std::uint64_t lineBytes);
 // kHistoryBacklogBytes are left; the newest line always stays.
 void TrimHistoryBacklog(std::string& backlog);
 
+// `historyPath` with ASCII letters in lower case and slashes as backslashes: one text for every
+// spelling of the same file that Windows does not tell apart by case or slash.
+std::wstring FoldedHistoryPath(const std::wstring& historyPath);
+
 // The name of the mutex under which every copy of the program rolls over and appends to
 // `historyPath`: the same for every spelling of the path that differs in ASCII case or in
 // slash against backslash, and a valid kernel object name of the session however long the path.

@@ -105,7 +105,7 @@ TWatch::TWatch(const std::wstring& historyPath)
     : window_(TOwnedWindow::OwnClass, kWatchClass, 0, 0, HWND_MESSAGE, [this](TMessage& msg) { return HandleMessage(msg); })
 {
     if (historyPath.empty()) return;
-    historyFile_ = std::make_unique<THistoryFile>(historyPath);
+    historyFile_ = THistoryFile::Shared(historyPath);
     historyFile_->OnError = [](const std::wstring& message) {
         if (AppData) AppData->LogError(message);
     };

@@ -44,7 +44,8 @@ enum class TStartOutcome { Started, Failed, Pending };
 
 class TWatch {
 public:
-    // `historyPath`: the start history file; empty keeps the records in the log alone.
+    // `historyPath`: the start history file, written through its one shared writer; empty keeps
+    // the records in the log alone.
     explicit TWatch(const std::wstring& historyPath);
     ~TWatch();
     TWatch(const TWatch&) = delete;
@@ -124,7 +125,8 @@ private:
     // Drops the records of processes that are gone.
     void DropGoneHung();
 
-    std::unique_ptr<THistoryFile> historyFile_;
+    // Shared with every other watch of this history file.
+    std::shared_ptr<THistoryFile> historyFile_;
     TStartHistory history_;
     std::wstring lastPath_;  // the path of the last start: the back-off counts its ends
     unsigned nextSerial_ = 1;

@@ -1,12 +1,16 @@
 // The start history: its lines, its place beside the INI file, and the file that rolls over,
-// shares itself with readers and other copies, and reports a stretch of write failures once.
+// shares itself with readers and other copies, and reports a stretch of write failures once; the
+// one writer per file that every program of a Vivorin records through.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <cwctype>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 #include "app/history/HistoryFile.h"
 #include "app/history/HistoryText.h"
+#include "app/watch/Watch.h"
 #include "io/Executables.h"
 #include "io/SystemError.h"
 #include "support/Processes.h"
@@ -431,5 +435,103 @@ TEST(HistoryFile, TwoProcessesAppendingAndRollingAtOnceKeepEveryLineWholeAndNone
     }
     EXPECT_EQ(next[0], kWriterRecords);
     EXPECT_EQ(next[1], kWriterRecords);
+}
+
+// A failure that lasts (a folder gone, so no short waits): what waits meanwhile stays within its
+// bound by dropping the oldest, and what comes out at the end is the newest records, in order.
+TEST(HistoryFile, ALongFailureKeepsTheNewestRecordsWithinTheBound)
+{
+    TScratchFolder scratch(L"vivorin_history");
+    const std::wstring folder = scratch / L"gone";
+    const std::wstring path = folder + L"\\History.log";
+    THistoryFile history(path);
+    int errors = 0;
+    history.OnError = [&](const std::wstring&) { ++errors; };
+    const int records = 200;
+    for (int i = 0; i < records; ++i)
+        history.Append(kWhen, L"Started", kProgram, std::to_wstring(i) + L" " + std::wstring(900, L'r'));
+    EXPECT_EQ(errors, 1);
+
+    ASSERT_TRUE(::CreateDirectoryW(folder.c_str(), nullptr));
+    history.Append(kWhen, L"Ended", kProgram, L"after");
+    const std::string bytes = ReadBytes(path);
+    EXPECT_LE(bytes.size(), kHistoryBacklogBytes);
+    const TDetails details = Details(path);
+    ASSERT_GT(details.size(), 50u);
+    ASSERT_LT(details.size(), 80u);
+    EXPECT_EQ(details.back(), L"after");
+    const int first = std::stoi(details.front());
+    for (size_t i = 0; i + 1 < details.size(); ++i)
+        EXPECT_EQ(details[i].substr(0, details[i].find(L' ')), std::to_wstring(first + static_cast<int>(i)));
+    EXPECT_EQ(first + static_cast<int>(details.size()) - 1, records);
+}
+
+// Two programs of one Vivorin write to the same history. While a reader holds the file, their
+// records wait in one backlog: written in the order they came once the file is free, also those
+// of a program removed meanwhile, and still written when the last program goes.
+TEST(SharedHistory, TwoProgramsRecordsKeepTheirOrderAndAreWrittenWhenTheLastGoes)
+{
+    TScratchFolder scratch(L"vivorin_history");
+    const std::wstring path = scratch / L"History.log";
+    WriteBytes(path, "");
+    auto hold = [&] {
+        return UniqueFileHandle(
+            ::CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    };
+    auto first = std::make_unique<TWatch>(path);
+    // The same file, spelt otherwise.
+    std::wstring otherSpelling = path;
+    for (wchar_t& c : otherSpelling) c = static_cast<wchar_t>(std::towupper(c));
+    auto second = std::make_unique<TWatch>(otherSpelling);
+    auto record = [](TWatch& watch, const wchar_t* details) {
+        watch.Record(lvInfos, L"Started", L"C:\\p.exe", details);
+    };
+
+    UniqueFileHandle holder = hold();
+    ASSERT_TRUE(holder);
+    record(*first, L"a1");
+    record(*second, L"b1");
+    record(*first, L"a2");
+    holder.reset();
+    record(*second, L"b2");
+    EXPECT_EQ(Details(path), (TDetails{L"a1", L"b1", L"a2", L"b2"}));
+
+    holder = hold();
+    ASSERT_TRUE(holder);
+    record(*first, L"a3");
+    record(*second, L"b3");
+    first.reset();  // removed: what it recorded is not its own to lose
+    holder.reset();
+    second.reset();
+    EXPECT_EQ(Details(path), (TDetails{L"a1", L"b1", L"a2", L"b2", L"a3", L"b3"}));
+
+    // Once every owner is gone, a new one begins with nothing waiting.
+    const std::shared_ptr<THistoryFile> again = THistoryFile::Shared(path);
+    EXPECT_EQ(THistoryFile::Shared(otherSpelling), again);
+    EXPECT_NE(THistoryFile::Shared(scratch / L"Other.log"), again);
+    EXPECT_FALSE(again->Failed());
+}
+
+// The file is still held when Vivorin closes: the records are tried once more, and those that
+// cannot be written are reported as lost, although their stretch was reported already.
+TEST(SharedHistory, RecordsThatCannotBeWrittenAtTheEndAreReportedAsLost)
+{
+    TScratchFolder scratch(L"vivorin_history");
+    const std::wstring path = scratch / L"History.log";
+    WriteBytes(path, "");
+    const UniqueFileHandle holder(
+        ::CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(holder);
+    std::vector<std::wstring> errors;
+    {
+        std::shared_ptr<THistoryFile> history = THistoryFile::Shared(path);
+        history->OnError = [&](const std::wstring& message) { errors.push_back(message); };
+        history->Append(kWhen, L"Started", kProgram, L"1");
+        history->Append(kWhen, L"Ended", kProgram, L"2");
+    }
+    const std::wstring reason = SystemErrorMessage(ERROR_SHARING_VIOLATION);
+    EXPECT_EQ(errors, (std::vector<std::wstring>{L"Cannot write the start history: " + path + L": " + reason,
+                                                 L"Cannot write the start history: " + path + L": " + reason +
+                                                     L" (2 records lost)"}));
 }
 }  // namespace
