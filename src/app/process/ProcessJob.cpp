@@ -3,7 +3,16 @@
 #include <algorithm>
 #include <cstddef>
 
-TProcessJob::TProcessJob() : job_(::CreateJobObjectW(nullptr, nullptr)) {}
+TProcessJob::TProcessJob() : job_(::CreateJobObjectW(nullptr, nullptr))
+{
+    if (!job_) return;
+    // Without it a child started with CREATE_BREAKAWAY_FROM_JOB fails to start (access denied),
+    // where it started fine before the program ran in a job. Wine lets it break away either way.
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_BREAKAWAY_OK;
+    if (!::SetInformationJobObject(job_.get(), JobObjectExtendedLimitInformation, &limits, sizeof(limits)))
+        job_.reset();
+}
 
 bool TProcessJob::Assign(HANDLE process)
 {

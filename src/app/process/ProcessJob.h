@@ -1,7 +1,8 @@
 #pragma once
 // A job object for one started program: the program and every process it starts are in it, so
-// they can be listed, measured and ended together, also those whose parent has gone. The job
-// has no limits: closing it (Vivorin ending) ends nothing, and no process may leave it.
+// they can be listed, measured and ended together, also those whose parent has gone. Closing the
+// job (Vivorin ending) ends nothing. A process may leave it when it starts one with
+// CREATE_BREAKAWAY_FROM_JOB (some launchers and updaters do): that one is not the job's to end.
 #include <windows.h>
 #include <vector>
 #include "ui/Handles.h"
@@ -15,7 +16,8 @@ struct TJobMemory {
 
 class TProcessJob {
 public:
-    // Makes a new job; when Windows refuses, Valid() is false and every call fails.
+    // Makes a new job that lets a process break away; when Windows refuses, Valid() is false and
+    // every call fails.
     TProcessJob();
     TProcessJob(TProcessJob&&) noexcept = default;
     TProcessJob& operator=(TProcessJob&&) noexcept = default;

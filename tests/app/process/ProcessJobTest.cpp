@@ -137,4 +137,35 @@ TEST_F(ProcessJobTest, AProcessInAnotherJobIsNestedIntoOurs)
     EXPECT_TRUE(inner.TerminateAll(1, ended));
     EXPECT_EQ(ended, 1);
 }
+
+// A launcher or updater that starts its child outside its job (CREATE_BREAKAWAY_FROM_JOB) starts it
+// fine, and that child is not the job's: ending the job leaves it running. Windows refuses such a
+// start (access denied) in a job without JOB_OBJECT_LIMIT_BREAKAWAY_OK, so there the job's limit
+// is read too. Wine 8 lets any process break away, and answers a query of a job's limits with
+// zeros.
+TEST_F(ProcessJobTest, AChildStartedOutsideTheJobStartsAndOutlivesIt)
+{
+    TProcessJob job;
+    if (!RunningUnderWine()) {
+        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+        ASSERT_TRUE(::QueryInformationJobObject(job.Handle(), JobObjectExtendedLimitInformation, &limits,
+                                                sizeof(limits), nullptr));
+        EXPECT_EQ(limits.BasicLimitInformation.LimitFlags, static_cast<DWORD>(JOB_OBJECT_LIMIT_BREAKAWAY_OK));
+    }
+
+    TExecutableStart start = Launch(L"breakaway", job);
+    ASSERT_TRUE(start.Started());
+    if (!ProbesAre(2)) {
+        DWORD code = 0;
+        ::GetExitCodeProcess(start.Process.get(), &code);
+        FAIL() << "the child was not started; the launcher's exit code: " << code;
+    }
+    EXPECT_EQ(job.ProcessIds(), std::vector<unsigned long>{start.Id});
+    int ended = 0;
+    ASSERT_TRUE(job.TerminateAll(1, ended));
+    EXPECT_EQ(ended, 1);
+    ASSERT_EQ(::WaitForSingleObject(start.Process.get(), 5000), WAIT_OBJECT_0);
+    PumpFor(200);
+    EXPECT_EQ(CountProcessesNamed(kJobProbe), 1) << "the child that broke away was ended with the job";
+}
 }  // namespace
