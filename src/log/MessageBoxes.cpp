@@ -1,5 +1,10 @@
 #include "log/MessageBoxes.h"
 #include <windows.h>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include "log/TextHelpers.h"
 #include "ui/Application.h"
 #include "ui/ModalHooks.h"
@@ -34,10 +39,67 @@ void ShowErrorReport(const std::wstring& text, const std::wstring& where)
                    L"Error in " + where, MB_ICONERROR);
 }
 
+namespace {
+// The pair of tones under way, if any, and when the last began.
+struct TErrorBeeps {
+    std::mutex Lock;
+    std::condition_variable Done;
+    bool Playing = false;
+    ULONGLONG LastAt = 0;  // GetTickCount64; 0: none yet
+};
+
+TErrorBeeps& ErrorBeeps()
+{
+    // Never freed: a pool thread may still be playing while the program's statics go.
+    static TErrorBeeps* const beeps = new TErrorBeeps;
+    return *beeps;
+}
+
+// The hooks as they were when the tones were asked for: a hook changed meanwhile is not called.
+struct TBeepWork {
+    std::function<void(DWORD, DWORD)> Beep;
+    std::function<void(DWORD)> Sleep;
+};
+
+void CALLBACK PlayErrorBeep(PTP_CALLBACK_INSTANCE, void* context)
+{
+    const std::unique_ptr<TBeepWork> work(static_cast<TBeepWork*>(context));
+    // Nothing may leave a thread of the pool; a tone that cannot play is no loss.
+    try {
+        work->Beep(700, 70);
+        work->Sleep(50);
+        work->Beep(300, 300);
+    } catch (...) {
+    }
+    TErrorBeeps& beeps = ErrorBeeps();
+    const std::lock_guard lock(beeps.Lock);
+    beeps.Playing = false;
+    beeps.Done.notify_all();
+}
+}  // namespace
+
 void ErrorBeep()
 {
-    TModalHooks& hooks = ModalHooks();
-    hooks.Beep(700, 70);
-    hooks.Sleep(50);
-    hooks.Beep(300, 300);
+    constexpr ULONGLONG kLeastApartMs = 1000;
+    TErrorBeeps& beeps = ErrorBeeps();
+    const std::lock_guard lock(beeps.Lock);
+    const ULONGLONG now = ::GetTickCount64();
+    // One pair at a time and one a second: a burst of failures would only make a din.
+    if (beeps.Playing || (beeps.LastAt != 0 && now - beeps.LastAt < kLeastApartMs)) return;
+    const TModalHooks& hooks = ModalHooks();
+    auto work = std::make_unique<TBeepWork>(TBeepWork{hooks.Beep, hooks.Sleep});
+    if (!::TrySubmitThreadpoolCallback(PlayErrorBeep, work.get(), nullptr)) return;
+    work.release();  // the callback owns it now
+    beeps.Playing = true;
+    beeps.LastAt = now;
+}
+
+bool SettleErrorBeeps(unsigned long milliseconds)
+{
+    TErrorBeeps& beeps = ErrorBeeps();
+    std::unique_lock lock(beeps.Lock);
+    if (!beeps.Done.wait_for(lock, std::chrono::milliseconds(milliseconds), [&] { return !beeps.Playing; }))
+        return false;
+    beeps.LastAt = 0;
+    return true;
 }

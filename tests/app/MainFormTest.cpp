@@ -14,6 +14,7 @@
 #include "frame/AppData.h"
 #include "frame/AppState.h"
 #include "log/FormLog.h"
+#include "log/MessageBoxes.h"
 #include "settings/IniFile.h"
 #include "settings/ZelmoIniFileEx.h"
 #include "ui/Handles.h"
@@ -590,6 +591,7 @@ TEST_F(MainFormTest, AFailedStartBringsTheWindowBackAndPlaysTheTwoTones)
     PumpFor(50);
     Tick();
     EXPECT_TRUE(recorder.Boxes.empty());
+    ASSERT_TRUE(SettleErrorBeeps(5000));
     const std::vector<std::pair<DWORD, DWORD>> tones{{700, 70}, {300, 300}};
     EXPECT_EQ(recorder.Tones, tones);
     EXPECT_EQ(recorder.Pauses, std::vector<DWORD>{50});
@@ -623,6 +625,7 @@ TEST_F(MainFormTest, AsAdminStopsTheTimerForThePromptAndARefusalIsAFailedStart)
     EXPECT_EQ(recorder.ShellCalls[0].Owner, form_->Handle());
     EXPECT_FALSE(timerDuringPrompt);
     EXPECT_TRUE(form_->Selected().Timer().Enabled());
+    ASSERT_TRUE(SettleErrorBeeps(5000));
     EXPECT_EQ(recorder.Tones.size(), 2u);
 
     // Accepted: no tones, and the timer is back on.
@@ -630,6 +633,7 @@ TEST_F(MainFormTest, AsAdminStopsTheTimerForThePromptAndARefusalIsAFailedStart)
     Tick();
     WaitForPrompt();
     EXPECT_EQ(recorder.ShellCalls.size(), 2u);
+    ASSERT_TRUE(SettleErrorBeeps(5000));
     EXPECT_EQ(recorder.Tones.size(), 2u);
     EXPECT_TRUE(form_->Selected().Timer().Enabled());
 }
@@ -788,16 +792,21 @@ TEST_F(MainFormTest, AnotherProcessOfTheSameNameHoldsTheRestartAfterAnEnd)
     EXPECT_EQ(CountProcessesNamed(kWatched), 1) << "started although one of that name runs";
 }
 
-// A start that keeps failing: five tries at the Delay, then the window says it waits, and the
-// two tones come only with each try. "Run now" ends the back-off; unticked, every check starts.
+// A start that keeps failing: five tries at the Delay, then the window says it waits, and a
+// failed start comes only with each try. "Run now" ends the back-off; unticked, every check starts.
 TEST_F(MainFormTest, TheBackOffHoldsAProgramThatKeepsFailingUntilRunNow)
 {
     TModalRecorder recorder;
     const size_t historyBefore = History().size();
     form_->Path->SetPath(scratch_->Path() + L"missing.exe");
     Click(form_->chkRestart);
+    // Counted in the history: the tones of failures close together come once.
+    auto failures = [&] {
+        const auto records = HistoryRecordsSince(historyBefore);
+        return std::count_if(records.begin(), records.end(), [](const auto& r) { return r.first == L"Start failed"; });
+    };
     for (int i = 0; i < 5; ++i) Tick();
-    EXPECT_EQ(recorder.Tones.size(), 10u);
+    EXPECT_EQ(failures(), 5);
     std::wregex waiting(LR"(\d\d:\d\d:\d\d - Program keeps ending: next start in 20 s)");
     EXPECT_TRUE(std::regex_match(form_->Caption(), waiting)) << ::testing::PrintToString(form_->Caption());
     // The restarts of the earlier cases follow.
@@ -805,7 +814,7 @@ TEST_F(MainFormTest, TheBackOffHoldsAProgramThatKeepsFailingUntilRunNow)
         << ::testing::PrintToString(form_->TrayIcon->Hint());
     Tick();
     Tick();
-    EXPECT_EQ(recorder.Tones.size(), 10u) << "started during the back-off";
+    EXPECT_EQ(failures(), 5) << "started during the back-off";
 
     const auto records = HistoryRecordsSince(historyBefore);
     ASSERT_EQ(records.size(), 6u);
@@ -817,13 +826,13 @@ TEST_F(MainFormTest, TheBackOffHoldsAProgramThatKeepsFailingUntilRunNow)
     EXPECT_FALSE(log->HandleAllocated() && ::IsWindowVisible(log->Handle()));
 
     Click(form_->btnRunNow);
-    EXPECT_EQ(recorder.Tones.size(), 12u);
+    EXPECT_EQ(failures(), 6);
     Tick();
-    EXPECT_EQ(recorder.Tones.size(), 14u) << "the back-off did not end with Run now";
+    EXPECT_EQ(failures(), 7) << "the back-off did not end with Run now";
 
     Click(form_->chkBackoff);
     for (int i = 0; i < 6; ++i) Tick();
-    EXPECT_EQ(recorder.Tones.size(), 26u) << "without the back-off every check starts";
+    EXPECT_EQ(failures(), 13) << "without the back-off every check starts";
     form_->TrayIconClick(form_->TrayIcon);
 }
 
@@ -1477,5 +1486,32 @@ TEST_F(SeveralProgramsTest, ProgramsAreSavedInTheirSectionsAndReadBack)
     form_->FormDestroy(form_);
     EXPECT_TRUE(IniSectionKeys(IniFile(), L"Program2").empty());
     EXPECT_TRUE(IniSectionKeys(IniFile(), L"Program3").empty());
+}
+
+// Two programs fail to start at one check: one pair of tones, which plays while the window's
+// thread goes on (the first tone cannot end until the checks have returned).
+TEST_F(SeveralProgramsTest, ProgramsFailingTogetherGiveOnePairOfTonesWithoutHoldingTheWindow)
+{
+    TModalRecorder recorder;
+    form_->Path->SetPath(scratch_->Path() + L"missing.exe");
+    Click(form_->chkRestart);
+    Click(form_->btnAdd);
+    form_->Path->SetPath(scratch_->Path() + L"missing too.exe");
+    Click(form_->chkRestart);
+    const UniqueHandle checksDone(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    std::atomic<bool> windowHeld = false;
+    ModalHooks().Beep = [&, recording = ModalHooks().Beep](DWORD frequency, DWORD milliseconds) {
+        if (::WaitForSingleObject(checksDone.get(), 3000) != WAIT_OBJECT_0) windowHeld = true;
+        recording(frequency, milliseconds);
+    };
+    const size_t historyBefore = History().size();
+    for (const auto& program : form_->Programs) program->Tick();
+    ::SetEvent(checksDone.get());
+    ASSERT_TRUE(SettleErrorBeeps(10000));
+    const auto records = HistoryRecordsSince(historyBefore);
+    EXPECT_EQ(std::count_if(records.begin(), records.end(), [](const auto& r) { return r.first == L"Start failed"; }),
+              2);
+    EXPECT_FALSE(windowHeld);
+    EXPECT_EQ(recorder.Tones.size(), 2u);
 }
 }  // namespace

@@ -1,10 +1,12 @@
 // The four message boxes and the error tones, recorded through the modal seam.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <atomic>
 #include <functional>
 #include "log/MessageBoxes.h"
 #include "support/ModalRecorder.h"
 #include "ui/Application.h"
+#include "ui/Handles.h"
 
 namespace {
 class MessageBoxes : public ::testing::Test {
@@ -69,11 +71,32 @@ TEST_F(MessageBoxes, AnErrorReportAsksForAReportEvenForAnEmptyText)
               L"Hint: press Control+C to copy this message to clipboard.");
 }
 
+const std::vector<std::pair<DWORD, DWORD>> kTones{{700, 70}, {300, 300}};
+
 TEST_F(MessageBoxes, ErrorBeepPlaysTwoTonesWithAPause)
 {
     ErrorBeep();
-    const std::vector<std::pair<DWORD, DWORD>> tones{{700, 70}, {300, 300}};
-    EXPECT_EQ(recorder.Tones, tones);
+    ASSERT_TRUE(SettleErrorBeeps(5000));
+    EXPECT_EQ(recorder.Tones, kTones);
+    EXPECT_EQ(recorder.Pauses, std::vector<DWORD>{50});
+}
+
+// Several programs fail together: one pair of tones, and no caller waits for it. The first tone
+// cannot end before every caller has gone on, so a caller held for the tones would stall it.
+TEST_F(MessageBoxes, FailuresTogetherGiveOnePairWithoutHoldingTheCaller)
+{
+    const UniqueHandle callersDone(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    std::atomic<bool> callerHeld = false;
+    TModalHooks& hooks = ModalHooks();
+    hooks.Beep = [&, recording = hooks.Beep](DWORD frequency, DWORD milliseconds) {
+        if (::WaitForSingleObject(callersDone.get(), 3000) != WAIT_OBJECT_0) callerHeld = true;
+        recording(frequency, milliseconds);
+    };
+    for (int i = 0; i < 4; ++i) ErrorBeep();
+    ::SetEvent(callersDone.get());
+    ASSERT_TRUE(SettleErrorBeeps(10000));
+    EXPECT_FALSE(callerHeld);
+    EXPECT_EQ(recorder.Tones, kTones);
     EXPECT_EQ(recorder.Pauses, std::vector<DWORD>{50});
 }
 }  // namespace

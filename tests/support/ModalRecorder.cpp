@@ -1,6 +1,7 @@
 #include "support/ModalRecorder.h"
 #include <algorithm>
 #include <cwchar>
+#include "log/MessageBoxes.h"
 
 namespace {
 std::wstring Text(const wchar_t* s) { return s ? s : L""; }
@@ -141,6 +142,12 @@ TModalRecorder::TModalRecorder()
           return hooks;
       }())
 {
+    SettleErrorBeeps(5000);
+}
+
+TModalRecorder::~TModalRecorder()
+{
+    SettleErrorBeeps(5000);
 }
 
 BOOL TModalRecorder::AnswerFileDialog(bool save, OPENFILENAMEW& dialog)

@@ -95,7 +95,13 @@ struct TRecordedPopupMenu {
 
 class TModalRecorder {
 public:
+    // The error tones play off the caller's thread: a recorder begins with none under way and
+    // none held back by an earlier pair, and none plays into it once it is gone. Read Tones after
+    // SettleErrorBeeps.
     TModalRecorder();
+    ~TModalRecorder();
+    TModalRecorder(const TModalRecorder&) = delete;
+    TModalRecorder& operator=(const TModalRecorder&) = delete;
     std::vector<TRecordedBox> Boxes;
     std::vector<std::pair<DWORD, DWORD>> Tones;  // frequency, duration
     std::vector<DWORD> Pauses;
