@@ -317,6 +317,9 @@ void TfrmTester::FormDestroy(TObject*)
 
 void TfrmTester::SaveSettings()
 {
+    // Closed before the settings were read (a log-off right after the start): the fields hold
+    // the defaults, and saving them would put them over the user's programs.
+    if (!FSettingsLoaded) return;
     // The first program's keys in [frmTester] are the first program's, whichever the fields show.
     std::vector<TProgramSettings> programs;
     for (const auto& program : Programs) programs.push_back(program->Settings());

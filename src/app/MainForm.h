@@ -99,6 +99,7 @@ private:
     // "Show Vivorin", each program with "Run now", "Stop" and its state, "Exit".
     void BuildTrayMenu();
     TMenuItem* AddTrayItem(TMenuItem* parent, const std::wstring& caption, bool enabled, TNotifyEvent click);
+    // Writes the window and every program; nothing until the saved settings were loaded.
     void SaveSettings();
     // A setting the user changed is saved about a second after the last change, so a killed
     // process or a power cut loses nothing; the save at destruction stays.

@@ -1514,4 +1514,21 @@ TEST_F(SeveralProgramsTest, ProgramsFailingTogetherGiveOnePairOfTonesWithoutHold
     EXPECT_FALSE(windowHeld);
     EXPECT_EQ(recorder.Tones.size(), 2u);
 }
+
+// A log-off right after the start: the window goes before its settings were read, and the file
+// stays as it was, the further programs' sections too.
+TEST_F(MainFormTest, AWindowClosedBeforeItsSettingsAreReadWritesNothing)
+{
+    ::DeleteFileW(IniFile().c_str());
+    for (const auto& [section, path] : {std::pair{L"frmTester", L"C:\\Tools\\first.exe"},
+                                        {L"Program2", L"C:\\Tools\\second.exe"},
+                                        {L"Program3", L"C:\\Tools\\third.exe"}})
+        ASSERT_TRUE(::WritePrivateProfileStringW(section, L"Path", path, IniFile().c_str()));
+    const std::string before = ReadBytes(IniFile());
+    auto* early = new TfrmTester(nullptr);
+    early->Handle();
+    TComponent::Free(early);  // as the end of the session frees it: its destroy event runs
+    EXPECT_EQ(ReadBytes(IniFile()), before);
+    ::DeleteFileW(IniFile().c_str());
+}
 }  // namespace
