@@ -855,4 +855,39 @@ TEST_F(Vivorin, KillProgramStopsItUntilRunNowAndClosingVivorinLeavesItRunning)
     ASSERT_EQ(stopped.size(), 1u);
     EXPECT_EQ(stopped[0], L"ended after 1 s, 1 process ended");
 }
+
+// "Remove" is saved as any change is, about a second later: after a Remove a Vivorin that is
+// killed (nothing saved at its end) brings the program back neither in the file nor in its list.
+// The first program goes, the one the window shows at the start: the others move up.
+TEST_F(Vivorin, ARemovedProgramStaysRemovedAfterAKill)
+{
+    const wchar_t* sections[] = {L"frmTester", L"Program2", L"Program3"};
+    const std::wstring paths[] = {L"C:\\Tools\\first.exe", L"C:\\Tools\\second.exe", L"C:\\Tools\\third.exe"};
+    ::CreateDirectoryW(DataFolder().c_str(), nullptr);  // absent before the first run
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(::WritePrivateProfileStringW(sections[i], L"Path", paths[i].c_str(), IniPath().c_str()));
+    auto rows = [](HWND main) {
+        for (HWND child : Descendants(main))
+            if (ClassOf(child) == WC_LISTVIEWW) return static_cast<int>(::SendMessageW(child, LVM_GETITEMCOUNT, 0, 0));
+        return -1;
+    };
+    {
+        VivorinProcess vivorin;
+        ASSERT_NE(vivorin.Main(), nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return rows(vivorin.Main()) == 3; }, 5000));
+        ::PostMessageW(ChildWithText(vivorin.Main(), L"Remove"), BM_CLICK, 0, 0);
+        HWND box = nullptr;
+        ASSERT_TRUE(PumpUntil([&] { return (box = VisibleTopWindowOf(vivorin.Id(), L"#32770")) != nullptr; }, 5000));
+        EXPECT_NE(ChildWithText(box, L"Stop watching first.exe? The program itself keeps running."), nullptr);
+        ::PostMessageW(box, WM_COMMAND, IDYES, 0);
+        EXPECT_TRUE(PumpUntil([] { return SectionKeys(L"Program3").empty(); }, 4000)) << "the Remove was not saved";
+        vivorin.Kill();
+    }
+    EXPECT_EQ(IniValue(L"frmTester", L"Path"), paths[1]);
+    EXPECT_EQ(IniValue(L"Program2", L"Path"), paths[2]);
+    VivorinProcess vivorin;
+    ASSERT_NE(vivorin.Main(), nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return WindowText(EditIn(vivorin.Main(), L"Program path")) == paths[1]; }, 5000));
+    EXPECT_EQ(rows(vivorin.Main()), 2);
+}
 }  // namespace

@@ -352,4 +352,22 @@ TEST_F(RichLogTest, ScrollRequestsCoalesce)
     EXPECT_GT(info.nPos, 0);
 }
 
+// The limit counts rows as the log shows them: a message of several lines (any line break) is
+// that many rows, so the log never holds more than its limit, and the newest lines stay in order.
+TEST_F(RichLogTest, AMessageOfSeveralLinesCountsAsThatManyRows)
+{
+    ::ShowWindow(log->Handle(), SW_HIDE);
+    log->SetMaxRows(20);
+    for (int i = 1; i <= 30; ++i) {
+        const std::wstring n = std::to_wstring(i);
+        log->AddInfo(n + L"a\r\n" + n + L"b\n" + n + L"c\r" + n + L"d");
+        ASSERT_LE(log->LineCount(), 20) << "after message " << i;
+    }
+    ::ShowWindow(log->Handle(), SW_SHOW);
+    const TRows rows = Rows();
+    ASSERT_GE(rows.size(), 16u);
+    const TRows newest(rows.end() - 8, rows.end());
+    EXPECT_EQ(newest, (TRows{L"29a", L"29b", L"29c", L"29d", L"30a", L"30b", L"30c", L"30d"}));
+}
+
 }  // namespace

@@ -145,6 +145,29 @@ TEST_F(StopSequenceTiming, WhatAClosedProgramLeftRunningIsEndedAtOnce)
     EXPECT_TRUE(PumpUntil([] { return CountProcessesNamed(kStopProbe) == 0; }, 5000));
 }
 
+// A frozen program: its window is asked to close by a posted request, so Start returns at once
+// although nothing answers, and the program is ended after the wait. A sent request would hold
+// this thread until the program ends by itself, 8 s later.
+TEST_F(StopSequenceTiming, AFrozenProgramIsAskedToCloseWithoutHoldingTheThread)
+{
+    TExecutableStart start = Launch(probe_, L"hang exit=8000", 1, true);
+    const HWND window = TopWindowOf(start.Id, L"VivorinProbe");
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            DWORD_PTR result = 0;
+            return !::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG | SMTO_BLOCK, 200, &result);
+        },
+        5000))
+        << "the probe did not freeze";
+    const TStopOutcome outcome = Stop(start, 0.5);
+    EXPECT_LT(startSeconds_, 1.0) << "Start waited for the frozen window";
+    EXPECT_EQ(outcome.WindowsAsked, 1);
+    EXPECT_FALSE(outcome.Closed);
+    EXPECT_EQ(outcome.ProcessesEnded, 1);
+    EXPECT_EQ(ExitCode(start), kStoppedExitCode);
+}
+
 TEST_F(StopSequenceTest, WithoutAJobOnlyTheProgramItselfIsEnded)
 {
     // An elevated start cannot be joined to a job: its children are out of reach.

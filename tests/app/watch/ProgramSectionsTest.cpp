@@ -1,0 +1,86 @@
+// The programs' sections of the INI file, written to a real file and read back: every key holds
+// its own field, and reading stops where the numbers do.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <functional>
+#include <string>
+#include <vector>
+#include "app/watch/ProgramSections.h"
+#include "support/TestFiles.h"
+
+namespace {
+// A key's text as Windows' own INI reader finds it, not through the code under test.
+std::wstring KeyText(const std::wstring& ini, const std::wstring& section, const std::wstring& key)
+{
+    wchar_t value[512] = {};
+    ::GetPrivateProfileStringW(section.c_str(), key.c_str(), L"(absent)", value, 512, ini.c_str());
+    return value;
+}
+
+// A new file holding `programs`, saved once as the window saves them.
+void WriteNewFile(const std::wstring& ini, const std::vector<TProgramSettings>& programs)
+{
+    ::DeleteFileW(ini.c_str());
+    TIniFile file(ini);
+    TIniUpdateScope update(file);
+    WritePrograms(file, L"frmTester", programs);
+    update.Commit();
+}
+
+// One field changed from the defaults at a time, to a value no other key holds: a key written
+// from or read into another field shows as a wrong text in the file or a wrong program read back.
+TEST(ProgramSections, EveryKeyComesBackAsItsOwnValue)
+{
+    struct TKeyCase {
+        const wchar_t* Key;
+        std::function<void(TProgramSettings&)> Change;
+        std::wstring Text;  // what the file holds
+    };
+    const TKeyCase cases[] = {
+        {L"Path", [](TProgramSettings& s) { s.Path = L"C:\\Tools\\own.exe"; }, L"C:\\Tools\\own.exe"},
+        {L"edtArguments", [](TProgramSettings& s) { s.Arguments = L"-x \"a b\""; }, L"-x \"a b\""},
+        {L"pathStartIn", [](TProgramSettings& s) { s.StartIn = L"D:\\work"; }, L"D:\\work"},
+        {L"spnDelay", [](TProgramSettings& s) { s.Delay = 7; }, L"7"},
+        {L"chkAutoStart", [](TProgramSettings& s) { s.StartAtBoot = true; }, L"1"},
+        {L"chkRestart", [](TProgramSettings& s) { s.Restart = true; }, L"1"},
+        {L"chkAsAdmin", [](TProgramSettings& s) { s.AsAdmin = true; }, L"1"},
+        {L"chkBackoff", [](TProgramSettings& s) { s.Backoff = false; }, L"0"},
+        {L"chkHung", [](TProgramSettings& s) { s.Hung = true; }, L"1"},
+        {L"spnStopWait", [](TProgramSettings& s) { s.StopWait = 11; }, L"11"},
+        {L"chkCleanExit", [](TProgramSettings& s) { s.CleanExit = true; }, L"1"},
+        {L"spnMemLimit", [](TProgramSettings& s) { s.MemLimit = 13; }, L"13"},
+        {L"chkNotify", [](TProgramSettings& s) { s.Notify = true; }, L"1"},
+    };
+    TScratchFolder scratch(L"vivorin_sections");
+    const std::wstring ini = scratch / L"Programs.ini";
+    for (const TKeyCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << testing::PrintToString(std::wstring(c.Key)));
+        TProgramSettings changed;
+        c.Change(changed);
+        ASSERT_NE(changed, TProgramSettings{});
+        // As the second program in its section, and as the first in the window's.
+        WriteNewFile(ini, {TProgramSettings{}, changed});
+        EXPECT_EQ(KeyText(ini, L"Program2", c.Key), c.Text);
+        const std::vector<TProgramSettings> further = ReadFurtherPrograms(TIniFile(ini));
+        ASSERT_EQ(further.size(), 1u);
+        EXPECT_EQ(further[0], changed);
+
+        WriteNewFile(ini, {changed});
+        EXPECT_EQ(KeyText(ini, L"frmTester", c.Key), c.Text);
+        EXPECT_EQ(ReadProgram(TIniFile(ini), L"frmTester"), changed);
+    }
+}
+
+// [Program2] and [Program4] without [Program3]: the first program and the second, no more.
+TEST(ProgramSections, ReadingStopsAtTheFirstMissingNumber)
+{
+    TScratchFolder scratch(L"vivorin_sections");
+    const std::wstring ini = scratch / L"Programs.ini";
+    for (const auto& [section, path] : {std::pair{L"frmTester", L"C:\\one.exe"}, {L"Program2", L"C:\\two.exe"},
+                                        {L"Program4", L"C:\\four.exe"}})
+        ASSERT_TRUE(::WritePrivateProfileStringW(section, L"Path", path, ini.c_str()));
+    const std::vector<TProgramSettings> further = ReadFurtherPrograms(TIniFile(ini));
+    ASSERT_EQ(further.size(), 1u);
+    EXPECT_EQ(further[0].Path, L"C:\\two.exe");
+}
+}  // namespace
