@@ -507,11 +507,13 @@ void TfrmTester::ShowCaptionAndTip()
     // Unchanged at most ticks: the notification area is not asked again for nothing.
     if (hint != TrayIcon->Hint()) TrayIcon->SetHint(hint);
     Button1->SetEnabled(Selected().Running() && !Selected().Stopping());
+    // No start may undo a stop under way.
+    btnRunNow->SetEnabled(!Selected().Stopping());
 }
 
 void TfrmTester::btnRunNowClick(TObject*)
 {
-    if (!Selected().RunNow()) ShowInfo(L"The program is already running!");
+    if (const std::wstring refusal = Selected().RunNow(); !refusal.empty()) ShowInfo(refusal);
 }
 
 
@@ -548,8 +550,10 @@ void TfrmTester::BuildTrayMenu()
                 if (p.get() == program) return program;
             return nullptr;
         };
-        AddTrayItem(entry, L"Run now", !program->Running(), [this, find](TObject*) {
-            if (TProgramWatch* p = find(); p && !p->RunNow()) ShowInfo(L"The program is already running!");
+        AddTrayItem(entry, L"Run now", !program->Running() && program->Life() != TLife::Starting, [find](TObject*) {
+            if (TProgramWatch* p = find()) {
+                if (const std::wstring refusal = p->RunNow(); !refusal.empty()) ShowInfo(refusal);
+            }
         });
         AddTrayItem(entry, L"Stop", program->Running() && !program->Stopping(), [find](TObject*) {
             if (TProgramWatch* p = find()) p->Stop();
