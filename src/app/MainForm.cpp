@@ -219,6 +219,12 @@ TfrmTester::TfrmTester(TComponent* AOwner) : TForm(AOwner)
     SettingsSaveTimer->SetEnabled(false);
     SettingsSaveTimer->SetInterval(1000);
     SettingsSaveTimer->OnTimer = [this](TObject* s) { SettingsSaveTimerTimer(s); };
+    // Programs without a timer of their own are looked at while the window shows them.
+    LookTimer = new TTimer(this);
+    LookTimer->SetName(L"LookTimer");
+    LookTimer->SetEnabled(false);
+    LookTimer->SetInterval(kLookSeconds * 1000);
+    LookTimer->OnTimer = [this](TObject*) { LookAtUnwatched(); };
 
     // The rows in the path box, below the path's own row: a label, then its field.
     pnlPathRows = new TPanel(this);
@@ -335,6 +341,11 @@ void TfrmTester::WndProc(TMessage& msg)
         for (const auto& program : Programs) program->SetSessionEnding(true);
         msg.Result = TRUE;
         return;
+    case WM_SHOWWINDOW:
+        LookTimer->SetEnabled(msg.WParam != 0);
+        if (msg.WParam) LookAtUnwatched();
+        TForm::WndProc(msg);
+        return;
     case WM_ENDSESSION:
         // The log-off was called off: watch as before. (When it goes on, the application
         // window's own WM_ENDSESSION shuts Vivorin down.)
@@ -391,7 +402,16 @@ void TfrmTester::SelectProgram(size_t index)
     FSelected = index;
     if (lvPrograms->ItemIndex() != static_cast<int>(index)) lvPrograms->SetItemIndex(static_cast<int>(index));
     ShowFields(Selected().Settings());
+    // Whether it runs, for a program no check looks at (a known process answers without a walk).
+    Selected().RefreshRunning();
     ShowCaptionAndTip();
+}
+
+void TfrmTester::LookAtUnwatched()
+{
+    if (::IsIconic(Handle())) return;
+    for (const auto& program : Programs)
+        if (!program->Settings().StartAtBoot && !program->Settings().Restart) program->RefreshRunning();
 }
 
 void TfrmTester::btnAddClick(TObject*)

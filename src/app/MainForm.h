@@ -106,6 +106,10 @@ private:
     void SettingsSaveTimerTimer(TObject* Sender);
 
     TTimer* SettingsSaveTimer = nullptr;
+    // While the window is shown: whether the programs that no check looks at run.
+    static constexpr unsigned kLookSeconds = 5;
+    TTimer* LookTimer = nullptr;
+    void LookAtUnwatched();
     // Until the saved settings are loaded, nothing may be saved over them.
     bool FSettingsLoaded = false;
     size_t FSelected = 0;

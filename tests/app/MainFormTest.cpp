@@ -1478,4 +1478,51 @@ TEST_F(SeveralProgramsTest, ProgramsAreSavedInTheirSectionsAndReadBack)
     EXPECT_TRUE(IniSectionKeys(IniFile(), L"Program2").empty());
     EXPECT_TRUE(IniSectionKeys(IniFile(), L"Program3").empty());
 }
+
+// At log-off every program is held, not only the selected one: none is started again.
+TEST_F(SeveralProgramsTest, AtLogOffNoProgramIsStartedAgain)
+{
+    WriteThreePrograms();
+    for (size_t i = 0; i < 3; ++i) form_->Programs[i]->Tick();
+    ASSERT_TRUE(PumpUntil([&] { return Ids(0).size() == 1 && Ids(1).size() == 1 && Ids(2).size() == 1; }, 5000));
+    ASSERT_EQ(::SendMessageW(form_->Handle(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
+    for (const wchar_t* name : kNames) KillAllNamed(name);
+    for (const auto& program : form_->Programs) {
+        ASSERT_TRUE(PumpUntil([&] { return program->Watch().WatchedCount() == 0; }, 5000));
+        program->Tick();
+        program->Tick();
+    }
+    for (size_t i = 0; i < 3; ++i) EXPECT_TRUE(Ids(i).empty()) << kNames[i] << " started during the log-off";
+    ::SendMessageW(form_->Handle(), WM_ENDSESSION, FALSE, ENDSESSION_LOGOFF);
+}
+
+// A stop under way is not undone: "Run now" is disabled in the window and the tray menu, and
+// asked for all the same it says why.
+TEST_F(MainFormTest, RunNowIsRefusedWhileTheProgramIsBeingStopped)
+{
+    TModalRecorder recorder;
+    const wchar_t name[] = L"vivorin_stopping.exe";
+    form_->Path->SetPath(scratch_->CopyProgram(ProbeExe(), name));
+    ::SetWindowTextW(form_->edtArguments->Handle(), L"noclose");
+    form_->spnStopWait->SetValue(1);
+    Click(form_->btnRunNow);
+    ASSERT_TRUE(PumpUntil([&] { return CountProcessesNamed(name) == 1; }, 5000));
+    Click(form_->Button1);
+    ASSERT_TRUE(form_->Selected().Stopping());
+    EXPECT_FALSE(::IsWindowEnabled(form_->btnRunNow->Handle()));
+    ::SendMessageW(form_->TrayIcon->Handle(), TCoolTrayIcon::CallbackMessage, 1, WM_RBUTTONUP);
+    PumpFor(50);
+    ASSERT_EQ(recorder.PopupMenus.size(), 1u);
+    ASSERT_EQ(recorder.PopupMenus[0].Items.at(2).Items.at(0).Text, L"Run now");
+    EXPECT_FALSE(recorder.PopupMenus[0].Items[2].Items[0].Enabled);
+    form_->btnRunNowClick(form_->btnRunNow);
+    ASSERT_EQ(recorder.Boxes.size(), 1u);
+    EXPECT_EQ(recorder.Boxes[0].Text, L"vivorin_stopping.exe is being stopped");
+
+    ASSERT_TRUE(PumpUntil([&] { return !form_->Selected().Stopping(); }, 4000));
+    PumpFor(100);
+    EXPECT_EQ(CountProcessesNamed(name), 0) << "the stop was undone";
+    EXPECT_EQ(form_->lvPrograms->Cell(0, 1), L"stopped");
+    EXPECT_TRUE(::IsWindowEnabled(form_->btnRunNow->Handle()));
+}
 }  // namespace

@@ -79,6 +79,9 @@ void TProgramWatch::Tick()
         // An end the hang check brought is handled before the look.
         watch_.HandleEndsNow();
         facts.Runs = watch_.IsRunning(path);
+        // Found running (started by hand, or left by an earlier Vivorin): running from now on,
+        // so its memory is read at this check already.
+        if (facts.Runs) Apply(OnLooked(life_, true));
         if (facts.Runs && life_ == TLife::Running && settings_.MemLimit > 0) CheckMemory();
         if (!facts.Runs && (life_ == TLife::Running || life_ == TLife::NotRunning)) {
             // Half a tick of slack: a timer never fires exactly on time.

@@ -78,6 +78,8 @@ public:
     std::function<void(const std::wstring& text)> OnNotify;
     std::function<bool()> NotificationsWelcome;
 
+    // What is held back for the next notification.
+    const TNoticeState& Notices() const { return notices_; }
     TWatch& Watch() { return watch_; }
     TTimer& Timer() { return *timer_; }
     // The start-after-boot step has been done in this run.
