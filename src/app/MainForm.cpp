@@ -380,7 +380,7 @@ void TfrmTester::WMDeferredInit()
 TProgramWatch& TfrmTester::AddProgram(const TProgramSettings& settings)
 {
     // All programs write to the one history beside the INI file.
-    auto added = std::make_unique<TProgramWatch>(HistoryPathFor(IniFile()));
+    auto added = std::make_unique<TProgramWatch>(HistoryPathFor(IniFile()), &Ticks);
     TProgramWatch& program = *added;
     program.OnStartFailed = [] { AppData->Restore(); };
     program.OwnerWindow = [this] { return Handle(); };

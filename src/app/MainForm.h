@@ -65,6 +65,8 @@ public:
     TButton* btnAdd = nullptr;
     TButton* btnRemove = nullptr;
 
+    // The one timer of every program's checks; declared first, so it outlives them.
+    TTickScheduler Ticks;
     // The watched programs in list order; the first is the one of [frmTester].
     std::vector<std::unique_ptr<TProgramWatch>> Programs;
     // The program the fields show.

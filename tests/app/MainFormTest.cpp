@@ -447,11 +447,14 @@ TEST_F(MainFormTest, BothBoxesWithTheProgramRunningStartNothingAndKeepChecking)
     EXPECT_TRUE(form_->Selected().BootStarted);
     EXPECT_TRUE(form_->Selected().Timer().Enabled());
 
-    // The restart check from now on: closed, then started at the next tick.
+    // The restart check from now on: closed, then started at the next tick. Started by Vivorin,
+    // its end comes through the wait on it: no check until then.
     KillAllNamed(kWatched);
     Tick();
     EXPECT_TRUE(PumpUntil([this] { return WatchedRuns(); }, 5000));
-    EXPECT_TRUE(form_->Selected().Timer().Enabled());
+    EXPECT_FALSE(form_->Selected().Timer().Enabled());
+    KillAllNamed(kWatched);
+    EXPECT_TRUE(PumpUntil([this] { return form_->Selected().Timer().Enabled(); }, 5000)) << "no check after its end";
 }
 
 TEST_F(MainFormTest, CheckingTheBootBoxLateStartsNothingExtra)
@@ -559,7 +562,8 @@ TEST_F(MainFormTest, RunNowSaysSoWhenTheProgramRunsAndStartsItOtherwise)
 
 TEST_F(MainFormTest, RunNowAsAdminGivesTheTimerBackTheStateItHad)
 {
-    // "Run now" leaves the timer alone: it is off only while the elevation prompt is up.
+    // "Run now" leaves the timer as the options have it: it is off only while the elevation
+    // prompt is up.
     for (const bool timerOn : {false, true}) {
         SCOPED_TRACE(timerOn ? "timer on" : "timer off");
         TModalRecorder recorder;
@@ -571,7 +575,8 @@ TEST_F(MainFormTest, RunNowAsAdminGivesTheTimerBackTheStateItHad)
             return recording(info);
         };
         if (!form_->chkAsAdmin->Checked()) Click(form_->chkAsAdmin);
-        form_->Selected().Timer().SetEnabled(timerOn);
+        // The timer follows the restart option (the prompt's start hands over no process here).
+        if (form_->chkRestart->Checked() != timerOn) Click(form_->chkRestart);
         Click(form_->btnRunNow);
         WaitForPrompt();
         ASSERT_EQ(recorder.ShellCalls.size(), 1u);

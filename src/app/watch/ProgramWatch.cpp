@@ -11,11 +11,13 @@
 #include "ui/Exceptions.h"
 #include "ui/LocalTime.h"
 
-TProgramWatch::TProgramWatch(const std::wstring& historyPath) : watch_(historyPath), timer_(std::make_unique<TTimer>(nullptr))
+TProgramWatch::TProgramWatch(const std::wstring& historyPath, TTickScheduler* ticks)
+    : watch_(historyPath), ownTicks_(ticks ? nullptr : std::make_unique<TTickScheduler>()),
+      timer_(std::make_unique<TTickSlot>(ticks ? *ticks : *ownTicks_))
 {
     timer_->SetInterval(static_cast<unsigned>(settings_.Delay) * 1000);
     timer_->SetEnabled(false);
-    timer_->OnTimer = [this](TObject*) { Tick(); };
+    timer_->OnTick = [this] { Tick(); };
     watch_.OnProcessEnded = [this](const TProcessEnd& end) { ProcessEnded(end); };
     watch_.OnStartDone = [this](bool started) { StartDone(started); };
     // A process found running ended: another copy may run, else it is not running.
@@ -45,13 +47,25 @@ void TProgramWatch::SetSettings(const TProgramSettings& settings)
     if (milliseconds > 0x7FFFFFFFLL || milliseconds < 0) throw EIntOverflow();
     // A new period only when the Delay really changed: other settings leave the next check alone.
     timer_->SetInterval(static_cast<unsigned>(milliseconds));
-    if (!watch_.StartPending()) UpdateTimer();
+    UpdateTimer();
     if (settings != before) Changed();
 }
 
 void TProgramWatch::UpdateTimer()
 {
-    timer_->SetEnabled((settings_.StartAtBoot && !BootStarted) || settings_.Restart);
+    timer_->SetEnabled(ChecksNeeded());
+}
+
+bool TProgramWatch::ChecksNeeded()
+{
+    // No tick while the prompt is up (it may stay for long) or a stop is under way.
+    if (life_ == TLife::Starting || life_ == TLife::Stopping) return false;
+    if (settings_.StartAtBoot && !BootStarted) return true;
+    if (!settings_.Restart) return false;
+    // Checks that look at a running program need their tick.
+    if (settings_.Hung || settings_.MemLimit > 0) return true;
+    // Its end comes through the wait on its process: nothing for a check to learn meanwhile.
+    return !(life_ == TLife::Running && watch_.Waits(settings_.Path));
 }
 
 void TProgramWatch::Tick()
@@ -317,24 +331,22 @@ void TProgramWatch::StartProgram(TStartKind kind)
     lastMemory_.reset();
     const TStartRequest request{settings_.Path, settings_.Arguments, settings_.StartIn, settings_.AsAdmin};
     // The elevation prompt may stay up for long: no tick until it is answered.
-    const bool timerWasOn = timer_->Enabled();
-    if (request.AsAdmin) timer_->SetEnabled(false);
+    UpdateTimer();
     const TStartOutcome outcome = watch_.Start(request, OwnerWindow ? OwnerWindow() : nullptr);
     if (outcome == TStartOutcome::Pending) {
         startingAs_ = kind;
-        timerWasOn_ = timerWasOn;
         Changed();
         return;
     }
-    StartFinished(outcome == TStartOutcome::Started, kind, timerWasOn);
+    StartFinished(outcome == TStartOutcome::Started, kind);
 }
 
 void TProgramWatch::StartDone(bool started)
 {
-    StartFinished(started, startingAs_, timerWasOn_);
+    StartFinished(started, startingAs_);
 }
 
-void TProgramWatch::StartFinished(bool started, TStartKind kind, bool timerOn)
+void TProgramWatch::StartFinished(bool started, TStartKind kind)
 {
     Apply(OnStartDone(started));
     if (started && kind != TStartKind::Asked) ++restarts_;
@@ -347,10 +359,10 @@ void TProgramWatch::StartFinished(bool started, TStartKind kind, bool timerOn)
         // Every failure counts as a quick start: it may be the one that begins a back-off.
         if (settings_.Restart) RecordBackoffIfHeld();
     }
-    // The timer as it was before the start (an elevation prompt holds it), with a full period
-    // from now, so no check follows a start closely.
-    timer_->SetEnabled(timerOn);
-    if (timer_->Enabled()) timer_->Restart();
+    // A full period from now, so no check follows a start closely (also when the checks wait
+    // for the end of what started).
+    timer_->Restart();
+    UpdateTimer();
     Changed();
 }
 
@@ -438,5 +450,6 @@ std::wstring TProgramWatch::RowStateText() const
 
 void TProgramWatch::Changed()
 {
+    UpdateTimer();
     if (OnChanged) OnChanged();
 }

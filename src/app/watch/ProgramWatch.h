@@ -14,12 +14,14 @@
 #include "app/watch/ProgramSettings.h"
 #include "app/process/StopSequence.h"
 #include "app/watch/Watch.h"
+#include "app/watch/TickScheduler.h"
 #include "ui/Timer.h"
 
 class TProgramWatch {
 public:
     // `historyPath`: the start history file; empty keeps the records in the log alone.
-    explicit TProgramWatch(const std::wstring& historyPath);
+    // `ticks`: the timer the programs share, which must outlive this; none: one of its own.
+    explicit TProgramWatch(const std::wstring& historyPath, TTickScheduler* ticks = nullptr);
     TProgramWatch(const TProgramWatch&) = delete;
     TProgramWatch& operator=(const TProgramWatch&) = delete;
 
@@ -81,7 +83,9 @@ public:
     // What is held back for the next notification.
     const TNoticeState& Notices() const { return notices_; }
     TWatch& Watch() { return watch_; }
-    TTimer& Timer() { return *timer_; }
+    // Its checks: on while a check has something to do (not for a running process of ours that
+    // is waited on, unless the hang check or the memory limit reads it at each check).
+    TTickSlot& Timer() { return *timer_; }
     // The start-after-boot step has been done in this run.
     bool BootStarted = false;
 
@@ -95,13 +99,15 @@ private:
     void StartProgram(TStartKind kind);
     void StartDone(bool started);
     // What follows a start that was tried, at once or after its prompt: the counts, the failure's
-    // tones and back-off, the timer (`timerOn`: as before the start) with a full period.
-    void StartFinished(bool started, TStartKind kind, bool timerOn);
+    // tones and back-off, the timer with a full period.
+    void StartFinished(bool started, TStartKind kind);
     void ProcessEnded(const TProcessEnd& end);
     // After a failed start or a quick end: shows and records the back-off when it now holds.
     void RecordBackoffIfHeld();
     void ShowBackoff(double waitSeconds, bool record);
+    // The timer on exactly while a check has something to do.
     void UpdateTimer();
+    bool ChecksNeeded();
     void Changed();
     // Begins the stop sequence the step asks for; the life stays as it was when nothing began.
     bool BeginStop(const TStep& step);
@@ -121,7 +127,8 @@ private:
 
     TProgramSettings settings_;
     TWatch watch_;
-    std::unique_ptr<TTimer> timer_;
+    std::unique_ptr<TTickScheduler> ownTicks_;  // made before and freed after the slot on it
+    std::unique_ptr<TTickSlot> timer_;
     bool sessionEnding_ = false;
     // The life, and what its states carry: what follows a stop, why a restart stops, how the
     // start on its way came about, the row's text while held ("stopped", "closed normally").
@@ -130,7 +137,6 @@ private:
     TRestartReason restartReason_ = TRestartReason::MemoryLimit;
     TStartKind startingAs_ = TStartKind::Asked;
     std::wstring heldAs_;
-    bool timerWasOn_ = false;      // the timer's state before an elevation prompt took it
     int restarts_ = 0;             // starts that answered the program's end, in this run
     bool lastStartFailed_ = false;
     // The stop under way: one sequence for a program this Vivorin started (its job), one per

@@ -67,6 +67,9 @@ public:
     // without a walk of all processes. A process the walk finds is kept from then on (its
     // handle and one wait), so its end is learnt at once: OnFoundEnded.
     bool IsRunning(const std::wstring& path);
+    // Whether a live process this watch started from `path` is waited on: its end is learnt at
+    // once, with no check.
+    bool Waits(const std::wstring& path) const { return LiveStartFrom(path) != nullptr; }
     // The process of `path` found running that this watch did not start, while it lives.
     HANDLE FoundProcess(const std::wstring& path) const;
     // Called on the GUI thread when the process found running has ended.
