@@ -80,8 +80,8 @@ public:
     std::function<void(const std::wstring& text)> OnNotify;
     std::function<bool()> NotificationsWelcome;
 
-    // What is held back for the next notification.
-    const TNoticeState& Notices() const { return notices_; }
+    // What is held back for the next notification; a test may shorten its span.
+    TNoticeState& Notices() { return notices_; }
     TWatch& Watch() { return watch_; }
     // Its checks: on while a check has something to do (not for a running process of ours that
     // is waited on, unless the hang check or the memory limit reads it at each check).

@@ -3,8 +3,13 @@
 // it learns of a program it did not start.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+#include "app/process/ProcessMemory.h"
+#include "app/watch/MemoryRules.h"
 #include "app/watch/ProgramWatch.h"
 #include "support/ModalRecorder.h"
 #include "support/Processes.h"
@@ -268,5 +273,102 @@ TEST_F(ProgramWatchTest, AnUnwatchedProgramsRowFollowsItsStartAndEnd)
     KillAllNamed(kPwName);
     EXPECT_TRUE(PumpUntil([&] { return watch.RowStateText() == L"not watched"; }, 3000));
     EXPECT_GT(changes, changesBefore) << "the row was not told";
+}
+
+// A notification held back within its span, or by the shell's quiet state, is shown on its own
+// once that is over.
+TEST_F(ProgramWatchTest, AHeldNotificationIsShownOnItsOwnWhenItsSpanIsOver)
+{
+    TModalRecorder recorder;  // the failed start's tones
+    for (const bool quiet : {false, true}) {
+        SCOPED_TRACE(quiet ? "quiet shell" : "within the span");
+        TProgramWatch watch(L"");
+        watch.Notices().SpanSeconds = 0.3;
+        bool welcome = !quiet;
+        watch.NotificationsWelcome = [&] { return welcome; };
+        std::vector<std::wstring> shown;
+        watch.OnNotify = [&](const std::wstring& text) { shown.push_back(text); };
+        TProgramSettings settings = Settings(L"");
+        settings.Path = scratch_ / L"missing.exe";
+        settings.Notify = true;
+        watch.SetSettings(settings);
+        watch.RunNow();
+        if (quiet) {
+            EXPECT_TRUE(shown.empty()) << "shown while the shell is quiet";
+            welcome = true;
+        } else {
+            ASSERT_EQ(shown.size(), 1u);
+            watch.RunNow();
+            EXPECT_EQ(shown.size(), 1u) << "two within the span";
+        }
+        const size_t expected = quiet ? 1 : 2;
+        ASSERT_TRUE(PumpUntil([&] { return shown.size() == expected; }, 3000)) << "the held notification never came";
+        EXPECT_EQ(shown.back(), L"missing.exe failed to start");
+    }
+}
+
+// The memory of a program whose job holds several processes is their sum: in the row, and
+// against the limit.
+TEST_F(ProgramWatchTest, TheMemoryOfAJobIsTheSumOfItsProcesses)
+{
+    TProgramWatch watch(L"");
+    TProgramSettings settings = Settings(L"alloc=20 spawn=1 noclose");
+    settings.Restart = true;
+    settings.MemLimit = kMemoryLimitMaxMB;
+    watch.SetSettings(settings);
+    ASSERT_EQ(watch.RunNow(), L"");
+    ASSERT_TRUE(PumpUntil([] { return CountProcessesNamed(kPwName) == 2; }, 5000));
+    HANDLE parent = nullptr;
+    std::shared_ptr<TProcessJob> job;
+    ASSERT_TRUE(watch.Watch().LiveStart(path_, parent, job));
+    ASSERT_EQ(::WaitForInputIdle(parent, 10000), 0u);
+    std::uint64_t parentBytes = 0;
+    ASSERT_TRUE(ReadPrivateBytes(parent, parentBytes));
+    watch.Tick();
+    const std::wstring row = watch.RowStateText();
+    const std::wstring alone = MemoryFigureText(parentBytes);
+    const size_t at = row.rfind(L", ");
+    ASSERT_NE(at, std::wstring::npos) << ::testing::PrintToString(row);
+    EXPECT_GT(std::stoi(row.substr(at + 2)), std::stoi(alone)) << "the row counts the program alone: " << row.c_str();
+
+    // A limit the program alone keeps to, and the two together do not.
+    settings.MemLimit = std::stoi(alone);
+    watch.SetSettings(settings);
+    for (int check = 0; check < 3; ++check) watch.Tick();
+    EXPECT_TRUE(watch.Stopping()) << "not restarted over the limit";
+}
+
+// "Restart when not responding" ends the frozen program's whole job, its children included, and
+// says so in a notification of its own.
+TEST_F(ProgramWatchTest, AFrozenProgramIsEndedWithItsChildren)
+{
+    TProgramWatch watch(L"");
+    watch.Watch().Spans.HungSeconds = 0.2;
+    std::vector<std::wstring> shown;
+    watch.OnNotify = [&](const std::wstring& text) { shown.push_back(text); };
+    TProgramSettings settings = Settings(L"hang spawn=1");
+    settings.Restart = true;
+    settings.Hung = true;
+    settings.Notify = true;
+    watch.SetSettings(settings);
+    ASSERT_EQ(watch.RunNow(), L"");
+    ASSERT_TRUE(PumpUntil([] { return CountProcessesNamed(kPwName) == 2; }, 5000));
+    const std::vector<unsigned long> before = ProcessIdsNamed(kPwName);
+    // Windows calls a window hung some seconds after it stopped answering: a check every 200 ms.
+    ULONGLONG lastCheck = 0;
+    ASSERT_TRUE(PumpUntil([&] {
+        if (::GetTickCount64() - lastCheck >= 200) {
+            lastCheck = ::GetTickCount64();
+            watch.Tick();
+        }
+        return !shown.empty();
+    }, 15000)) << "never ended as frozen";
+    EXPECT_EQ(shown[0], L"vivorin_life.exe was ended for not responding");
+    ASSERT_TRUE(PumpUntil([&] {
+        const std::vector<unsigned long> now = ProcessIdsNamed(kPwName);
+        return std::none_of(before.begin(), before.end(), [&](unsigned long id) {
+            return std::find(now.begin(), now.end(), id) != now.end();
+        });
+    }, 3000)) << "a child of the frozen program was left running";
 }
 }  // namespace
