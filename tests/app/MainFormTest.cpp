@@ -1530,4 +1530,23 @@ TEST_F(MainFormTest, RunNowIsRefusedWhileTheProgramIsBeingStopped)
     EXPECT_EQ(form_->lvPrograms->Cell(0, 1), L"stopped");
     EXPECT_TRUE(::IsWindowEnabled(form_->btnRunNow->Handle()));
 }
+
+// A program with neither start option: selecting it learns that it runs, and its end shows in
+// its row without any check.
+TEST_F(MainFormTest, AnUnwatchedProgramsRowFollowsItsProcess)
+{
+    // The added second program watches the fixture; the first another file.
+    Click(form_->btnAdd);
+    form_->Path->SetPath(watchedPath_);
+    form_->SelectProgram(0);
+    form_->Path->SetPath(scratch_->CopyTarget(L"vivorin_other.exe"));
+    StartWatched();
+    form_->SelectProgram(1);
+    EXPECT_EQ(form_->lvPrograms->Cell(1, 1), L"running");
+    EXPECT_TRUE(::IsWindowEnabled(form_->Button1->Handle()));
+    KillAllNamed(kWatched);
+    EXPECT_TRUE(PumpUntil([&] { return form_->lvPrograms->Cell(1, 1) == L"not watched"; }, 3000));
+    EXPECT_FALSE(::IsWindowEnabled(form_->Button1->Handle()));
+    KeepOneProgram();
+}
 }  // namespace
