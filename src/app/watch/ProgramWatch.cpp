@@ -163,14 +163,22 @@ bool TProgramWatch::Restart(TRestartReason reason)
     restartReason_ = reason;
     if (!BeginStop(step)) return false;
     // Said once, as what brought it: the start that follows is not notified again.
-    Notice(TNoticeKind::MemoryRestarted);
+    switch (reason) {
+    case TRestartReason::MemoryLimit:
+        Notice(TNoticeKind::MemoryRestarted);
+        break;
+    }
     return true;
 }
 
 bool TProgramWatch::RestartReasonStands() const
 {
-    // The memory limit is read only at the restart option's checks.
-    return settings_.Restart && settings_.MemLimit > 0;
+    switch (restartReason_) {
+    case TRestartReason::MemoryLimit:
+        // The memory limit is read only at the restart option's checks.
+        return settings_.Restart && settings_.MemLimit > 0;
+    }
+    return false;
 }
 
 bool TProgramWatch::BeginStop(const TStep& step)
@@ -205,11 +213,8 @@ bool TProgramWatch::BeginStop(const TStep& step)
             reason = L"not stopped: " + SystemErrorMessage(::GetLastError());
     }
     if (!reason.empty()) watch_.Record(lvWarnings, L"Stopped", path, reason);
-    if (stops_.empty()) {
-        // Nothing was done, so nothing is held: the program stays as it was.
-        stopFailed_ = false;
-        return false;
-    }
+    // Nothing was done, so nothing is held: the program stays as it was.
+    if (stops_.empty()) return false;
     // A process that could not be asked counts as a failed stop.
     stopFailed_ = !reason.empty();
     // From now on its end, whatever its exit code, brings no start but the stop's own.
