@@ -1,8 +1,10 @@
 #pragma once
-// One watched program: its settings, its watch timer, the start once after start-up, the check
-// every Delay, the start at once when its process ends, the back-off and the hang check, and
-// what it shows (caption text, state, restarts). The main window binds its fields to one of
-// these and draws what it reports; the decisions are in WatchRules, the processes in TWatch.
+// One watched program: its settings, its life (one state, changed only by Apply with the steps
+// of LifeRules), its checks on the shared timer, the start once after start-up, the check every
+// Delay, the start at once when its process ends, the back-off, the hang check, the stop and the
+// one restart, and what it shows (caption text, state, restarts). The main window binds its
+// fields to one of these and draws what it reports; the decisions are in LifeRules and
+// WatchRules, the processes in TWatch.
 #include <windows.h>
 #include <functional>
 #include <memory>
