@@ -1,7 +1,8 @@
 // Many watched programs in one Vivorin: the private memory each program's watch adds (64 of
-// them, each started and ended), the CPU this process spends over 30 s with 1 and with 10
-// programs running (and with 10 that have a memory limit, read at every check), and how soon
-// each of 10 programs runs again after it was ended.
+// them, each started and ended), the CPU this process spends over 30 s at a Delay of 1 with 1
+// and with 10 programs running side by side (and with 10 that have a memory limit, read at every
+// check), and how soon each of 10 programs runs again after it was ended. The programs share
+// one timer, as in Vivorin's window.
 // Needs vivorin_target.exe beside it (the test fixtures are built into the same folder).
 #include <windows.h>
 #include <psapi.h>
@@ -27,11 +28,17 @@ std::wstring CopyTarget(const std::wstring& folder, int number)
     return copy;
 }
 
+TTickScheduler& Ticks()
+{
+    static TTickScheduler ticks;
+    return ticks;
+}
+
 std::vector<std::unique_ptr<TProgramWatch>> Watch(const std::vector<std::wstring>& paths, int memLimit = 0)
 {
     std::vector<std::unique_ptr<TProgramWatch>> programs;
     for (const std::wstring& path : paths) {
-        auto program = std::make_unique<TProgramWatch>(L"");
+        auto program = std::make_unique<TProgramWatch>(L"", &Ticks());
         TProgramSettings settings;
         settings.Path = path;
         settings.Arguments = L"600";
@@ -108,8 +115,11 @@ int wmain()
     const double one = IdleCpu({paths[0]});
     const double ten = IdleCpu(std::vector<std::wstring>(paths.begin(), paths.begin() + 10));
     const double limited = IdleCpu(std::vector<std::wstring>(paths.begin(), paths.begin() + 10), 1000000);
-    std::printf("CPU over 30 s while running: 1 program %.0f ms, 10 programs %.0f ms, 10 with a memory limit %.0f ms\n",
-                one * 1000, ten * 1000, limited * 1000);
+    // Wine counts CPU in steps of 10 ms: a ratio only where one program cost a step at least.
+    const std::string ratio = one > 0 ? " (" + std::to_string(ten / one).substr(0, 4) + " x one)" : "";
+    std::printf("CPU over 30 s while running at a Delay of 1: 1 program %.0f ms, 10 programs %.0f ms%s, "
+                "10 with a memory limit %.0f ms\n",
+                one * 1000, ten * 1000, ratio.c_str(), limited * 1000);
     for (const auto& path : paths) ::DeleteFileW(path.c_str());
     ::RemoveDirectoryW(folder.c_str());
     return 0;

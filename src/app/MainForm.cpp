@@ -219,6 +219,12 @@ TfrmTester::TfrmTester(TComponent* AOwner) : TForm(AOwner)
     SettingsSaveTimer->SetEnabled(false);
     SettingsSaveTimer->SetInterval(1000);
     SettingsSaveTimer->OnTimer = [this](TObject* s) { SettingsSaveTimerTimer(s); };
+    // Programs without a timer of their own are looked at while the window shows them.
+    LookTimer = new TTimer(this);
+    LookTimer->SetName(L"LookTimer");
+    LookTimer->SetEnabled(false);
+    LookTimer->SetInterval(kLookSeconds * 1000);
+    LookTimer->OnTimer = [this](TObject*) { LookAtUnwatched(); };
 
     // The rows in the path box, below the path's own row: a label, then its field.
     pnlPathRows = new TPanel(this);
@@ -338,6 +344,11 @@ void TfrmTester::WndProc(TMessage& msg)
         for (const auto& program : Programs) program->SetSessionEnding(true);
         msg.Result = TRUE;
         return;
+    case WM_SHOWWINDOW:
+        LookTimer->SetEnabled(msg.WParam != 0);
+        if (msg.WParam) LookAtUnwatched();
+        TForm::WndProc(msg);
+        return;
     case WM_ENDSESSION:
         // The log-off was called off: watch as before. (When it goes on, the application
         // window's own WM_ENDSESSION shuts Vivorin down.)
@@ -372,7 +383,7 @@ void TfrmTester::WMDeferredInit()
 TProgramWatch& TfrmTester::AddProgram(const TProgramSettings& settings)
 {
     // All programs write to the one history beside the INI file.
-    auto added = std::make_unique<TProgramWatch>(HistoryPathFor(IniFile()));
+    auto added = std::make_unique<TProgramWatch>(HistoryPathFor(IniFile()), &Ticks);
     TProgramWatch& program = *added;
     program.OnStartFailed = [] { AppData->Restore(); };
     program.OwnerWindow = [this] { return Handle(); };
@@ -394,7 +405,16 @@ void TfrmTester::SelectProgram(size_t index)
     FSelected = index;
     if (lvPrograms->ItemIndex() != static_cast<int>(index)) lvPrograms->SetItemIndex(static_cast<int>(index));
     ShowFields(Selected().Settings());
+    // Whether it runs, for a program no check looks at (a known process answers without a walk).
+    Selected().RefreshRunning();
     ShowCaptionAndTip();
+}
+
+void TfrmTester::LookAtUnwatched()
+{
+    if (::IsIconic(Handle())) return;
+    for (const auto& program : Programs)
+        if (!program->Settings().StartAtBoot && !program->Settings().Restart) program->RefreshRunning();
 }
 
 void TfrmTester::btnAddClick(TObject*)
@@ -510,11 +530,13 @@ void TfrmTester::ShowCaptionAndTip()
     // Unchanged at most ticks: the notification area is not asked again for nothing.
     if (hint != TrayIcon->Hint()) TrayIcon->SetHint(hint);
     Button1->SetEnabled(Selected().Running() && !Selected().Stopping());
+    // No start may undo a stop under way.
+    btnRunNow->SetEnabled(!Selected().Stopping());
 }
 
 void TfrmTester::btnRunNowClick(TObject*)
 {
-    if (!Selected().RunNow()) ShowInfo(L"The program is already running!");
+    if (const std::wstring refusal = Selected().RunNow(); !refusal.empty()) ShowInfo(refusal);
 }
 
 
@@ -551,8 +573,10 @@ void TfrmTester::BuildTrayMenu()
                 if (p.get() == program) return program;
             return nullptr;
         };
-        AddTrayItem(entry, L"Run now", !program->Running(), [this, find](TObject*) {
-            if (TProgramWatch* p = find(); p && !p->RunNow()) ShowInfo(L"The program is already running!");
+        AddTrayItem(entry, L"Run now", !program->Running() && program->Life() != TLife::Starting, [find](TObject*) {
+            if (TProgramWatch* p = find()) {
+                if (const std::wstring refusal = p->RunNow(); !refusal.empty()) ShowInfo(refusal);
+            }
         });
         AddTrayItem(entry, L"Stop", program->Running() && !program->Stopping(), [find](TObject*) {
             if (TProgramWatch* p = find()) p->Stop();

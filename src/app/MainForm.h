@@ -65,6 +65,8 @@ public:
     TButton* btnAdd = nullptr;
     TButton* btnRemove = nullptr;
 
+    // The one timer of every program's checks; declared first, so it outlives them.
+    TTickScheduler Ticks;
     // The watched programs in list order; the first is the one of [frmTester].
     std::vector<std::unique_ptr<TProgramWatch>> Programs;
     // The program the fields show.
@@ -107,6 +109,10 @@ private:
     void SettingsSaveTimerTimer(TObject* Sender);
 
     TTimer* SettingsSaveTimer = nullptr;
+    // While the window is shown: whether the programs that no check looks at run.
+    static constexpr unsigned kLookSeconds = 5;
+    TTimer* LookTimer = nullptr;
+    void LookAtUnwatched();
     // Until the saved settings are loaded, nothing may be saved over them.
     bool FSettingsLoaded = false;
     size_t FSelected = 0;

@@ -448,11 +448,14 @@ TEST_F(MainFormTest, BothBoxesWithTheProgramRunningStartNothingAndKeepChecking)
     EXPECT_TRUE(form_->Selected().BootStarted);
     EXPECT_TRUE(form_->Selected().Timer().Enabled());
 
-    // The restart check from now on: closed, then started at the next tick.
+    // The restart check from now on: closed, then started at the next tick. Started by Vivorin,
+    // its end comes through the wait on it: no check until then.
     KillAllNamed(kWatched);
     Tick();
     EXPECT_TRUE(PumpUntil([this] { return WatchedRuns(); }, 5000));
-    EXPECT_TRUE(form_->Selected().Timer().Enabled());
+    EXPECT_FALSE(form_->Selected().Timer().Enabled());
+    KillAllNamed(kWatched);
+    EXPECT_TRUE(PumpUntil([this] { return form_->Selected().Timer().Enabled(); }, 5000)) << "no check after its end";
 }
 
 TEST_F(MainFormTest, CheckingTheBootBoxLateStartsNothingExtra)
@@ -560,7 +563,8 @@ TEST_F(MainFormTest, RunNowSaysSoWhenTheProgramRunsAndStartsItOtherwise)
 
 TEST_F(MainFormTest, RunNowAsAdminGivesTheTimerBackTheStateItHad)
 {
-    // "Run now" leaves the timer alone: it is off only while the elevation prompt is up.
+    // "Run now" leaves the timer as the options have it: it is off only while the elevation
+    // prompt is up.
     for (const bool timerOn : {false, true}) {
         SCOPED_TRACE(timerOn ? "timer on" : "timer off");
         TModalRecorder recorder;
@@ -572,7 +576,8 @@ TEST_F(MainFormTest, RunNowAsAdminGivesTheTimerBackTheStateItHad)
             return recording(info);
         };
         if (!form_->chkAsAdmin->Checked()) Click(form_->chkAsAdmin);
-        form_->Selected().Timer().SetEnabled(timerOn);
+        // The timer follows the restart option (the prompt's start hands over no process here).
+        if (form_->chkRestart->Checked() != timerOn) Click(form_->chkRestart);
         Click(form_->btnRunNow);
         WaitForPrompt();
         ASSERT_EQ(recorder.ShellCalls.size(), 1u);
@@ -1530,5 +1535,71 @@ TEST_F(MainFormTest, AWindowClosedBeforeItsSettingsAreReadWritesNothing)
     TComponent::Free(early);  // as the end of the session frees it: its destroy event runs
     EXPECT_EQ(ReadBytes(IniFile()), before);
     ::DeleteFileW(IniFile().c_str());
+}
+
+// At log-off every program is held, not only the selected one: none is started again.
+TEST_F(SeveralProgramsTest, AtLogOffNoProgramIsStartedAgain)
+{
+    WriteThreePrograms();
+    for (size_t i = 0; i < 3; ++i) form_->Programs[i]->Tick();
+    ASSERT_TRUE(PumpUntil([&] { return Ids(0).size() == 1 && Ids(1).size() == 1 && Ids(2).size() == 1; }, 5000));
+    ASSERT_EQ(::SendMessageW(form_->Handle(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
+    for (const wchar_t* name : kNames) KillAllNamed(name);
+    for (const auto& program : form_->Programs) {
+        ASSERT_TRUE(PumpUntil([&] { return program->Watch().WatchedCount() == 0; }, 5000));
+        program->Tick();
+        program->Tick();
+    }
+    for (size_t i = 0; i < 3; ++i) EXPECT_TRUE(Ids(i).empty()) << kNames[i] << " started during the log-off";
+    ::SendMessageW(form_->Handle(), WM_ENDSESSION, FALSE, ENDSESSION_LOGOFF);
+}
+
+// A stop under way is not undone: "Run now" is disabled in the window and the tray menu, and
+// asked for all the same it says why.
+TEST_F(MainFormTest, RunNowIsRefusedWhileTheProgramIsBeingStopped)
+{
+    TModalRecorder recorder;
+    const wchar_t name[] = L"vivorin_stopping.exe";
+    form_->Path->SetPath(scratch_->CopyProgram(ProbeExe(), name));
+    ::SetWindowTextW(form_->edtArguments->Handle(), L"noclose");
+    form_->spnStopWait->SetValue(1);
+    Click(form_->btnRunNow);
+    ASSERT_TRUE(PumpUntil([&] { return CountProcessesNamed(name) == 1; }, 5000));
+    Click(form_->Button1);
+    ASSERT_TRUE(form_->Selected().Stopping());
+    EXPECT_FALSE(::IsWindowEnabled(form_->btnRunNow->Handle()));
+    ::SendMessageW(form_->TrayIcon->Handle(), TCoolTrayIcon::CallbackMessage, 1, WM_RBUTTONUP);
+    PumpFor(50);
+    ASSERT_EQ(recorder.PopupMenus.size(), 1u);
+    ASSERT_EQ(recorder.PopupMenus[0].Items.at(2).Items.at(0).Text, L"Run now");
+    EXPECT_FALSE(recorder.PopupMenus[0].Items[2].Items[0].Enabled);
+    form_->btnRunNowClick(form_->btnRunNow);
+    ASSERT_EQ(recorder.Boxes.size(), 1u);
+    EXPECT_EQ(recorder.Boxes[0].Text, L"vivorin_stopping.exe is being stopped");
+
+    ASSERT_TRUE(PumpUntil([&] { return !form_->Selected().Stopping(); }, 4000));
+    PumpFor(100);
+    EXPECT_EQ(CountProcessesNamed(name), 0) << "the stop was undone";
+    EXPECT_EQ(form_->lvPrograms->Cell(0, 1), L"stopped");
+    EXPECT_TRUE(::IsWindowEnabled(form_->btnRunNow->Handle()));
+}
+
+// A program with neither start option: selecting it learns that it runs, and its end shows in
+// its row without any check.
+TEST_F(MainFormTest, AnUnwatchedProgramsRowFollowsItsProcess)
+{
+    // The added second program watches the fixture; the first another file.
+    Click(form_->btnAdd);
+    form_->Path->SetPath(watchedPath_);
+    form_->SelectProgram(0);
+    form_->Path->SetPath(scratch_->CopyTarget(L"vivorin_other.exe"));
+    StartWatched();
+    form_->SelectProgram(1);
+    EXPECT_EQ(form_->lvPrograms->Cell(1, 1), L"running");
+    EXPECT_TRUE(::IsWindowEnabled(form_->Button1->Handle()));
+    KillAllNamed(kWatched);
+    EXPECT_TRUE(PumpUntil([&] { return form_->lvPrograms->Cell(1, 1) == L"not watched"; }, 3000));
+    EXPECT_FALSE(::IsWindowEnabled(form_->Button1->Handle()));
+    KeepOneProgram();
 }
 }  // namespace

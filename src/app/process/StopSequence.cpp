@@ -10,6 +10,7 @@ const wchar_t kStopClass[] = L"VivorinStop";
 // Posted by the wait when the process has ended; the serial names the stop.
 constexpr UINT kStopProcessEnded = WM_APP + 1;
 constexpr UINT_PTR kWaitTimer = 1;
+constexpr DWORD kEndedWaitMilliseconds = 100;
 
 double Clock()
 {
@@ -170,6 +171,10 @@ void TStopSequence::Finish(bool closed)
     if (!ok) {
         outcome.Error = ::GetLastError();
         if (outcome.Error == 0) outcome.Error = ERROR_GEN_FAILURE;
+    } else if (!closed) {
+        // Ending is asynchronous: a moment for it to be gone, so whoever looks next does not see
+        // it still running; never long enough to hold up this window.
+        ::WaitForSingleObject(process_.get(), kEndedWaitMilliseconds);
     }
     running_ = false;
     process_.reset();

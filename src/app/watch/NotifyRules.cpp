@@ -25,7 +25,7 @@ std::wstring JoinClauses(const std::vector<std::wstring>& clauses)
 
 bool MayShow(const TNoticeState& state, double now)
 {
-    return !state.AnyShown || now >= state.ShownAt + kNoticeSpanSeconds;
+    return !state.AnyShown || now >= state.ShownAt + state.SpanSeconds;
 }
 
 std::optional<TNoticeCounts> Show(TNoticeState& state, double now)
@@ -79,7 +79,7 @@ std::optional<TNoticeCounts> AddNotice(TNoticeState& state, TNoticeKind kind, do
     state.Held.Add(kind);
     if (!MayShow(state, now)) return std::nullopt;
     if (welcome) return Show(state, now);
-    state.RetryAt = now + kNoticeSpanSeconds;
+    state.RetryAt = now + state.SpanSeconds;
     return std::nullopt;
 }
 
@@ -88,7 +88,7 @@ std::optional<TNoticeCounts> NoticeDue(TNoticeState& state, double now, bool wel
     const std::optional<double> due = NextNoticeDue(state);
     if (!due || now < *due) return std::nullopt;
     if (welcome) return Show(state, now);
-    state.RetryAt = now + kNoticeSpanSeconds;
+    state.RetryAt = now + state.SpanSeconds;
     return std::nullopt;
 }
 
@@ -96,6 +96,6 @@ std::optional<double> NextNoticeDue(const TNoticeState& state)
 {
     if (state.Held.Empty()) return std::nullopt;
     double due = state.RetryAt;
-    if (state.AnyShown) due = std::max(due, state.ShownAt + kNoticeSpanSeconds);
+    if (state.AnyShown) due = std::max(due, state.ShownAt + state.SpanSeconds);
     return due;
 }

@@ -47,6 +47,8 @@ struct TNoticeState {
     double ShownAt = 0;        // when the last one was shown
     bool AnyShown = false;
     double RetryAt = 0;        // a quiet shell is asked again from here on
+    // The span between two notifications, and of a quiet shell's wait; a test may shorten it.
+    double SpanSeconds = kNoticeSpanSeconds;
 };
 
 // An event at `now`. `welcome`: the shell takes notifications now (asked afresh for each

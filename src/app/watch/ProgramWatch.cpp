@@ -11,13 +11,17 @@
 #include "ui/Exceptions.h"
 #include "ui/LocalTime.h"
 
-TProgramWatch::TProgramWatch(const std::wstring& historyPath) : watch_(historyPath), timer_(std::make_unique<TTimer>(nullptr))
+TProgramWatch::TProgramWatch(const std::wstring& historyPath, TTickScheduler* ticks)
+    : watch_(historyPath), ownTicks_(ticks ? nullptr : std::make_unique<TTickScheduler>()),
+      timer_(std::make_unique<TTickSlot>(ticks ? *ticks : *ownTicks_))
 {
     timer_->SetInterval(static_cast<unsigned>(settings_.Delay) * 1000);
     timer_->SetEnabled(false);
-    timer_->OnTimer = [this](TObject*) { Tick(); };
+    timer_->OnTick = [this] { Tick(); };
     watch_.OnProcessEnded = [this](const TProcessEnd& end) { ProcessEnded(end); };
     watch_.OnStartDone = [this](bool started) { StartDone(started); };
+    // A process found running ended: another copy may run, else it is not running.
+    watch_.OnFoundEnded = [this] { RefreshRunning(); };
     noticeTimer_ = std::make_unique<TTimer>(nullptr);
     noticeTimer_->SetEnabled(false);
     noticeTimer_->OnTimer = [this](TObject*) { NoticeTimerTimer(); };
@@ -31,7 +35,7 @@ void TProgramWatch::SetSettings(const TProgramSettings& settings)
         watch_.EndBackoff();
         backoffText_.clear();
     }
-    if (settings.Restart && !before.Restart) heldState_.clear();
+    if (settings.Restart && !before.Restart) Apply(OnRestartTicked(life_));
     if (!settings.Hung) watch_.ForgetHung();
     if (!settings.Notify) {
         // What was held back for a notification is in the history; nothing more is shown.
@@ -43,93 +47,184 @@ void TProgramWatch::SetSettings(const TProgramSettings& settings)
     if (milliseconds > 0x7FFFFFFFLL || milliseconds < 0) throw EIntOverflow();
     // A new period only when the Delay really changed: other settings leave the next check alone.
     timer_->SetInterval(static_cast<unsigned>(milliseconds));
-    if (!watch_.StartPending()) UpdateTimer();
+    UpdateTimer();
     if (settings != before) Changed();
 }
 
 void TProgramWatch::UpdateTimer()
 {
-    timer_->SetEnabled((settings_.StartAtBoot && !BootStarted) || settings_.Restart);
+    timer_->SetEnabled(ChecksNeeded());
+}
+
+bool TProgramWatch::ChecksNeeded()
+{
+    // No tick while the prompt is up (it may stay for long) or a stop is under way.
+    if (life_ == TLife::Starting || life_ == TLife::Stopping) return false;
+    if (settings_.StartAtBoot && !BootStarted) return true;
+    if (!settings_.Restart) return false;
+    // Checks that look at a running program need their tick.
+    if (settings_.Hung || settings_.MemLimit > 0) return true;
+    // Its end comes through the wait on its process: nothing for a check to learn meanwhile.
+    return !(life_ == TLife::Running && watch_.Waits(settings_.Path));
 }
 
 void TProgramWatch::Tick()
 {
-    // A start is on its way, the session is ending, or the program is held: nothing may start now.
-    if (watch_.StartPending() || sessionEnding_) return;
-    if (Held()) {
-        running_ = watch_.IsRunning(settings_.Path);
-        Changed();
-        return;
-    }
+    // An end whose wait has fired but whose message is still queued is handled as the end it is:
+    // otherwise this check would take it for "not running" and start what the end may hold.
+    watch_.HandleEndsNow();
+    // A start is on its way or the session is ending: nothing may start now.
+    if (life_ == TLife::Starting || sessionEnding_) return;
     const std::wstring& path = settings_.Path;
+    TLifeFacts facts;
+    facts.SessionEnding = sessionEnding_;
+    TStartKind kind = TStartKind::Restart;
     if (!BootStarted && settings_.StartAtBoot) {
         // Done before the start, so the timer it leaves is the one for after the boot step.
         BootStarted = true;
         UpdateTimer();
-        running_ = watch_.IsRunning(path);
-        if (!running_) StartProgram(false);
+        facts.Watched = true;
+        kind = TStartKind::Asked;
+        facts.Runs = watch_.IsRunning(path);
     } else if (settings_.Restart) {
-        if (settings_.Hung && watch_.CheckHung(path) > 0) Notice(TNoticeKind::FrozenEnded);
-        running_ = watch_.IsRunning(path);
-        if (running_ && settings_.MemLimit > 0) CheckMemory();
-        if (!running_) {
+        facts.Watched = true;
+        const bool mayAct = life_ == TLife::Running || life_ == TLife::NotRunning;
+        if (mayAct && settings_.Hung && watch_.CheckHung(path) > 0) Notice(TNoticeKind::FrozenEnded);
+        // An end the hang check brought is handled before the look.
+        watch_.HandleEndsNow();
+        facts.Runs = watch_.IsRunning(path);
+        // Found running (started by hand, or left by an earlier Vivorin): running from now on,
+        // so its memory is read at this check already.
+        if (facts.Runs) Apply(OnLooked(life_, true));
+        if (facts.Runs && life_ == TLife::Running && settings_.MemLimit > 0) CheckMemory();
+        if (!facts.Runs && (life_ == TLife::Running || life_ == TLife::NotRunning)) {
             // Half a tick of slack: a timer never fires exactly on time.
             const double delay = settings_.Delay;
             const TNextStart next =
                 DecideCheckStart(watch_.History(), TWatch::Clock(), delay, settings_.Backoff, delay / 2, watch_.Spans);
-            if (next.Now)
-                StartProgram(true);
-            else
-                ShowBackoff(next.WaitSeconds, false);
+            facts.StartAllowed = next.Now;
+            if (!next.Now) ShowBackoff(next.WaitSeconds, false);
         }
+    } else {
+        facts.Runs = watch_.IsRunning(path);
     }
-    if (!watch_.StartPending()) UpdateTimer();
+    Apply(OnTick(life_, facts), kind);
+    if (life_ != TLife::Starting) UpdateTimer();
     Changed();
 }
 
-bool TProgramWatch::RunNow()
+std::wstring TProgramWatch::Apply(const TStep& step, TStartKind kind, const wchar_t* heldAs)
 {
-    if (watch_.StartPending()) return true;  // the prompt that is up answers it
-    watch_.EndBackoff();
-    heldState_.clear();
-    if (watch_.IsRunning(settings_.Path)) return false;
-    StartProgram(false);
-    return true;
+    const TLife before = std::exchange(life_, step.Next);
+    if (step.After) after_ = *step.After;
+    if (life_ == TLife::Held && before != TLife::Held) {
+        heldAs_ = heldAs;
+        backoffText_.clear();
+    }
+    if (step.Start) StartProgram(kind);
+    return step.Refusal;
+}
+
+std::wstring TProgramWatch::RunNow()
+{
+    // An end still queued is an end: the look below must not count that process.
+    watch_.HandleEndsNow();
+    TLifeFacts facts;
+    if (life_ != TLife::Starting && life_ != TLife::Stopping) facts.Runs = watch_.IsRunning(settings_.Path);
+    const TStep step = OnRunNow(life_, facts, std::wstring(ExeFileNamePart(settings_.Path)));
+    if (step.Start || step.Next != life_) {
+        // The user asked: the back-off and a hold are over.
+        watch_.EndBackoff();
+        backoffText_.clear();
+    }
+    const TLife before = life_;
+    const std::wstring refusal = Apply(step);
+    if (life_ != before) Changed();
+    return refusal;
 }
 
 bool TProgramWatch::Stop()
 {
-    if (Stopping()) return true;
+    const std::wstring& path = settings_.Path;
+    // A stop under way is the answer already; a running program is known to run.
+    const bool runs = life_ == TLife::Stopping || watch_.IsRunning(path);
+    const TStep step = OnStopAsked(life_, runs, std::wstring(ExeFileNamePart(path)));
+    if (step.Stop) return BeginStop(step);
+    const TLife before = life_;
+    Apply(step);
+    if (life_ != before) Changed();
+    return life_ == TLife::Stopping;
+}
+
+bool TProgramWatch::Restart(TRestartReason reason)
+{
+    const TStep step = OnRestartAsked(life_);
+    if (!step.Stop) return false;
+    restartReason_ = reason;
+    if (!BeginStop(step)) return false;
+    // Said once, as what brought it: the start that follows is not notified again.
+    switch (reason) {
+    case TRestartReason::MemoryLimit:
+        Notice(TNoticeKind::MemoryRestarted);
+        break;
+    }
+    return true;
+}
+
+bool TProgramWatch::RestartReasonStands() const
+{
+    switch (restartReason_) {
+    case TRestartReason::MemoryLimit:
+        // The memory limit is read only at the restart option's checks.
+        return settings_.Restart && settings_.MemLimit > 0;
+    }
+    return false;
+}
+
+bool TProgramWatch::BeginStop(const TStep& step)
+{
     const std::wstring& path = settings_.Path;
     HANDLE process = nullptr;
     std::shared_ptr<TProcessJob> job;
-    UniqueHandle opened;
-    if (!watch_.LiveStart(path, process, job)) {
-        // Not started by this Vivorin (it ran before, or was started by hand): its process alone.
-        const std::vector<unsigned long> ids = ProcessIdsOf(path);
-        if (ids.empty()) return false;
-        opened.reset(::OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE,
-                                   ids.front()));
-        if (!opened) {
-            const unsigned long error = ::GetLastError();
-            watch_.Record(lvWarnings, L"Stopped", path, L"not ended: " + SystemErrorMessage(error));
-            return false;
+    std::vector<UniqueHandle> opened;
+    std::wstring reason;
+    if (watch_.LiveStart(path, process, job)) {
+        opened.emplace_back();  // ours: the watch holds its handle
+    } else {
+        // Not started by this Vivorin (it ran before, or was started by hand): each process of
+        // that name the check counts, each by its own handle.
+        for (const unsigned long id : ProcessIdsOf(path)) {
+            UniqueHandle handle(
+                ::OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id));
+            if (handle)
+                opened.push_back(std::move(handle));
+            else
+                reason = L"process " + std::to_wstring(id) + L" not ended: " + SystemErrorMessage(::GetLastError());
         }
-        process = opened.get();
     }
-    // Held from now on: its end, whatever its exit code, brings no start.
-    Hold(L"stopped");
+    stops_.clear();
+    for (UniqueHandle& handle : opened) {
+        auto stop = std::make_unique<TStopSequence>();
+        TStopSequence* sequence = stop.get();
+        stop->OnDone = [this, sequence](const TStopOutcome& outcome) { StopDone(*sequence, outcome); };
+        if (stop->Start(handle ? handle.get() : process, handle ? nullptr : job, settings_.StopWait))
+            stops_.push_back(std::move(stop));
+        else
+            reason = L"not stopped: " + SystemErrorMessage(::GetLastError());
+    }
+    if (!reason.empty()) watch_.Record(lvWarnings, L"Stopped", path, reason);
+    // Nothing was done, so nothing is held: the program stays as it was.
+    if (stops_.empty()) return false;
+    // A process that could not be asked counts as a failed stop.
+    stopFailed_ = !reason.empty();
+    // From now on its end, whatever its exit code, brings no start but the stop's own.
+    Apply(step);
     watch_.MarkEndedByVivorin(path);
-    if (!stop_) {
-        stop_ = std::make_unique<TStopSequence>();
-        stop_->OnDone = [this](const TStopOutcome& outcome) { StopDone(outcome); };
-    }
-    stop_->Start(process, job, settings_.StopWait);
     Changed();
     return true;
 }
 
-void TProgramWatch::StopDone(const TStopOutcome& outcome)
+void TProgramWatch::StopDone(TStopSequence& sequence, const TStopOutcome& outcome)
 {
     const std::wstring& path = settings_.Path;
     watch_.Record(outcome.Error ? lvWarnings : lvInfos, L"Stopped", path,
@@ -138,25 +233,35 @@ void TProgramWatch::StopDone(const TStopOutcome& outcome)
         processOnlyNoted_ = true;
         AppData->LogWarn(std::wstring(ExeFileNamePart(path)) + L" - " + kStopProcessOnlyNote);
     }
-    running_ = watch_.IsRunning(path);
-    if (memoryRestart_) {
-        // Over its memory limit: started again at once, whatever the back-off says.
-        memoryRestart_ = false;
-        heldState_.clear();
-        StartProgram(true);
+    if (outcome.Error) stopFailed_ = true;
+    // Freed later, outside its own handler; the stop is over when every sequence is.
+    const bool anyRunning =
+        std::any_of(stops_.begin(), stops_.end(), [&](const auto& s) { return s.get() != &sequence && s->Running(); });
+    if (anyRunning || life_ != TLife::Stopping) {
+        Changed();
         return;
     }
+    // The end of what was stopped is handled first, so the look below counts only other copies.
+    watch_.HandleEndsNow();
+    TStopFacts facts;
+    facts.Failed = stopFailed_;
+    facts.Runs = watch_.IsRunning(path);
+    facts.SessionEnding = sessionEnding_;
+    facts.ReasonStands = RestartReasonStands();
+    // A restart starts at once, whatever the back-off says.
+    Apply(OnStopDone(after_, facts), TStartKind::ReasonRestart);
     Changed();
 }
 
 void TProgramWatch::CheckMemory()
 {
-    if (Stopping()) return;
     HANDLE process = nullptr;
     std::shared_ptr<TProcessJob> job;
     std::optional<std::uint64_t> bytes;
-    // One call for the process (or one per process of its job), never a walk of all processes.
-    if (watch_.LiveStart(settings_.Path, process, job)) {
+    // One call for the process (or one per process of its job), never a walk of all processes:
+    // a program found running is read through the handle kept since it was found.
+    if (!watch_.LiveStart(settings_.Path, process, job)) process = watch_.FoundProcess(settings_.Path);
+    if (process) {
         std::uint64_t read = 0;
         // The usual case, a program that started nothing, is read through the handle held.
         if (job && job->ActiveProcesses() > 1) {
@@ -171,9 +276,8 @@ void TProgramWatch::CheckMemory()
     if (!MemoryRestartDue(overLimitInRow_) || !lastMemory_) return;
     watch_.Record(lvWarnings, L"Memory limit", settings_.Path, MemoryLimitDetail(*lastMemory_, settings_.MemLimit));
     overLimitInRow_ = 0;
-    Notice(TNoticeKind::MemoryRestarted);
     // A graceful stop, then a start as soon as it is over.
-    memoryRestart_ = Stop();
+    Restart(TRestartReason::MemoryLimit);
 }
 
 void TProgramWatch::Notice(TNoticeKind kind)
@@ -212,12 +316,10 @@ void TProgramWatch::ShowNotice(const TNoticeCounts& counts)
 
 bool TProgramWatch::RefreshRunning()
 {
-    const bool running = watch_.IsRunning(settings_.Path);
-    if (running != running_) {
-        running_ = running;
-        Changed();
-    }
-    return running_;
+    const TLife before = life_;
+    Apply(OnLooked(life_, watch_.IsRunning(settings_.Path)));
+    if (life_ != before) Changed();
+    return Running();
 }
 
 void TProgramWatch::SetSessionEnding(bool ending)
@@ -225,7 +327,7 @@ void TProgramWatch::SetSessionEnding(bool ending)
     sessionEnding_ = ending;
 }
 
-void TProgramWatch::StartProgram(bool restart)
+void TProgramWatch::StartProgram(TStartKind kind)
 {
     caption_ = TimeToString(true, Now()) + L" - Starting program";
     backoffText_.clear();
@@ -234,30 +336,26 @@ void TProgramWatch::StartProgram(bool restart)
     lastMemory_.reset();
     const TStartRequest request{settings_.Path, settings_.Arguments, settings_.StartIn, settings_.AsAdmin};
     // The elevation prompt may stay up for long: no tick until it is answered.
-    const bool timerWasOn = timer_->Enabled();
-    if (request.AsAdmin) timer_->SetEnabled(false);
+    UpdateTimer();
     const TStartOutcome outcome = watch_.Start(request, OwnerWindow ? OwnerWindow() : nullptr);
     if (outcome == TStartOutcome::Pending) {
-        restartPending_ = restart;
-        timerWasOn_ = timerWasOn;
+        startingAs_ = kind;
         Changed();
         return;
     }
-    StartFinished(outcome == TStartOutcome::Started, restart, timerWasOn);
+    StartFinished(outcome == TStartOutcome::Started, kind);
 }
 
 void TProgramWatch::StartDone(bool started)
 {
-    StartFinished(started, restartPending_, timerWasOn_);
+    StartFinished(started, startingAs_);
 }
 
-void TProgramWatch::StartFinished(bool started, bool restart, bool timerOn)
+void TProgramWatch::StartFinished(bool started, TStartKind kind)
 {
-    if (started && restart) {
-        ++restarts_;
-        Notice(TNoticeKind::Restarted);
-    }
-    running_ = started;
+    Apply(OnStartDone(started));
+    if (started && kind != TStartKind::Asked) ++restarts_;
+    if (started && kind == TStartKind::Restart) Notice(TNoticeKind::Restarted);
     lastStartFailed_ = !started;
     if (!started) {
         Notice(TNoticeKind::StartFailed);
@@ -266,10 +364,10 @@ void TProgramWatch::StartFinished(bool started, bool restart, bool timerOn)
         // Every failure counts as a quick start: it may be the one that begins a back-off.
         if (settings_.Restart) RecordBackoffIfHeld();
     }
-    // The timer as it was before the start (an elevation prompt holds it), with a full period
-    // from now, so no check follows a start closely.
-    timer_->SetEnabled(timerOn);
-    if (timer_->Enabled()) timer_->Restart();
+    // A full period from now, so no check follows a start closely (also when the checks wait
+    // for the end of what started).
+    timer_->Restart();
+    UpdateTimer();
     Changed();
 }
 
@@ -278,21 +376,29 @@ void TProgramWatch::ProcessEnded(const TProcessEnd& end)
     const std::wstring& path = settings_.Path;
     lastEnd_ = L"exit code " + (end.ExitCode ? std::to_wstring(*end.ExitCode) : std::wstring(L"unknown")) + L" at " +
                TimeToString(true, Now());
-    // The user closed it on purpose (File > Exit): respected when so asked.
-    if (settings_.CleanExit && end.Latest && !end.EndedByVivorin && end.ExitCode == 0u && end.Path == path && !Held()) {
-        Hold(L"closed normally");
-        watch_.Record(lvInfos, L"Held", path, L"closed normally with exit code 0: not started again until Run now");
-    }
-    if (settings_.Restart && end.Path == path && end.Latest && !sessionEnding_ && !watch_.StartPending() && !Held()) {
+    TEndFacts facts;
+    facts.Latest = end.Latest;
+    facts.SamePath = end.Path == path;
+    facts.EndedByVivorin = end.EndedByVivorin;
+    facts.ExitCodeZero = end.ExitCode == 0u;
+    facts.CleanExitHolds = settings_.CleanExit;
+    facts.SessionEnding = sessionEnding_;
+    facts.OthersRun = watch_.IsRunning(path);
+    const bool answers = (life_ == TLife::Running || life_ == TLife::NotRunning) && settings_.Restart &&
+                         facts.Latest && facts.SamePath && !sessionEnding_;
+    if (answers) {
         const double sinceLastStart = TWatch::Clock() - watch_.History().LastStartAt;
-        if (RestartAtOnce(watch_.History(), end.RanSeconds, sinceLastStart, settings_.Delay, settings_.Backoff)) {
-            // Another process of that name may still run: then nothing happens, as at a check.
-            if (!watch_.IsRunning(path)) StartProgram(true);
-        } else {
-            RecordBackoffIfHeld();
-        }
+        facts.RestartAtOnce =
+            RestartAtOnce(watch_.History(), end.RanSeconds, sinceLastStart, settings_.Delay, settings_.Backoff);
     }
-    running_ = watch_.IsRunning(path);
+    const TStep step = OnEnded(life_, facts);
+    if (step.Next == TLife::Held && life_ != TLife::Held) {
+        // The user closed it on purpose (File > Exit): respected when so asked.
+        watch_.Record(lvInfos, L"Held", path, L"closed normally with exit code 0: not started again until Run now");
+    } else if (answers && !facts.RestartAtOnce) {
+        RecordBackoffIfHeld();
+    }
+    Apply(step, TStartKind::Restart, L"closed normally");
     Changed();
 }
 
@@ -318,14 +424,15 @@ std::wstring TProgramWatch::StateText() const
 {
     std::wstring state;
     TDateTime since = 0;
-    if (!backoffText_.empty() && !running_)
+    const bool running = Running();
+    if (!backoffText_.empty() && !running)
         state = backoffText_;
-    else if (Held() && !running_)
-        state = heldState_;
-    else if (running_ && watch_.RunningSince(settings_.Path, since))
+    else if (Held())
+        state = heldAs_;
+    else if (running && watch_.RunningSince(settings_.Path, since))
         state = L"running since " + TimeToString(false, since);
     else
-        state = running_ ? L"running" : L"not running";
+        state = running ? L"running" : L"not running";
     if (restarts_ > 0) state += L", " + std::to_wstring(restarts_) + (restarts_ == 1 ? L" restart" : L" restarts");
     return state;
 }
@@ -333,26 +440,21 @@ std::wstring TProgramWatch::StateText() const
 std::wstring TProgramWatch::RowStateText() const
 {
     TDateTime since = 0;
-    if (running_) {
+    if (Running()) {
         std::wstring state =
             watch_.RunningSince(settings_.Path, since) ? L"running since " + TimeToString(false, since) : L"running";
         if (lastMemory_ && settings_.MemLimit > 0) state += L", " + MemoryFigureText(*lastMemory_);
         return state;
     }
-    if (Held()) return heldState_;
+    if (Held()) return heldAs_;
     if (!settings_.StartAtBoot && !settings_.Restart) return L"not watched";
     if (!backoffText_.empty()) return backoffText_.substr(backoffText_.find(L"next start"));
     if (lastStartFailed_) return L"start failed";
     return L"not running";
 }
 
-void TProgramWatch::Hold(const std::wstring& state)
-{
-    heldState_ = state;
-    backoffText_.clear();
-}
-
 void TProgramWatch::Changed()
 {
+    UpdateTimer();
     if (OnChanged) OnChanged();
 }

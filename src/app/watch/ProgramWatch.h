@@ -1,23 +1,29 @@
 #pragma once
-// One watched program: its settings, its watch timer, the start once after start-up, the check
-// every Delay, the start at once when its process ends, the back-off and the hang check, and
-// what it shows (caption text, state, restarts). The main window binds its fields to one of
-// these and draws what it reports; the decisions are in WatchRules, the processes in TWatch.
+// One watched program: its settings, its life (one state, changed only by Apply with the steps
+// of LifeRules), its checks on the shared timer, the start once after start-up, the check every
+// Delay, the start at once when its process ends, the back-off, the hang check, the stop and the
+// one restart, and what it shows (caption text, state, restarts). The main window binds its
+// fields to one of these and draws what it reports; the decisions are in LifeRules and
+// WatchRules, the processes in TWatch.
 #include <windows.h>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
+#include "app/watch/LifeRules.h"
 #include "app/watch/NotifyRules.h"
 #include "app/watch/ProgramSettings.h"
 #include "app/process/StopSequence.h"
 #include "app/watch/Watch.h"
+#include "app/watch/TickScheduler.h"
 #include "ui/Timer.h"
 
 class TProgramWatch {
 public:
     // `historyPath`: the start history file; empty keeps the records in the log alone.
-    explicit TProgramWatch(const std::wstring& historyPath);
+    // `ticks`: the timer the programs share, which must outlive this; none: one of its own.
+    explicit TProgramWatch(const std::wstring& historyPath, TTickScheduler* ticks = nullptr);
     TProgramWatch(const TProgramWatch&) = delete;
     TProgramWatch& operator=(const TProgramWatch&) = delete;
 
@@ -28,24 +34,32 @@ public:
 
     // The timer's work: the start after start-up, or the check and the start it may bring.
     void Tick();
-    // "Run now": false when the program already runs (nothing is started then).
-    bool RunNow();
+    // "Run now": empty when it started (or an elevation prompt that is up answers it), else what
+    // the user is told: "The program is already running!", "notepad.exe is being stopped".
+    std::wstring RunNow();
     // "Stop": its windows are asked to close, it gets the Stop wait, then it and everything it
-    // started are ended; it is then held. False when nothing of that name runs.
+    // started are ended; it is then held. False when nothing of that name runs, or when the stop
+    // could not begin (nothing is held then, and the log says why).
     bool Stop();
-    bool Stopping() const { return stop_ && stop_->Running(); }
+    // One restart, whatever the reason: stopped as by Stop, then started once, whatever the
+    // back-off says, unless the program runs again, the stop failed, the session is ending, the
+    // user held it meanwhile or the reason went. Notified once, as the reason. False when the
+    // program is not running or a stop is under way.
+    bool Restart(TRestartReason reason);
+    bool Stopping() const { return life_ == TLife::Stopping; }
     // Between the question whether the session may end and the answer that it goes on, no start
     // comes: a program that ends at log-off stays ended.
     void SetSessionEnding(bool ending);
     bool SessionEnding() const { return sessionEnding_; }
     // A held program is started by nothing but "Run now" or ticking the restart option again:
     // it was stopped, or closed normally with the option to leave it closed.
-    bool Held() const { return !heldState_.empty(); }
+    bool Held() const { return life_ == TLife::Held; }
+    TLife Life() const { return life_; }
 
     // What the window shows: the caption's text for the last start or back-off (empty before
     // either), whether the program runs, the state of the tray tip, the restarts in this run.
     const std::wstring& CaptionText() const { return caption_; }
-    bool Running() const { return running_; }
+    bool Running() const { return life_ == TLife::Running || life_ == TLife::Stopping; }
     // Looks again whether the program runs (a process walk when none of ours lives), for a
     // menu that is about to show what may be done with it.
     bool RefreshRunning();
@@ -68,26 +82,41 @@ public:
     std::function<void(const std::wstring& text)> OnNotify;
     std::function<bool()> NotificationsWelcome;
 
+    // What is held back for the next notification; a test may shorten its span.
+    TNoticeState& Notices() { return notices_; }
     TWatch& Watch() { return watch_; }
-    TTimer& Timer() { return *timer_; }
+    // Its checks: on while a check has something to do (not for a running process of ours that
+    // is waited on, unless the hang check or the memory limit reads it at each check).
+    TTickSlot& Timer() { return *timer_; }
     // The start-after-boot step has been done in this run.
     bool BootStarted = false;
 
 private:
-    // `restart`: the start answers the program's end (a check or its exit), and is counted.
-    void StartProgram(bool restart);
+    // How a start came about: asked for, answering the program's end (counted, notified as a
+    // restart), or the second half of a restart for a reason (counted, notified at the stop).
+    enum class TStartKind { Asked, Restart, ReasonRestart };
+    // The one place the life changes: takes the step, begins what it asks (`kind`: of a start;
+    // `heldAs`: the row's text when it becomes held), and gives back its refusal.
+    std::wstring Apply(const TStep& step, TStartKind kind = TStartKind::Asked, const wchar_t* heldAs = L"stopped");
+    void StartProgram(TStartKind kind);
     void StartDone(bool started);
     // What follows a start that was tried, at once or after its prompt: the counts, the failure's
-    // tones and back-off, the timer (`timerOn`: as before the start) with a full period.
-    void StartFinished(bool started, bool restart, bool timerOn);
+    // tones and back-off, the timer with a full period.
+    void StartFinished(bool started, TStartKind kind);
     void ProcessEnded(const TProcessEnd& end);
     // After a failed start or a quick end: shows and records the back-off when it now holds.
     void RecordBackoffIfHeld();
     void ShowBackoff(double waitSeconds, bool record);
+    // The timer on exactly while a check has something to do.
     void UpdateTimer();
+    bool ChecksNeeded();
     void Changed();
-    void Hold(const std::wstring& state);
-    void StopDone(const TStopOutcome& outcome);
+    // Begins the stop sequence the step asks for; the life stays as it was when nothing began.
+    bool BeginStop(const TStep& step);
+    // One stop sequence is over; the stop is, once every one of them is.
+    void StopDone(TStopSequence& sequence, const TStopOutcome& outcome);
+    // Whether the reason of the restart under way still applies.
+    bool RestartReasonStands() const;
     // At a check of a running program with a memory limit: reads its memory, and after
     // kMemoryChecksInRow readings over the limit stops it and starts it again.
     void CheckMemory();
@@ -100,16 +129,22 @@ private:
 
     TProgramSettings settings_;
     TWatch watch_;
-    std::unique_ptr<TTimer> timer_;
+    std::unique_ptr<TTickScheduler> ownTicks_;  // made before and freed after the slot on it
+    std::unique_ptr<TTickSlot> timer_;
     bool sessionEnding_ = false;
-    bool running_ = false;
-    bool restartPending_ = false;  // the pending elevated start answers the program's end
-    bool timerWasOn_ = false;      // the timer's state before an elevation prompt took it
+    // The life, and what its states carry: what follows a stop, why a restart stops, how the
+    // start on its way came about, the row's text while held ("stopped", "closed normally").
+    TLife life_ = TLife::NotRunning;
+    TAfterStop after_ = TAfterStop::Hold;
+    TRestartReason restartReason_ = TRestartReason::MemoryLimit;
+    TStartKind startingAs_ = TStartKind::Asked;
+    std::wstring heldAs_;
     int restarts_ = 0;             // starts that answered the program's end, in this run
     bool lastStartFailed_ = false;
-    std::wstring heldState_;  // the row's state while held: "stopped", "closed normally"
-    std::unique_ptr<TStopSequence> stop_;
-    bool memoryRestart_ = false;  // the stop under way is a memory restart: a start follows
+    // The stop under way: one sequence for a program this Vivorin started (its job), one per
+    // process for a program found running; and whether any part of it failed.
+    std::vector<std::unique_ptr<TStopSequence>> stops_;
+    bool stopFailed_ = false;
     int overLimitInRow_ = 0;
     std::optional<unsigned long long> lastMemory_;  // the last figure read, for the row
     TNoticeState notices_;

@@ -19,6 +19,8 @@ const wchar_t kWatchClass[] = L"VivorinWatch";
 constexpr UINT kProcessEnded = WM_APP + 1;
 // Posted by the thread of an elevated start when the prompt has been answered.
 constexpr UINT kStartDone = WM_APP + 2;
+// Posted by the wait on a process found running when it has ended; the serial names the find.
+constexpr UINT kFoundEnded = WM_APP + 3;
 
 // How a command line reads in the records: the quoted path, then the arguments.
 std::wstring CommandText(const TStartRequest& request)
@@ -89,6 +91,27 @@ struct TWatch::TStarted {
     }
 };
 
+// A process of the program found running that this watch did not start: its handle, so its id
+// cannot pass to another process, and one wait, so its end needs no walk to be learnt.
+struct TWatch::TFound {
+    UniqueHandle Process;
+    HANDLE Wait = nullptr;
+    HWND Window = nullptr;
+    unsigned Serial = 0;
+    std::wstring Path;
+
+    ~TFound()
+    {
+        if (Wait) ::UnregisterWaitEx(Wait, INVALID_HANDLE_VALUE);
+    }
+
+    static void CALLBACK Signalled(void* context, BOOLEAN)
+    {
+        const auto* found = static_cast<const TFound*>(context);
+        ::PostMessageW(found->Window, kFoundEnded, found->Serial, 0);
+    }
+};
+
 // An elevated start under way on its own thread. Shared with that thread, so either side may
 // go first: a watch that is gone leaves the result (and its process handle) to be freed here.
 struct TWatch::TPendingStart {
@@ -119,6 +142,7 @@ TWatch::~TWatch()
     }
     // Every wait is gone before the window it posts to.
     started_.clear();
+    found_.reset();
 }
 
 double TWatch::Clock()
@@ -223,6 +247,11 @@ bool TWatch::HandleMessage(TMessage& msg)
         Ended(static_cast<unsigned>(msg.WParam));
     } else if (msg.Msg == kStartDone) {
         PendingDone();
+    } else if (msg.Msg == kFoundEnded) {
+        if (found_ && found_->Serial == static_cast<unsigned>(msg.WParam)) {
+            found_.reset();
+            if (OnFoundEnded) OnFoundEnded();
+        }
     } else {
         return false;
     }
@@ -273,6 +302,16 @@ void TWatch::Ended(unsigned serial)
     if (OnProcessEnded) OnProcessEnded(end);
 }
 
+void TWatch::HandleEndsNow()
+{
+    // Serials first: each end may change the list (a handler may start the next process).
+    std::vector<unsigned> ended;
+    for (const auto& started : started_)
+        if (HasEnded(started->Process)) ended.push_back(started->Serial);
+    // The message still queued for each finds no record later and is let go.
+    for (const unsigned serial : ended) Ended(serial);
+}
+
 const TWatch::TStarted* TWatch::LiveStartFrom(const std::wstring& path) const
 {
     for (auto it = started_.rbegin(); it != started_.rend(); ++it)
@@ -280,9 +319,44 @@ const TWatch::TStarted* TWatch::LiveStartFrom(const std::wstring& path) const
     return nullptr;
 }
 
-bool TWatch::IsRunning(const std::wstring& path) const
+bool TWatch::IsRunning(const std::wstring& path)
 {
-    return LiveStartFrom(path) != nullptr || IsProcessRunning(path);
+    if (LiveStartFrom(path)) return true;
+    if (found_ && found_->Path == path && !HasEnded(found_->Process)) return true;
+    found_.reset();
+    const std::vector<unsigned long> ids = ProcessIdsOf(path);
+    if (!ids.empty()) Find(path, ids);
+    return !ids.empty();
+}
+
+HANDLE TWatch::FoundProcess(const std::wstring& path) const
+{
+    return found_ && found_->Path == path && !HasEnded(found_->Process) ? found_->Process.get() : nullptr;
+}
+
+bool TWatch::Find(const std::wstring& path, const std::vector<unsigned long>& ids)
+{
+    for (const unsigned long id : ids) {
+        // Enough to read its memory and end it; an elevated process grants less, which still
+        // lets its end be waited for.
+        UniqueHandle process(::OpenProcess(
+            SYNCHRONIZE | PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_VM_READ, FALSE, id));
+        if (!process) process.reset(::OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id));
+        if (!process || HasEnded(process)) continue;
+        auto found = std::make_unique<TFound>();
+        found->Process = std::move(process);
+        found->Window = window_.Handle();
+        found->Serial = nextSerial_++;
+        found->Path = path;
+        if (!::RegisterWaitForSingleObject(&found->Wait, found->Process.get(), &TFound::Signalled, found.get(),
+                                           INFINITE, WT_EXECUTEONLYONCE)) {
+            found->Wait = nullptr;
+            continue;
+        }
+        found_ = std::move(found);
+        return true;
+    }
+    return false;
 }
 
 bool TWatch::RunningSince(const std::wstring& path, TDateTime& since) const

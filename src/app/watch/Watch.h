@@ -64,8 +64,17 @@ public:
     std::function<void(bool started)> OnStartDone;
 
     // Whether a process with the file name of `path` runs. While a process that this watch
-    // started from that very path is alive, that answers it without a walk of all processes.
-    bool IsRunning(const std::wstring& path) const;
+    // started from that very path, or the one it found running, is alive, that answers it
+    // without a walk of all processes. A process the walk finds is kept from then on (its
+    // handle and one wait), so its end is learnt at once: OnFoundEnded.
+    bool IsRunning(const std::wstring& path);
+    // Whether a live process this watch started from `path` is waited on: its end is learnt at
+    // once, with no check.
+    bool Waits(const std::wstring& path) const { return LiveStartFrom(path) != nullptr; }
+    // The process of `path` found running that this watch did not start, while it lives.
+    HANDLE FoundProcess(const std::wstring& path) const;
+    // Called on the GUI thread when the process found running has ended.
+    std::function<void()> OnFoundEnded;
 
     // The live process started last from `path`, if any: when it started (local time).
     bool RunningSince(const std::wstring& path, TDateTime& since) const;
@@ -92,6 +101,11 @@ public:
     // and counted.
     std::function<void(const TProcessEnd& end)> OnProcessEnded;
 
+    // Handles now the end of every started process that has ended but whose reported end has
+    // not come yet (its wait fired, its message still queued): a check that follows sees it as
+    // an end, never as a program that is merely not running.
+    void HandleEndsNow();
+
     // How many started processes are still watched (each with its handle and wait).
     size_t WatchedCount() const { return started_.size(); }
 
@@ -108,6 +122,7 @@ public:
 private:
     struct TStarted;
     struct TPendingStart;
+    struct TFound;
     struct THung {
         UniqueHandle Process;  // held, so the id is not given to another process meanwhile
         double FirstSeenAt = 0;
@@ -116,6 +131,8 @@ private:
     // The last started process from `path` that is still alive, if any.
     const TStarted* LiveStartFrom(const std::wstring& path) const;
     bool HandleMessage(TMessage& msg);
+    // Keeps the first process of `ids` that can be opened; false when none can.
+    bool Find(const std::wstring& path, const std::vector<unsigned long>& ids);
     // Records and follows a start that has been tried, at `now` on Clock(); true when it started.
     bool Tried(const TStartRequest& request, TExecutableStart& start, unsigned serial, double now);
     void PendingDone();
@@ -133,6 +150,7 @@ private:
     unsigned latestSerial_ = 0;  // the last start tried, failed ones included
     std::vector<std::unique_ptr<TStarted>> started_;
     std::shared_ptr<TPendingStart> pending_;
+    std::unique_ptr<TFound> found_;  // the program's process found running, not started here
     std::shared_ptr<TProcessJob> nextJob_;  // the job of the start being recorded
     std::map<unsigned long, THung> hung_;               // process id -> first check that saw it hung
     std::map<unsigned long, UniqueHandle> cannotEnd_;  // hung processes already reported as such

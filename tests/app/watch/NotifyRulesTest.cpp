@@ -48,7 +48,7 @@ TEST(NotifyRules, ALongNameLosesItsMiddleAndWhatHappenedStays)
 }
 
 // One step of a program's notifications: an event, or the owner's timer (no kind).
-struct TStep {
+struct TNoticeStep {
     double At;
     std::optional<TNoticeKind> Kind;
     bool Welcome;
@@ -58,7 +58,7 @@ struct TStep {
 
 struct TScenario {
     const char* Name;
-    std::vector<TStep> Steps;
+    std::vector<TNoticeStep> Steps;
 };
 
 TEST(NotifyRules, OneAMinuteWithTheSumAfterAndNoneWhileQuiet)
@@ -95,7 +95,7 @@ TEST(NotifyRules, OneAMinuteWithTheSumAfterAndNoneWhileQuiet)
     };
     for (const TScenario& scenario : scenarios) {
         TNoticeState state;
-        for (const TStep& step : scenario.Steps) {
+        for (const TNoticeStep& step : scenario.Steps) {
             const std::optional<TNoticeCounts> shown = step.Kind ? AddNotice(state, *step.Kind, step.At, step.Welcome)
                                                                  : NoticeDue(state, step.At, step.Welcome);
             EXPECT_EQ(shown, step.Shown) << scenario.Name << " at " << step.At;
