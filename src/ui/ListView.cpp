@@ -1,5 +1,6 @@
 #include "ui/ListView.h"
 #include <commctrl.h>
+#include <windowsx.h>
 #include <algorithm>
 #include "ui/DpiScale.h"
 #include "ui/Exceptions.h"
@@ -55,6 +56,34 @@ void TListView::WndProc(TMessage& msg)
         TakeUserSelection();
         msg.Result = 0;
         return;
+    case WM_SIZE:
+    case WM_SETFONT:
+        // The fitted widths follow the font, the last column the width.
+        TWinControl::WndProc(msg);
+        FitColumnsInWindow();
+        return;
+    case WM_CONTEXTMENU: {
+        // From the keyboard (-1, -1): below the selected row's first cell.
+        POINT at{GET_X_LPARAM(msg.LParam), GET_Y_LPARAM(msg.LParam)};
+        const bool keyboard = msg.LParam == -1;
+        int row = selected_;
+        if (!keyboard) {
+            LVHITTESTINFO hit{};
+            hit.pt = at;
+            ::ScreenToClient(handle_, &hit.pt);
+            row = static_cast<int>(::SendMessageW(handle_, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+            // The click selected the row; the menu is for it.
+            TakeUserSelection();
+        } else if (row >= 0) {
+            RECT cell{LVIR_LABEL};
+            ::SendMessageW(handle_, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&cell));
+            at = {cell.left, cell.bottom};
+            ::ClientToScreen(handle_, &at);
+        }
+        if (row >= 0 && row == selected_ && OnContextPopup) OnContextPopup(this, at);
+        msg.Result = 0;
+        return;
+    }
     case WM_DESTROY:
         // Destroyed by Windows with its parent, not by DestroyWnd: the window still has its
         // columns here.
@@ -75,6 +104,7 @@ void TListView::FillWindow()
     ::SendMessageW(handle_, LVM_SETITEMCOUNT, static_cast<WPARAM>(RowCount()), 0);
     for (int r = 0; r < RowCount(); ++r) InsertRowInWindow(r);
     ShowSelection(selected_);
+    FitColumnsInWindow();
 }
 
 // Columns
@@ -142,6 +172,7 @@ void TListView::ChangeScale(int toPPI, int fromPPI)
     TWinControl::ChangeScale(toPPI, fromPPI);
     if (!handle_) return;
     for (int c = 0; c < ColumnCount(); ++c) ShowColumnWidth(c);
+    FitColumnsInWindow();
 }
 
 // Rows
@@ -315,6 +346,13 @@ void TListView::CNNotify(NMHDR& header, TMessage& msg)
         selectionCheckPosted_ = ::PostMessageW(handle_, kCheckSelection, 0, 0) != FALSE;
         return;
     }
+    case LVN_ITEMACTIVATE:
+        TakeUserSelection();
+        if (selected_ >= 0 && OnItemActivate) OnItemActivate(this);
+        return;
+    case LVN_KEYDOWN:
+        if (OnKeyDown) OnKeyDown(this, reinterpret_cast<const NMLVKEYDOWN&>(header).wVKey);
+        return;
     case LVN_GETINFOTIPW: {
         auto& tip = reinterpret_cast<NMLVGETINFOTIPW&>(header);
         if (tip.iItem < 0 || tip.iItem >= RowCount() || !tip.pszText || tip.cchTextMax <= 0) return;
@@ -336,6 +374,11 @@ void TListView::TakeUserSelection()
 {
     if (!handle_ || IsDestroying()) return;
     const int now = WindowSelection();
+    if (now < 0 && KeepSelection && selected_ >= 0 && selected_ < RowCount()) {
+        TValueScope<bool> own(ownChange_, true);
+        ShowSelection(selected_);
+        return;
+    }
     if (now == selected_) return;
     selected_ = now;
     DoSelectItem();
@@ -353,4 +396,44 @@ void TListView::KeepWindowState()
     // A change of the user's still waiting for its check is taken without an event: the
     // window it was made in is going.
     selected_ = WindowSelection();
+}
+
+void TListView::FitColumn(int column, const std::vector<std::wstring>& texts)
+{
+    CheckColumn(column);
+    columns_[column].FitTexts = texts;
+    FitColumnsInWindow();
+}
+
+int TListView::MeasuredWidth(int column) const
+{
+    // The control's own measure in its font; a cell and a header item each keep 6 pixels (at
+    // 96 dpi) free on both sides of their text.
+    auto width = [this](const std::wstring& text) {
+        return static_cast<int>(::SendMessageW(handle_, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(text.c_str())));
+    };
+    int widest = width(columns_[column].Caption);
+    for (const std::wstring& text : columns_[column].FitTexts) widest = std::max(widest, width(text));
+    return widest + ScaleValue(14);
+}
+
+void TListView::FitColumnsInWindow()
+{
+    if (!handle_ || ColumnCount() == 0) return;
+    TValueScope<bool> own(ownChange_, true);
+    int used = 0;
+    for (int c = 0; c < ColumnCount(); ++c) {
+        const bool fitted = !columns_[c].FitTexts.empty();
+        const bool last = c == ColumnCount() - 1;
+        int width = fitted ? MeasuredWidth(c)
+                           : static_cast<int>(::SendMessageW(handle_, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(c), 0));
+        if (last && FillLastColumn) {
+            RECT client{};
+            ::GetClientRect(handle_, &client);
+            width = std::max(width, static_cast<int>(client.right) - used);
+        }
+        if (fitted || (last && FillLastColumn))
+            ::SendMessageW(handle_, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(c), MAKELPARAM(width, 0));
+        used += width;
+    }
 }

@@ -3,6 +3,7 @@
 // one selected row or none (shown also while the control has no focus, across the whole row),
 // and a hint per row that the row's tool tip shows. The control keeps every row, column and
 // the selection itself and puts them on its window whenever one is made.
+#include <functional>
 #include <string>
 #include <vector>
 #include "ui/WinControl.h"
@@ -46,6 +47,22 @@ public:
     // Fired when the user changes the selection (mouse, keys), once per change, after the
     // control has taken it; never by SetItemIndex, DeleteRow or Clear.
     TNotifyEvent OnSelectItem;
+    // A click on no row leaves the selected row selected (no event): the control shows a
+    // selected row whenever the program has selected one.
+    bool KeepSelection = false;
+    // A row was double-clicked, or Enter pressed on it.
+    TNotifyEvent OnItemActivate;
+    // A key went down while the control had the focus (VK_DELETE ...).
+    std::function<void(TObject* Sender, WORD key)> OnKeyDown;
+    // A right click on a row, or the keyboard's menu key with a row selected: the screen point
+    // where a menu for the selected row belongs.
+    std::function<void(TObject* Sender, POINT screen)> OnContextPopup;
+
+    // The widest text a column must show without cutting it, in the list's font at its DPI:
+    // its width becomes the widest of these and its caption, measured anew at every DPI.
+    void FitColumn(int column, const std::vector<std::wstring>& texts);
+    // The last column takes the room the others leave.
+    bool FillLastColumn = false;
 
     void WndProc(TMessage& msg) override;
 
@@ -62,6 +79,7 @@ private:
     struct TColumn {
         std::wstring Caption;
         int Width;  // at 96 dpi
+        std::vector<std::wstring> FitTexts;  // measured at each DPI in place of Width, when given
     };
     struct TRow {
         std::vector<std::wstring> Cells;  // one per column
@@ -86,6 +104,9 @@ private:
     void KeepWindowState();
     // After the user's change of the selection has settled: fires the event when it differs.
     void TakeUserSelection();
+    // The widths of the fitted columns and the last one, in pixels of the window's DPI.
+    void FitColumnsInWindow();
+    int MeasuredWidth(int column) const;
 
     std::vector<TColumn> columns_;
     std::vector<TRow> rows_;
