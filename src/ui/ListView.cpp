@@ -63,9 +63,10 @@ void TListView::WndProc(TMessage& msg)
         FitColumnsInWindow();
         return;
     case WM_CONTEXTMENU: {
-        // From the keyboard (-1, -1): below the selected row's first cell.
+        // From the keyboard (-1, -1): below the selected row's first cell. Both halves are
+        // compared: a 64-bit lParam carries them as 0xFFFFFFFF, not as -1.
         POINT at{GET_X_LPARAM(msg.LParam), GET_Y_LPARAM(msg.LParam)};
-        const bool keyboard = msg.LParam == -1;
+        const bool keyboard = at.x == -1 && at.y == -1;
         int row = selected_;
         if (!keyboard) {
             LVHITTESTINFO hit{};

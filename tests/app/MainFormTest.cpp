@@ -21,6 +21,7 @@
 #include "ui/Handles.h"
 #include "ui/Unicode.h"
 #include "support/LayoutCheck.h"
+#include "support/ListColumnCheck.h"
 #include "support/ModalRecorder.h"
 #include "ui/CoolTrayIcon.h"
 #include "support/Processes.h"
@@ -447,6 +448,20 @@ TEST_F(MainFormTest, NothingOverlapsAndTheListTakesTheRoomTheWindowGrowsBy)
     EXPECT_EQ(form_->Height(), height - 8) << "made smaller than designed";
     EXPECT_EQ(LayoutFaults(form_->Handle()), std::vector<std::string>{});
     form_->SetBounds(form_->Left(), form_->Top(), width, height);
+    PumpFor(20);
+}
+
+// The list's headers and cells hold the longest texts Vivorin writes, measured with the fonts
+// the list shows them in (at 144 and 192 dpi in tests/dpi), also once the window grew.
+TEST_F(MainFormTest, TheListsColumnsHoldTheirLongestTexts)
+{
+    HWND list = form_->lvPrograms->Handle();
+    EXPECT_EQ(CutListTexts(list, LongestProgramListTexts(), 1), std::vector<std::string>{});
+    const int width = form_->Width();
+    form_->SetBounds(form_->Left(), form_->Top(), width + 200, form_->Height());
+    PumpFor(20);
+    EXPECT_EQ(CutListTexts(list, LongestProgramListTexts(), 1), std::vector<std::string>{});
+    form_->SetBounds(form_->Left(), form_->Top(), width, form_->Height());
     PumpFor(20);
 }
 
@@ -1389,6 +1404,40 @@ protected:
         return ids;
     }
 
+    RECT RowRect(int row) const
+    {
+        RECT r{LVIR_BOUNDS};
+        ::SendMessageW(form_->lvPrograms->Handle(), LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
+        return r;
+    }
+    // A right click as the mouse brings it: the pointer is there, so the menu's place (the
+    // message's position) is the click's; the release is queued before the press is taken.
+    void RightClickAt(int x, int y) const
+    {
+        HWND list = form_->lvPrograms->Handle();
+        POINT screen{x, y};
+        ::ClientToScreen(list, &screen);
+        ::SetCursorPos(screen.x, screen.y);
+        ::PostMessageW(list, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(x, y));
+        ::PostMessageW(list, WM_RBUTTONUP, 0, MAKELPARAM(x, y));
+        PumpFor(100);
+        // Off every window again: a resting pointer over a button costs Wine a timer.
+        ::SetCursorPos(0, 0);
+    }
+    void RightClickRow(int row) const
+    {
+        const RECT r = RowRect(row);
+        RightClickAt(r.left + 40, (r.top + r.bottom) / 2);
+    }
+    void PressListKey(WPARAM key) const
+    {
+        HWND list = form_->lvPrograms->Handle();
+        ::SetFocus(list);
+        ::SendMessageW(list, WM_KEYDOWN, key, 1);
+        ::SendMessageW(list, WM_KEYUP, key, 0xC0000001);
+        PumpFor(50);
+    }
+
     static constexpr const wchar_t* kNames[] = {L"vivorin_first.exe", L"vivorin_second.exe", L"vivorin_third.exe"};
     std::vector<std::wstring> paths_;
 };
@@ -1556,6 +1605,148 @@ TEST_F(SeveralProgramsTest, TheOptionsDialogEditsTheSelectedProgramOnly)
         EXPECT_TRUE(key == L"pgcOptions" || key == L"WindowState" || key == L"Top" || key == L"Left" ||
                     key == L"Width" || key == L"Height" || key.rfind(L"FormFont", 0) == 0)
             << ::testing::PrintToString(key);
+}
+
+// The list's menu is for the row it was opened on, with what applies to that row's program:
+// "Run now" while it does not run, "Stop" while it does, its folder while its file is there, the
+// history once there is one. Its picks act on that program.
+TEST_F(SeveralProgramsTest, TheListsMenuOffersWhatAppliesToItsRowsProgram)
+{
+    // A running program (started by hand, not watched), one that does not run, one whose file is gone.
+    form_->SelectProgram(0);
+    SetOptions([](TProgramSettings& s) { s.StopWait = 1; });
+    StartWatched();
+    Click(form_->btnAdd);
+    form_->Path->SetPath(paths_[1]);
+    Click(form_->btnAdd);
+    form_->Path->SetPath(L"C:\\nowhere\\vivorin_gone.exe");
+    form_->SelectProgram(0);
+    TModalRecorder recorder;
+    const std::wstring history = HistoryPathFor(IniFile());
+    ::DeleteFileW(history.c_str());
+
+    // Run now, Stop, Options..., a separator, Open history, the program's folder: whether each
+    // item but the separator is enabled.
+    const std::vector<std::wstring> captions{L"Run now", L"Stop", L"Options...", L"-", L"Open history",
+                                             L"Open the program's folder"};
+    auto menuEnabling = [&](const TRecordedPopupMenu& menu) {
+        std::vector<std::wstring> texts;
+        std::vector<bool> enabled;
+        for (const TRecordedMenuItem& item : menu.Items) {
+            texts.push_back(item.Separator ? L"-" : item.Text);
+            if (!item.Separator) enabled.push_back(item.Enabled);
+        }
+        EXPECT_EQ(texts, captions);
+        return enabled;
+    };
+    struct TCase {
+        int Row;
+        std::vector<bool> Enabled;
+    };
+    const TCase cases[] = {
+        {0, {false, true, true, false, true}},
+        {1, {true, false, true, false, true}},
+        {2, {true, false, true, false, false}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Row);
+        recorder.PopupMenus.clear();
+        RightClickRow(c.Row);
+        EXPECT_EQ(form_->SelectedIndex(), static_cast<size_t>(c.Row)) << "the click selects the row first";
+        ASSERT_EQ(recorder.PopupMenus.size(), 1u);
+        EXPECT_EQ(menuEnabling(recorder.PopupMenus[0]), c.Enabled);
+        EXPECT_TRUE(recorder.PopupMenus[0].Items[2].Default);
+    }
+
+    // From the keyboard's menu key: for the selected row, below it.
+    recorder.PopupMenus.clear();
+    recorder.PopupChoice = {L"Options..."};
+    form_->SelectProgram(1);
+    ::SendMessageW(form_->lvPrograms->Handle(), WM_CONTEXTMENU,
+                   reinterpret_cast<WPARAM>(form_->lvPrograms->Handle()), MAKELPARAM(-1, -1));
+    PumpFor(20);
+    ASSERT_EQ(recorder.PopupMenus.size(), 1u);
+    RECT row{LVIR_BOUNDS};
+    ::SendMessageW(form_->lvPrograms->Handle(), LVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&row));
+    ::MapWindowPoints(form_->lvPrograms->Handle(), nullptr, reinterpret_cast<POINT*>(&row), 2);
+    EXPECT_EQ(recorder.PopupMenus[0].Y, row.bottom);
+    EXPECT_EQ(recorder.ModalForms, std::vector<std::wstring>{L"Program options - vivorin_second.exe"});
+
+    // "Run now" starts the second program, and then the history is there to open; "Stop" ends
+    // the first and holds it.
+    recorder.PopupChoice = {L"Run now"};
+    RightClickRow(1);
+    ASSERT_TRUE(PumpUntil([&] { return Ids(1).size() == 1; }, 5000));
+    recorder.PopupChoice = {L"Open history"};
+    RightClickRow(1);
+    ASSERT_EQ(recorder.ShellCalls.size(), 1u);
+    EXPECT_EQ(recorder.ShellCalls[0].Verb, L"open");
+    EXPECT_EQ(recorder.ShellCalls[0].File, history);
+    recorder.PopupChoice = {L"Stop"};
+    RightClickRow(0);
+    ASSERT_TRUE(PumpUntil([&] { return !WatchedRuns() && !form_->Programs[0]->Stopping(); }, 5000));
+    recorder.PopupMenus.clear();
+    recorder.PopupChoice = {};
+    RightClickRow(0);
+    ASSERT_EQ(recorder.PopupMenus.size(), 1u);
+    EXPECT_EQ(menuEnabling(recorder.PopupMenus[0]), (std::vector<bool>{true, false, true, true, true}))
+        << "held after Stop";
+
+    // A right click on no row shows no menu and keeps the selected row.
+    recorder.PopupMenus.clear();
+    RightClickAt(form_->lvPrograms->ClientWidth() / 2, form_->lvPrograms->ClientHeight() - 3);
+    EXPECT_TRUE(recorder.PopupMenus.empty());
+    EXPECT_EQ(form_->lvPrograms->ItemIndex(), 0);
+}
+
+// Delete asks as "Remove" does: Yes removes the selected program, No keeps it; with one program
+// left there is nothing to remove and nothing is asked.
+TEST_F(SeveralProgramsTest, DeleteOnTheListAsksToRemoveTheSelectedProgram)
+{
+    WriteThreePrograms();
+    ASSERT_EQ(form_->Programs.size(), 3u);
+    TModalRecorder recorder;
+    struct TCase {
+        int Answer;
+        size_t ProgramsAfter;
+    };
+    for (const TCase& c : {TCase{IDNO, 3}, TCase{IDYES, 2}}) {
+        SCOPED_TRACE(c.Answer);
+        recorder.Boxes.clear();
+        recorder.BoxResult = c.Answer;
+        form_->SelectProgram(1);
+        PressListKey(VK_DELETE);
+        ASSERT_EQ(recorder.Boxes.size(), 1u);
+        EXPECT_EQ(recorder.Boxes[0].Text, L"Stop watching vivorin_second.exe? The program itself keeps running.");
+        EXPECT_EQ(recorder.Boxes[0].Flags & (MB_YESNO | MB_ICONQUESTION), static_cast<UINT>(MB_YESNO | MB_ICONQUESTION));
+        EXPECT_EQ(form_->Programs.size(), c.ProgramsAfter);
+    }
+    EXPECT_EQ(form_->Programs[1]->Settings().Path, paths_[2]);
+    EXPECT_EQ(form_->lvPrograms->RowCount(), 2);
+
+    KeepOneProgram();
+    recorder.Boxes.clear();
+    PressListKey(VK_DELETE);
+    EXPECT_TRUE(recorder.Boxes.empty());
+    EXPECT_EQ(form_->Programs.size(), 1u);
+}
+
+// Enter on the selected row and a double click on any row open that row's options.
+TEST_F(SeveralProgramsTest, EnterOrADoubleClickOnARowOpensItsOptions)
+{
+    WriteThreePrograms();
+    TModalRecorder recorder;
+    form_->SelectProgram(1);
+    PressListKey(VK_RETURN);
+    const RECT third = RowRect(2);
+    const LPARAM at = MAKELPARAM(third.left + 40, (third.top + third.bottom) / 2);
+    // As the mouse brings a double click: press, release, the second press as a double click, release.
+    for (UINT message : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP})
+        ::PostMessageW(form_->lvPrograms->Handle(), message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON, at);
+    PumpFor(100);
+    EXPECT_EQ(recorder.ModalForms, (std::vector<std::wstring>{L"Program options - vivorin_second.exe",
+                                                              L"Program options - vivorin_third.exe"}));
+    EXPECT_EQ(form_->SelectedIndex(), 2u);
 }
 
 // Cancel, Esc and a red field keep nothing; the tab last shown comes back.

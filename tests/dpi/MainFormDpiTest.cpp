@@ -13,10 +13,10 @@
 #include "app/MainForm.h"
 #include "frame/AppData.h"
 #include "log/FormLog.h"
-#include "log/TextHelpers.h"
 #include "app/OptionsForm.h"
 #include "support/DpiMessages.h"
 #include "support/LayoutCheck.h"
+#include "support/ListColumnCheck.h"
 #include "support/ModalRecorder.h"
 #include "support/Pump.h"
 #include "ui/Dpi.h"
@@ -299,20 +299,5 @@ TEST_F(MainFormDpiTest, NothingOverlapsAndTheColumnsHoldTheirLongestTexts)
     form_->OpenOptions(0);
     ASSERT_EQ(recorder.ModalForms.size(), 1u);
 
-    HWND list = form_->lvPrograms->Handle();
-    const TDateTime late = 23.0 / 24 + 58.0 / 1440 + 58.0 / 86400;
-    const std::vector<std::pair<int, std::wstring>> longest{
-        {1, L"running since " + TimeToString(false, late) + L", 99999 MB"},
-        {1, L"State"},
-        {2, L"999"},
-        {2, L"Restarts"},
-        {3, L"exit code -1073741819 at " + TimeToString(true, late)},
-    };
-    for (const auto& [column, text] : longest) {
-        // The control's own measure in its font, and room for the 6 pixels (at 96 dpi) it keeps
-        // on each side.
-        const int needed = static_cast<int>(::SendMessageW(list, LVM_GETSTRINGWIDTHW, 0,
-                                                            reinterpret_cast<LPARAM>(text.c_str()))) + 2 * S(6);
-        EXPECT_GE(ListView_GetColumnWidth(list, column), needed) << column;
-    }
+    EXPECT_EQ(CutListTexts(form_->lvPrograms->Handle(), LongestProgramListTexts(), 1), std::vector<std::string>{});
 }

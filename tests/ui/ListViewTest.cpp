@@ -261,6 +261,28 @@ TEST_F(ListViewTest, TheUsersClicksAndKeysFireTheEventOncePerChangeAndTheProgram
     EXPECT_EQ(events, 4);
 }
 
+// A click below the last row clears the selection, with its event; a list that keeps its
+// selection shows the selected row again and tells nothing.
+TEST_F(ListViewTest, AClickOnNoRowClearsTheSelectionUnlessTheListKeepsIt)
+{
+    for (bool keep : {false, true}) {
+        SCOPED_TRACE(keep);
+        auto* list = MakeList();
+        AddPrograms(list);
+        list->KeepSelection = keep;
+        HWND h = list->Handle();
+        int events = 0;
+        list->OnSelectItem = [&](TObject*) { ++events; };
+        ClickRow(h, 1);
+        ASSERT_EQ(list->ItemIndex(), 1);
+        ClickAt(h, {20, list->ClientHeight() - 10});
+        EXPECT_EQ(list->ItemIndex(), keep ? 1 : -1);
+        EXPECT_EQ(WindowSelection(h), keep ? 1 : -1);
+        EXPECT_EQ(events, keep ? 1 : 2);
+        TComponent::Free(list);
+    }
+}
+
 TEST_F(ListViewTest, DeletingTheSelectedRowLeavesNoneAndOtherRowsCarryTheSelection)
 {
     auto* list = MakeList();
