@@ -2,6 +2,7 @@
 #include <algorithm>
 #include "app/history/HistoryText.h"
 #include "app/OptionsForm.h"
+#include "app/RowStateIcon.h"
 #include "app/watch/ProgramSections.h"
 #include "app/process/ProcessMatch.h"
 #include "app/watch/TrayTipText.h"
@@ -14,6 +15,7 @@
 #include "ui/ModalHooks.h"
 #include "app/process/ShellExec.h"
 #include "io/Files.h"
+#include "res/resource.h"
 #include "ui/ValueScope.h"
 
 TfrmTester* frmTester = nullptr;
@@ -118,6 +120,11 @@ TfrmTester::TfrmTester(TComponent* AOwner) : TForm(AOwner)
     pnlPrograms->SetMargins(TMargins{6, 6, 6, 0});
     pnlPrograms->SetAlignWithMargins(true);
     pnlPrograms->SetAlign(alTop);
+    // Made before the list, so it is freed after it: the list's window draws from it.
+    StateImages = new TImageList(this);
+    StateImages->SetName(L"StateImages");
+    for (const wchar_t* icon : {ResStateRunningIcon, ResStateHeldIcon, ResStateFailingIcon, ResStateNotWatchedIcon})
+        StateImages->AddIconResource(icon);
     lvPrograms = new TListView(this);
     lvPrograms->SetName(L"lvPrograms");
     lvPrograms->SetParent(pnlPrograms);
@@ -128,6 +135,7 @@ TfrmTester::TfrmTester(TComponent* AOwner) : TForm(AOwner)
     lvPrograms->AddColumn(L"State", 135);
     lvPrograms->AddColumn(L"Restarts", 62);
     lvPrograms->AddColumn(L"Last end", 105);
+    lvPrograms->SetImages(StateImages, 1);
     FitListColumns();
     lvPrograms->OnSelectItem = [this](TObject*) {
         if (lvPrograms->ItemIndex() >= 0) SelectProgram(static_cast<size_t>(lvPrograms->ItemIndex()));
@@ -509,8 +517,10 @@ void TfrmTester::ShowRow(size_t index)
 {
     const TProgramWatch& program = *Programs[index];
     const int row = static_cast<int>(index);
-    lvPrograms->SetRow(row, {std::wstring(ExeFileNamePart(program.Settings().Path)), program.RowStateText(),
+    const std::wstring state = program.RowStateText();
+    lvPrograms->SetRow(row, {std::wstring(ExeFileNamePart(program.Settings().Path)), state,
                              std::to_wstring(program.Restarts()), program.LastEndText()});
+    lvPrograms->SetRowImage(row, static_cast<int>(RowStateIconFor(state)));
     lvPrograms->SetRowHint(row, program.Settings().Path);
 }
 

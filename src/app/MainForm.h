@@ -17,6 +17,7 @@
 #include "ui/CoolTrayIcon.h"
 #include "ui/Edit.h"
 #include "ui/Form.h"
+#include "ui/ImageList.h"
 #include "ui/Label.h"
 #include "ui/ListView.h"
 #include "ui/MenuItem.h"
@@ -61,6 +62,8 @@ public:
     // Above the "Program path" box: the watched programs, one row each, and Add and Remove.
     TPanel* pnlPrograms = nullptr;
     TListView* lvPrograms = nullptr;
+    // The state's image in each row, in the order of TRowStateIcon.
+    TImageList* StateImages = nullptr;
     TButton* btnAdd = nullptr;
     TButton* btnRemove = nullptr;
 

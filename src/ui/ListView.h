@@ -8,6 +8,8 @@
 #include <vector>
 #include "ui/WinControl.h"
 
+class TImageList;
+
 class TListView : public TWinControl {
 public:
     explicit TListView(TComponent* AOwner);
@@ -37,6 +39,15 @@ public:
     // Shown as the row's tool tip, in place of the first column's text; empty for none.
     const std::wstring& RowHint(int row) const;
     void SetRowHint(int row, const std::wstring& hint);
+
+    // Small images beside the texts of one column, one or none per row. The list shows them in
+    // the size for its DPI (the image list loads them again for it); `images` is not owned and
+    // outlives the list's window. The widths of that column and of the first (where the control
+    // keeps a place for an image on every row) grow by an image's, so their texts keep their room.
+    void SetImages(TImageList* images, int column);
+    // The index of the row's image in that column, -1 for none. An unchanged index paints nothing.
+    int RowImage(int row) const;
+    void SetRowImage(int row, int image);
 
     // The selected row, -1 for none.
     int ItemIndex() const;
@@ -84,6 +95,7 @@ private:
     struct TRow {
         std::vector<std::wstring> Cells;  // one per column
         std::wstring Hint;
+        int Image = -1;
     };
 
     void CheckRow(int row) const;
@@ -94,6 +106,11 @@ private:
     void InsertColumnInWindow(int column);
     void InsertRowInWindow(int row);
     void SetTextInWindow(int row, int column);
+    // The image list at the window's DPI, and the row's image.
+    void ShowImages();
+    // What a column needs for images beside its texts, in pixels of the window's DPI.
+    int ImageRoom(int column) const;
+    void SetImageInWindow(int row);
     void ShowSelection(int row);
     void ShowColumnWidth(int column);
     int WindowSelection() const;
@@ -110,6 +127,8 @@ private:
 
     std::vector<TColumn> columns_;
     std::vector<TRow> rows_;
+    TImageList* images_ = nullptr;
+    int imageColumn_ = 0;
     // The selection as the program knows it: set by it, or taken from the user with an event.
     int selected_ = -1;
     // Set while the control changes its window, so the notifications that brings are its own.

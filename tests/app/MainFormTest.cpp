@@ -12,6 +12,7 @@
 #include "app/history/HistoryText.h"
 #include "app/MainForm.h"
 #include "app/OptionsForm.h"
+#include "app/RowStateIcon.h"
 #include "app/watch/ProgramSections.h"
 #include "frame/AppData.h"
 #include "frame/AppState.h"
@@ -1642,11 +1643,12 @@ TEST_F(SeveralProgramsTest, TheListsMenuOffersWhatAppliesToItsRowsProgram)
     struct TCase {
         int Row;
         std::vector<bool> Enabled;
+        TRowStateIcon Image;  // beside the row's state
     };
     const TCase cases[] = {
-        {0, {false, true, true, false, true}},
-        {1, {true, false, true, false, true}},
-        {2, {true, false, true, false, false}},
+        {0, {false, true, true, false, true}, TRowStateIcon::Running},
+        {1, {true, false, true, false, true}, TRowStateIcon::NotWatched},
+        {2, {true, false, true, false, false}, TRowStateIcon::NotWatched},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Row);
@@ -1656,6 +1658,7 @@ TEST_F(SeveralProgramsTest, TheListsMenuOffersWhatAppliesToItsRowsProgram)
         ASSERT_EQ(recorder.PopupMenus.size(), 1u);
         EXPECT_EQ(menuEnabling(recorder.PopupMenus[0]), c.Enabled);
         EXPECT_TRUE(recorder.PopupMenus[0].Items[2].Default);
+        EXPECT_EQ(form_->lvPrograms->RowImage(c.Row), static_cast<int>(c.Image));
     }
 
     // From the keyboard's menu key: for the selected row, below it.
@@ -1691,6 +1694,7 @@ TEST_F(SeveralProgramsTest, TheListsMenuOffersWhatAppliesToItsRowsProgram)
     ASSERT_EQ(recorder.PopupMenus.size(), 1u);
     EXPECT_EQ(menuEnabling(recorder.PopupMenus[0]), (std::vector<bool>{true, false, true, true, true}))
         << "held after Stop";
+    EXPECT_EQ(form_->lvPrograms->RowImage(0), static_cast<int>(TRowStateIcon::Held));
 
     // A right click on no row shows no menu and keeps the selected row.
     recorder.PopupMenus.clear();

@@ -300,4 +300,8 @@ TEST_F(MainFormDpiTest, NothingOverlapsAndTheColumnsHoldTheirLongestTexts)
     ASSERT_EQ(recorder.ModalForms.size(), 1u);
 
     EXPECT_EQ(CutListTexts(form_->lvPrograms->Handle(), LongestProgramListTexts(), 1), std::vector<std::string>{});
+    // The state's images are drawn for this DPI, not stretched from 16 pixels.
+    int cx = 0, cy = 0;
+    ::ImageList_GetIconSize(ListView_GetImageList(form_->lvPrograms->Handle(), LVSIL_SMALL), &cx, &cy);
+    EXPECT_EQ(cx, S(16));
 }
