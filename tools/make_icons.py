@@ -198,6 +198,56 @@ def draw_folder_open(size):
     return img
 
 
+# The state images of the list of programs: small sizes only (16 at 100 % to 32 at 200 %). Each
+# state has a shape of its own, so none is told by its colour alone: a triangle pointing on
+# (running), a square (stopped or held), a cross (failing), a ring (not watched). A dark rim
+# keeps each readable on a light row and on the blue of a selected one.
+STATE_SIZES = (16, 20, 24, 32)
+RIM = (0x30, 0x30, 0x30)
+
+
+def ring(cx, cy, outer, inner):
+    def inside(x, y):
+        d = (x - cx) ** 2 + (y - cy) ** 2
+        return inner * inner <= d <= outer * outer
+    return inside
+
+
+def draw_state_running(size):
+    img = Image(size)
+    k = size / 16.0
+    img.fill(polygon(scaled([(3.5, 1.5), (14, 8), (3.5, 14.5)], k)), RIM)
+    img.fill(polygon(scaled([(4.7, 3.7), (12.1, 8), (4.7, 12.3)], k)), (0x3C, 0xC0, 0x50))
+    return img
+
+
+def draw_state_held(size):
+    img = Image(size)
+    k = size / 16.0
+    img.fill(rounded_rect(2.5 * k, 2.5 * k, 13.5 * k, 13.5 * k, k), RIM)
+    img.fill(rounded_rect(3.7 * k, 3.7 * k, 12.3 * k, 12.3 * k, 0.5 * k), (0x7A, 0x8C, 0xA8))
+    return img
+
+
+def draw_state_failing(size):
+    img = Image(size)
+    k = size / 16.0
+    arms = [[(3.5, 3.5), (12.5, 12.5)], [(12.5, 3.5), (3.5, 12.5)]]
+    for arm in arms:
+        img.fill(stroke(scaled(arm, k), 4.2 * k), RIM)
+    for arm in arms:
+        img.fill(stroke(scaled(arm, k), 2.2 * k), (0xE0, 0x30, 0x30))
+    return img
+
+
+def draw_state_not_watched(size):
+    img = Image(size)
+    k = size / 16.0
+    img.fill(ring(8 * k, 8 * k, 6 * k, 3.4 * k), RIM)
+    img.fill(ring(8 * k, 8 * k, 5 * k, 4.4 * k), (0xB0, 0xB0, 0xB0))
+    return img
+
+
 # --- file formats -------------------------------------------------------------------------
 
 def dib_image(img):
@@ -279,6 +329,10 @@ def main():
         "Vivorin.ico": [draw_program_icon(n) for n in SIZES],
         "XFolder.ico": [draw_folder_closed(n) for n in SIZES],
         "XFolderOpen.ico": [draw_folder_open(n) for n in SIZES],
+        "StateRunning.ico": [draw_state_running(n) for n in STATE_SIZES],
+        "StateHeld.ico": [draw_state_held(n) for n in STATE_SIZES],
+        "StateFailing.ico": [draw_state_failing(n) for n in STATE_SIZES],
+        "StateNotWatched.ico": [draw_state_not_watched(n) for n in STATE_SIZES],
     }
     for name, images in icons.items():
         write_ico(os.path.join(RES_DIR, name), images)

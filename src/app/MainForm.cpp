@@ -1,6 +1,8 @@
 #include "app/MainForm.h"
 #include <algorithm>
 #include "app/history/HistoryText.h"
+#include "app/OptionsForm.h"
+#include "app/RowStateIcon.h"
 #include "app/watch/ProgramSections.h"
 #include "app/process/ProcessMatch.h"
 #include "app/watch/TrayTipText.h"
@@ -10,6 +12,10 @@
 #include "log/TextHelpers.h"
 #include "settings/ZelmoIniFileEx.h"
 #include "ui/LocalTime.h"
+#include "ui/ModalHooks.h"
+#include "app/process/ShellExec.h"
+#include "io/Files.h"
+#include "res/resource.h"
 #include "ui/ValueScope.h"
 
 TfrmTester* frmTester = nullptr;
@@ -28,10 +34,11 @@ constexpr int kOptionRowsHeight = 50;
 constexpr int kListHeight = 104;
 constexpr int kListRowsHeight = kListHeight + 6;
 constexpr int kListButtonWidth = 80;
-// The row of "Leave it closed when it exits normally" below the Settings box.
-constexpr int kCleanExitRowHeight = 25;
 // Everything below the path box moves down by these.
 constexpr int kShift = kListRowsHeight + kPathRowsHeight;
+// The designed client area; the window is never made smaller than it.
+constexpr int kClientWidth = 504;
+constexpr int kClientHeight = 223 + kShift + kOptionRowsHeight;
 }
 
 TfrmTester::TfrmTester(TComponent* AOwner) : TForm(AOwner)
@@ -41,7 +48,6 @@ TfrmTester::TfrmTester(TComponent* AOwner) : TForm(AOwner)
     SetCaption(L"Vivorin");
     SetBorderIcons(biSystemMenu | biMinimize);
     Constraints.MinWidth = 520;
-    Constraints.MinHeight = 210 + kShift + kOptionRowsHeight + kCleanExitRowHeight;
     SetDoubleBuffered(true);
     Font().SetName(L"Segoe UI");
     Font().SetHeight(-13);
@@ -49,7 +55,10 @@ TfrmTester::TfrmTester(TComponent* AOwner) : TForm(AOwner)
     ScreenSnap = true;
     SetShowHint(true);
     SetBounds(450, 311, Width(), Height());
-    SetClientSize(504, 223 + kShift + kOptionRowsHeight + kCleanExitRowHeight);
+    SetClientSize(kClientWidth, kClientHeight);
+    // Taller by its border only: the list takes the room. A few pixels below the design are
+    // allowed, as the frame does not scale as the client area does.
+    Constraints.MinHeight = Height() - 8;
     OnCreate = [this](TObject* s) { FormCreate(s); };
     OnDestroy = [this](TObject* s) { FormDestroy(s); };
     // First, as the controls' events use it: the program of [frmTester].
@@ -73,21 +82,12 @@ TfrmTester::TfrmTester(TComponent* AOwner) : TForm(AOwner)
     lblHome->SetLink(kHomePage);
 
     // Sized to their captions once the whole window is built.
-    auto makeCheckBox = [this](TWinControl* parent, const wchar_t* name, int left, int top, int width,
-                               const wchar_t* caption, const wchar_t* hint) {
-        auto* box = new TZelmoCheckBox(this);
-        box->SetName(name);
-        box->SetParent(parent);
-        box->SetBounds(left, top, width, 17);
-        box->SetCaption(caption);
-        box->SetHint(hint);
-        box->SetAutoSize(true);
-        return box;
-    };
-    chkAutoStart = makeCheckBox(this, L"chkAutoStart", 12, 70 + kShift, 194, L"Start program at Win startup",
+    auto makeCheckBox = [this](TWinControl* parent, const wchar_t* name, int left, int top, const wchar_t* caption,
+                               const wchar_t* hint) { return MakeCheckBox(this, parent, name, left, top, caption, hint); };
+    chkAutoStart = makeCheckBox(this, L"chkAutoStart", 12, 70 + kShift, L"Start program at Win startup",
                                 L"The Delay specifies when to start the program, after Windows start uo");
     chkAutoStart->OnClick = [this](TObject*) { FieldChanged(); };
-    chkRestart = makeCheckBox(this, L"chkRestart", 12, 101 + kShift, 176, L"Restart program on crash",
+    chkRestart = makeCheckBox(this, L"chkRestart", 12, 101 + kShift, L"Restart program on crash",
                               L"Restart the program if it was closed or if it crashed.\r\n"
                               L"The Delay specifies how often we check for that program.");
     chkRestart->OnClick = [this](TObject*) { FieldChanged(); };
@@ -120,6 +120,11 @@ TfrmTester::TfrmTester(TComponent* AOwner) : TForm(AOwner)
     pnlPrograms->SetMargins(TMargins{6, 6, 6, 0});
     pnlPrograms->SetAlignWithMargins(true);
     pnlPrograms->SetAlign(alTop);
+    // Made before the list, so it is freed after it: the list's window draws from it.
+    StateImages = new TImageList(this);
+    StateImages->SetName(L"StateImages");
+    for (const wchar_t* icon : {ResStateRunningIcon, ResStateHeldIcon, ResStateFailingIcon, ResStateNotWatchedIcon})
+        StateImages->AddIconResource(icon);
     lvPrograms = new TListView(this);
     lvPrograms->SetName(L"lvPrograms");
     lvPrograms->SetParent(pnlPrograms);
@@ -130,9 +135,22 @@ TfrmTester::TfrmTester(TComponent* AOwner) : TForm(AOwner)
     lvPrograms->AddColumn(L"State", 135);
     lvPrograms->AddColumn(L"Restarts", 62);
     lvPrograms->AddColumn(L"Last end", 105);
+    lvPrograms->SetImages(StateImages, 1);
+    FitListColumns();
     lvPrograms->OnSelectItem = [this](TObject*) {
         if (lvPrograms->ItemIndex() >= 0) SelectProgram(static_cast<size_t>(lvPrograms->ItemIndex()));
     };
+    // The fields are bound to the selected program: a row stays selected.
+    lvPrograms->KeepSelection = true;
+    lvPrograms->FillLastColumn = true;
+    lvPrograms->OnItemActivate = [this](TObject*) { OpenOptions(FSelected); };
+    lvPrograms->OnKeyDown = [this](TObject* s, WORD key) {
+        if (key == VK_DELETE && Programs.size() > 1) btnRemoveClick(s);
+    };
+    ListMenu = new TPopupMenu(this);
+    ListMenu->SetName(L"ListMenu");
+    ListMenu->OnPopup = [this](TObject*) { BuildListMenu(); };
+    lvPrograms->OnContextPopup = [this](TObject*, POINT at) { ListMenu->Popup(at.x, at.y, Handle()); };
     auto makeListButton = [&](const wchar_t* name, int top, const wchar_t* caption, const wchar_t* hint) {
         TButton* button = makeButton(pnlPrograms, name, pnlPrograms->Width() - kListButtonWidth, top,
                                      kListButtonWidth, caption, hint);
@@ -165,40 +183,22 @@ TfrmTester::TfrmTester(TComponent* AOwner) : TForm(AOwner)
     ZelmoGroupBox1->SetAnchors(akTop | akRight);
     ZelmoGroupBox1->SetCaption(L"Settings");
 
-    // "Check every" [10] "sec": a value outside the limits shows red and does not reach the timer.
-    // A label, a number field and a unit. The field reports only values inside its limits, so
-    // `lastValid` holds the last valid value, the one in force.
-    auto makeNumberRow = [this](TWinControl* parent, const wchar_t* name, int left, int top, int width,
-                                const wchar_t* caption, const wchar_t* unit, int spinWidth, int minValue, int maxValue,
-                                int value, int& lastValid) {
-        auto* row = new TZelmoSpinEditSplit(this);
-        row->SetName(name);
-        row->SetParent(parent);
-        row->SetBounds(left, top, width, 23);
-        row->SetCaption1(caption);
-        row->SetCaption2(unit);
-        row->Spin()->SetWidth(spinWidth);
-        row->Spin()->SetAlign(alLeft);
-        row->Spin()->SetMinValue(minValue);
-        row->Spin()->SetMaxValue(maxValue);
-        row->SetValue(value);
-        row->Spin()->OnChange = [this, row, &lastValid](TObject*) {
-            lastValid = row->Value();
-            FieldChanged();
-        };
-        return row;
-    };
-    spnDelay = makeNumberRow(ZelmoGroupBox1, L"spnDelay", 34, 38, 143, L"Check every", L"sec", 50, 1, 1000000, 10,
-                             FDelay);
+    // "Check every" [10] "sec": a value outside the limits shows red and does not reach the timer;
+    // FDelay holds the last valid value, the one in force.
+    spnDelay = MakeNumberRow(this, ZelmoGroupBox1, {L"spnDelay", L"Check every", L"sec", 50, 1, 1000000}, 34, 38, 10,
+                             [this](int value) {
+                                 FDelay = value;
+                                 FieldChanged();
+                             });
 
-    chkSelfStart = makeCheckBox(ZelmoGroupBox1, L"chkSelfStart", 34, 86, 78, L"Autostart",
+    chkSelfStart = makeCheckBox(ZelmoGroupBox1, L"chkSelfStart", 34, 86, L"Autostart",
                                 L"Start the Vivorin at computer boot so it can check if the specified program is "
                                 L"alive or not");
     chkSelfStart->OnClick = [this](TObject* s) {
         chkSelfStartClick(s);
         SettingChanged();
     };
-    chkAsAdmin = makeCheckBox(this, L"chkAsAdmin", 12, 132 + kShift, 79, L"As admin", L"Run program as admin (psw required)");
+    chkAsAdmin = makeCheckBox(this, L"chkAsAdmin", 12, 132 + kShift, L"As admin", L"Run program as admin (psw required)");
     chkAsAdmin->OnClick = [this](TObject*) { FieldChanged(); };
 
     TrayIcon = new TCoolTrayIcon(this);
@@ -273,31 +273,24 @@ TfrmTester::TfrmTester(TComponent* AOwner) : TForm(AOwner)
     pathStartIn->SetHint(L"The folder the program starts in; empty: Vivorin's own");
     pathStartIn->OnPathChanged = [this](TObject*) { FieldChanged(); };
 
-    chkBackoff = makeCheckBox(ZelmoGroupBox1, L"chkBackoff", 34, 111, 170, L"Back off on repeated crashes",
+    chkBackoff = makeCheckBox(ZelmoGroupBox1, L"chkBackoff", 34, 111, L"Back off on repeated crashes",
                               L"After 5 quick ends in a row, wait twice as long before each next start, up to 5 minutes");
     chkBackoff->SetChecked(true);
     chkBackoff->OnClick = [this](TObject*) { FieldChanged(); };
-    chkHung = makeCheckBox(ZelmoGroupBox1, L"chkHung", 34, 136, 170, L"Restart when not responding",
+    chkHung = makeCheckBox(ZelmoGroupBox1, L"chkHung", 34, 136, L"Restart when not responding",
                            L"End and restart the program when its window has not responded for 15 seconds");
     chkHung->OnClick = [this](TObject*) { FieldChanged(); };
 
-    // Below the buttons: how long a stopped program has to close before it is ended.
-    spnStopWait =
-        makeNumberRow(this, L"spnStopWait", 12, 201 + kShift, 143, L"Stop wait", L"sec", 50, 1, 300, 5, FStopWait);
-    spnStopWait->SetHint(L"How long a stopped program may take to close before it is ended");
-    // 6 below the Settings box, across the whole window: its caption is long.
-    chkCleanExit = makeCheckBox(this, L"chkCleanExit", 12, 69 + 128 + kOptionRowsHeight + 6 + kShift, 240,
-                                L"Leave it closed when it exits normally",
-                                L"An end with exit code 0 that Vivorin did not cause is not answered with a start");
-    chkCleanExit->OnClick = [this](TObject*) { FieldChanged(); };
+    // Below "Run now", where the rows of the further options were: they are in the dialog.
+    btnOptions = makeButton(this, L"btnOptions", 12, 201 + kShift, 92, L"Options...",
+                            L"The selected program's further options: stopping, limits, notifications");
+    btnOptions->OnClick = [this](TObject*) { OpenOptions(FSelected); };
 
-    spnMemLimit =
-        makeNumberRow(this, L"spnMemLimit", 12, 226 + kShift, 190, L"Restart above", L"MB", 70, 0, 1000000, 0, FMemLimit);
-    spnMemLimit->SetHint(L"Stop and start the program when its private memory stays above this at 3 checks; 0: no limit");
-    chkNotify = makeCheckBox(this, L"chkNotify", 320, 69 + 128 + kOptionRowsHeight + 6 + kShift, 90, L"Notify me",
-                             L"A notification when the program is restarted, backs off, freezes, goes over its memory "
-                             L"limit or fails to start");
-    chkNotify->OnClick = [this](TObject*) { FieldChanged(); };
+    // The rows below the path box keep their place at the bottom when the window grows.
+    for (TControl* below : std::initializer_list<TControl*>{chkAutoStart, chkRestart, chkAsAdmin, btnRunNow, Button1,
+                                                          btnOptions})
+        below->SetAnchors(akLeft | akBottom);
+    ZelmoGroupBox1->SetAnchors(akRight | akBottom);
 
     Selected().SetSettings(FieldSettings());
     lvPrograms->AddRow({});
@@ -314,6 +307,30 @@ TfrmTester::~TfrmTester()
 }
 
 void TfrmTester::FormCreate(TObject*) {}
+
+void TfrmTester::AlignControls()
+{
+    if (HandleAllocated() && pnlPrograms) {
+        // The list takes whatever the window has beyond its designed height.
+        const int extra = ClientHeight() - ScaleValue(kClientHeight);
+        const int listHeight = ScaleValue(kListHeight) + extra;
+        if (pnlPrograms->Height() != listHeight) pnlPrograms->SetHeight(listHeight);
+        FitSettingsBox();
+    }
+    TForm::AlignControls();
+}
+
+void TfrmTester::FitSettingsBox()
+{
+    // A row wider in the font at this DPI than its room moves left into the box's indent, so
+    // it stays inside the box while the box keeps its designed place beside the left column.
+    const int room = ZelmoGroupBox1->ClientWidth() - ScaleValue(8);
+    for (int i = 0; i < ZelmoGroupBox1->ControlCount(); ++i) {
+        TControl* row = ZelmoGroupBox1->Controls()[static_cast<size_t>(i)];
+        const int left = std::max(ScaleValue(8), std::min(ScaleValue(34), room - row->Width()));
+        if (row->Left() != left) row->SetLeft(left);
+    }
+}
 
 void TfrmTester::FormDestroy(TObject*)
 {
@@ -373,8 +390,15 @@ void TfrmTester::WMDeferredInit()
     // A restored check box fires its OnClick, so the watch may already be set up here.
     LoadFormStateEx(this, false);
     FSettingsLoaded = true;
-    Selected().SetSettings(FieldSettings());
+    // The options that have no field here are read with the program's keys.
     const TIniFile file(IniFile());
+    TProgramSettings first = FieldSettings();
+    const TProgramSettings saved = ReadProgram(file, Name());
+    first.StopWait = saved.StopWait;
+    first.CleanExit = saved.CleanExit;
+    first.MemLimit = saved.MemLimit;
+    first.Notify = saved.Notify;
+    Selected().SetSettings(first);
     for (const TProgramSettings& settings : ReadFurtherPrograms(file)) AddProgram(settings);
     btnRemove->SetEnabled(Programs.size() > 1);
     chkSelfStartClick(this);
@@ -446,7 +470,8 @@ void TfrmTester::btnRemoveClick(TObject*)
 
 TProgramSettings TfrmTester::FieldSettings() const
 {
-    TProgramSettings settings;
+    // The options of the dialog stay as the program has them.
+    TProgramSettings settings = Selected().Settings();
     settings.Path = Path->Path();
     settings.Arguments = edtArguments->Text();
     settings.StartIn = pathStartIn->Path();
@@ -456,10 +481,6 @@ TProgramSettings TfrmTester::FieldSettings() const
     settings.AsAdmin = chkAsAdmin->Checked();
     settings.Backoff = chkBackoff->Checked();
     settings.Hung = chkHung->Checked();
-    settings.StopWait = FStopWait;
-    settings.CleanExit = chkCleanExit->Checked();
-    settings.MemLimit = FMemLimit;
-    settings.Notify = chkNotify->Checked();
     return settings;
 }
 
@@ -476,12 +497,26 @@ void TfrmTester::ShowFields(const TProgramSettings& settings)
     chkAsAdmin->SetChecked(settings.AsAdmin);
     chkBackoff->SetChecked(settings.Backoff);
     chkHung->SetChecked(settings.Hung);
-    spnStopWait->SetValue(settings.StopWait);
-    FStopWait = settings.StopWait;
-    chkCleanExit->SetChecked(settings.CleanExit);
-    spnMemLimit->SetValue(settings.MemLimit);
-    FMemLimit = settings.MemLimit;
-    chkNotify->SetChecked(settings.Notify);
+}
+
+void TfrmTester::OpenOptions(size_t index)
+{
+    if (FOptionsOpen || index >= Programs.size()) return;
+    const TValueScope open(FOptionsOpen, true);
+    TProgramWatch* program = Programs[index].get();
+    TfrmOptions dialog(this, program->Settings());
+    if (!dialog.Execute()) return;
+    // Looked up again: the program may have been removed while the dialog was up.
+    for (const auto& p : Programs)
+        if (p.get() == program) {
+            TProgramSettings changed = program->Settings();
+            changed.StopWait = dialog.Settings().StopWait;
+            changed.CleanExit = dialog.Settings().CleanExit;
+            changed.MemLimit = dialog.Settings().MemLimit;
+            changed.Notify = dialog.Settings().Notify;
+            program->SetSettings(changed);
+            SettingChanged();
+        }
 }
 
 void TfrmTester::FieldChanged()
@@ -505,8 +540,10 @@ void TfrmTester::ShowRow(size_t index)
 {
     const TProgramWatch& program = *Programs[index];
     const int row = static_cast<int>(index);
-    lvPrograms->SetRow(row, {std::wstring(ExeFileNamePart(program.Settings().Path)), program.RowStateText(),
+    const std::wstring state = program.RowStateText();
+    lvPrograms->SetRow(row, {std::wstring(ExeFileNamePart(program.Settings().Path)), state,
                              std::to_wstring(program.Restarts()), program.LastEndText()});
+    lvPrograms->SetRowImage(row, static_cast<int>(RowStateIconFor(state)));
     lvPrograms->SetRowHint(row, program.Settings().Path);
 }
 
@@ -529,21 +566,90 @@ void TfrmTester::ShowCaptionAndTip()
     }
     // Unchanged at most ticks: the notification area is not asked again for nothing.
     if (hint != TrayIcon->Hint()) TrayIcon->SetHint(hint);
-    Button1->SetEnabled(Selected().Running() && !Selected().Stopping());
+    Button1->SetEnabled(Selected().CanStop());
     // No start may undo a stop under way.
     btnRunNow->SetEnabled(!Selected().Stopping());
 }
 
 void TfrmTester::btnRunNowClick(TObject*)
 {
-    if (const std::wstring refusal = Selected().RunNow(); !refusal.empty()) ShowInfo(refusal);
+    RunNow(Selected());
 }
 
+void TfrmTester::RunNow(TProgramWatch& program)
+{
+    if (const std::wstring refusal = program.RunNow(); !refusal.empty()) ShowInfo(refusal);
+}
 
 void TfrmTester::Button1Click(TObject*)
 {
-    Selected().Stop();
+    StopProgram(Selected());
 }
+
+void TfrmTester::StopProgram(TProgramWatch& program)
+{
+    program.Stop();
+}
+
+TProgramWatch* TfrmTester::Find(const TProgramWatch* program) const
+{
+    for (const auto& p : Programs)
+        if (p.get() == program) return p.get();
+    return nullptr;
+}
+
+void TfrmTester::FitListColumns()
+{
+    // What Vivorin writes at most: the longest state, a 3-digit restart count, an exit code of
+    // 11 characters; times at their widest in the user's format.
+    const TDateTime late = 23.0 / 24 + 58.0 / 1440 + 58.0 / 86400;
+    lvPrograms->FitColumn(1, {L"running since " + TimeToString(false, late) + L", 99999 MB", L"next start in 300 s",
+                              L"closed normally", L"start failed", L"not watched", L"not running"});
+    lvPrograms->FitColumn(2, {L"999"});
+    lvPrograms->FitColumn(3, {L"exit code -1073741819 at " + TimeToString(true, late)});
+}
+
+void TfrmTester::BuildListMenu()
+{
+    // Children before their parents, so no item outlives the one it sits in.
+    while (!FTrayMenuItems.empty()) FTrayMenuItems.pop_back();
+    TProgramWatch* program = &Selected();
+    program->RefreshRunning();
+    const size_t index = FSelected;
+    const std::wstring path = program->Settings().Path;
+    const std::wstring history = HistoryPathFor(IniFile());
+    TMenuItem* top = ListMenu->Items();
+    AddTrayItem(top, L"Run now", program->CanRunNow(), [this, program](TObject*) {
+        if (TProgramWatch* p = Find(program)) RunNow(*p);
+    });
+    AddTrayItem(top, L"Stop", program->CanStop(), [this, program](TObject*) {
+        if (TProgramWatch* p = Find(program)) StopProgram(*p);
+    });
+    AddTrayItem(top, L"Options...", true, [this, index](TObject*) { OpenOptions(index); })->SetDefault(true);
+    AddTrayItem(top, L"-", true, nullptr);
+    AddTrayItem(top, L"Open history", ::GetFileAttributesW(history.c_str()) != INVALID_FILE_ATTRIBUTES,
+                [history](TObject*) {
+                    SHELLEXECUTEINFOW info{sizeof(info)};
+                    info.lpVerb = L"open";
+                    info.lpFile = history.c_str();
+                    info.nShow = SW_SHOWNORMAL;
+                    ModalHooks().ShellExecuteEx(info);
+                });
+    AddTrayItem(top, L"Open the program's folder", !path.empty() && FileExists(path),
+                [path](TObject*) { SelectInExplorer(path); });
+}
+
+namespace {
+std::wstring EscapeMenuText(const std::wstring& text)
+{
+    std::wstring escaped;
+    for (wchar_t c : text) {
+        escaped += c;
+        if (c == L'&') escaped += L'&';
+    }
+    return escaped;
+}
+}  // namespace
 
 TMenuItem* TfrmTester::AddTrayItem(TMenuItem* parent, const std::wstring& caption, bool enabled, TNotifyEvent click)
 {
@@ -566,22 +672,25 @@ void TfrmTester::BuildTrayMenu()
     for (const auto& owned : Programs) {
         TProgramWatch* program = owned.get();
         program->RefreshRunning();
-        TMenuItem* entry = AddTrayItem(top, std::wstring(ExeFileNamePart(program->Settings().Path)), true, nullptr);
+        // An "&" is shown as such, not as the next letter's mnemonic.
+        TMenuItem* entry =
+            AddTrayItem(top, EscapeMenuText(ProgramDisplayName(program->Settings().Path)), true, nullptr);
         // Looked up again at the click: the program may have been removed while the menu was up.
-        auto find = [this, program]() -> TProgramWatch* {
-            for (const auto& p : Programs)
-                if (p.get() == program) return program;
-            return nullptr;
-        };
-        AddTrayItem(entry, L"Run now", !program->Running() && program->Life() != TLife::Starting, [find](TObject*) {
-            if (TProgramWatch* p = find()) {
-                if (const std::wstring refusal = p->RunNow(); !refusal.empty()) ShowInfo(refusal);
-            }
+        AddTrayItem(entry, L"Run now", program->CanRunNow(), [this, program](TObject*) {
+            if (TProgramWatch* p = Find(program)) RunNow(*p);
         });
-        AddTrayItem(entry, L"Stop", program->Running() && !program->Stopping(), [find](TObject*) {
-            if (TProgramWatch* p = find()) p->Stop();
+        AddTrayItem(entry, L"Stop", program->CanStop(), [this, program](TObject*) {
+            if (TProgramWatch* p = Find(program)) StopProgram(*p);
         });
-        AddTrayItem(entry, program->RowStateText(), false, nullptr);
+        AddTrayItem(entry, L"Options...", true, [this, program](TObject* s) {
+            TrayIconClick(s);
+            for (size_t i = 0; i < Programs.size(); ++i)
+                if (Programs[i].get() == program) {
+                    SelectProgram(i);
+                    OpenOptions(i);
+                }
+        });
+        AddTrayItem(entry, EscapeMenuText(program->RowStateText()), false, nullptr);
     }
     AddTrayItem(top, L"-", true, nullptr);
     // As closing the window: the settings are saved, the programs keep running.

@@ -1,11 +1,12 @@
 #pragma once
 // The main window: the list of the watched programs (TProgramWatch, one each) with their
 // states, and below it the fields of the selected one: its path, arguments and start-in folder,
-// the Delay and six options. It shows the programs' states in their rows, the caption and the
-// tray tip, and keeps them all in the INI file.
+// the Delay and six options, and "Options..." for the rest. It shows the programs' states in
+// their rows, the caption and the tray tip, and keeps them all in the INI file.
 #include <memory>
 #include <vector>
 #include "app/watch/ProgramWatch.h"
+#include "app/FieldRows.h"
 #include "controls/InternetLabel.h"
 #include "controls/ZelmoCheckBox.h"
 #include "controls/ZelmoGroupBox.h"
@@ -16,6 +17,7 @@
 #include "ui/CoolTrayIcon.h"
 #include "ui/Edit.h"
 #include "ui/Form.h"
+#include "ui/ImageList.h"
 #include "ui/Label.h"
 #include "ui/ListView.h"
 #include "ui/MenuItem.h"
@@ -41,6 +43,8 @@ public:
     TCoolTrayIcon* TrayIcon = nullptr;
     // The tray icon's right-click menu, built anew each time it shows.
     TPopupMenu* TrayMenu = nullptr;
+    // The list's menu for the selected program, built anew each time it shows.
+    TPopupMenu* ListMenu = nullptr;
     TApplicationEvents* AppEvents = nullptr;
     // Inside the "Program path" box, below the path: the program's arguments and the folder it
     // starts in. Made after the components above, so their keys follow.
@@ -52,16 +56,14 @@ public:
     // In the Settings box, below "Autostart".
     TZelmoCheckBox* chkBackoff = nullptr;
     TZelmoCheckBox* chkHung = nullptr;
-    // Below them: the Stop wait, and leaving a program closed that exits normally.
-    TZelmoSpinEditSplit* spnStopWait = nullptr;
-    TZelmoCheckBox* chkCleanExit = nullptr;
-    // The memory limit below the Stop wait, and notifications beside the row above.
-    TZelmoSpinEditSplit* spnMemLimit = nullptr;
-    TZelmoCheckBox* chkNotify = nullptr;
+    // Below "Run now": the selected program's options dialog.
+    TButton* btnOptions = nullptr;
 
     // Above the "Program path" box: the watched programs, one row each, and Add and Remove.
     TPanel* pnlPrograms = nullptr;
     TListView* lvPrograms = nullptr;
+    // The state's image in each row, in the order of TRowStateIcon.
+    TImageList* StateImages = nullptr;
     TButton* btnAdd = nullptr;
     TButton* btnRemove = nullptr;
 
@@ -75,6 +77,12 @@ public:
     void SelectProgram(size_t index);
     void btnAddClick(TObject* Sender);
     void btnRemoveClick(TObject* Sender);
+    // "Program options - <file name>" for the program at `index`: OK hands its settings to that
+    // program and saves them soon.
+    void OpenOptions(size_t index);
+    // "Run now" and "Stop" of a program, from the buttons and both menus alike.
+    void RunNow(TProgramWatch& program);
+    void StopProgram(TProgramWatch& program);
 
     void FormCreate(TObject* Sender);
     void FormDestroy(TObject* Sender);
@@ -86,8 +94,11 @@ public:
     void WMDeferredInit();
 
     void WndProc(TMessage& msg) override;
+    // The list takes the room the window has over its design; the Settings box fits its rows.
+    void AlignControls() override;
 
 private:
+    void FitSettingsBox();
     TProgramWatch& AddProgram(const TProgramSettings& settings);
     // The fields, as the program's settings, and the other way round.
     TProgramSettings FieldSettings() const;
@@ -100,7 +111,13 @@ private:
     void ShowCaptionAndTip();
     // "Show Vivorin", each program with "Run now", "Stop" and its state, "Exit".
     void BuildTrayMenu();
+    // "Run now", "Stop", "Options...", "Open history", "Open the program's folder".
+    void BuildListMenu();
     TMenuItem* AddTrayItem(TMenuItem* parent, const std::wstring& caption, bool enabled, TNotifyEvent click);
+    // Finds the program again after a menu or dialog: it may have been removed meanwhile.
+    TProgramWatch* Find(const TProgramWatch* program) const;
+    // The widest texts the list's columns show.
+    void FitListColumns();
     // Writes the window and every program; nothing until the saved settings were loaded.
     void SaveSettings();
     // A setting the user changed is saved about a second after the last change, so a killed
@@ -118,8 +135,8 @@ private:
     size_t FSelected = 0;
     // The Delay as last reported by its field, which reports only values inside its limits.
     int FDelay = 10;
-    int FStopWait = 5;
-    int FMemLimit = 0;
+    // An options dialog is up: a second one (from the tray) waits for it.
+    bool FOptionsOpen = false;
     // The fields are being filled from a program: their events change nothing.
     bool FShowingFields = false;
     // The tray menu's items of the last showing; freed when it is built anew.

@@ -9,4 +9,8 @@ public:
     // Inside MinValue..MaxValue (both included): window colour and OnChange; outside: red and
     // no OnChange.
     void Change() override;
+    // The typed number is inside the limits: the box is not red.
+    bool InLimits() const;
+    // Fired at every change of the text, inside the limits or not, after the colour was set.
+    TNotifyEvent OnTyped;
 };

@@ -11,6 +11,10 @@
 inline constexpr const wchar_t* ResMainIcon = L"MAINICON";
 inline constexpr const wchar_t* ResFolderIcon = L"XFOLDER";
 inline constexpr const wchar_t* ResFolderOpenIcon = L"XFOLDER_OPEN";
+inline constexpr const wchar_t* ResStateRunningIcon = L"STATE_RUNNING";
+inline constexpr const wchar_t* ResStateHeldIcon = L"STATE_HELD";
+inline constexpr const wchar_t* ResStateFailingIcon = L"STATE_FAILING";
+inline constexpr const wchar_t* ResStateNotWatchedIcon = L"STATE_NOT_WATCHED";
 #endif
 
 #endif

@@ -64,6 +64,9 @@ public:
     // Asks OnClose; closing the main form ends the application.
     void Close();
     int ShowModal();
+    // Ends ShowModal with `result` (IDOK, IDCANCEL); a form shown otherwise only keeps it.
+    int ModalResult() const { return modalResult_; }
+    void SetModalResult(int result) { modalResult_ = result; }
     bool Showing() const;
 
     TNotifyEvent OnCreate;

@@ -1,8 +1,10 @@
 #include "ui/ListView.h"
 #include <commctrl.h>
+#include <windowsx.h>
 #include <algorithm>
 #include "ui/DpiScale.h"
 #include "ui/Exceptions.h"
+#include "ui/ImageList.h"
 #include "ui/ValueScope.h"
 
 namespace {
@@ -28,14 +30,15 @@ void TListView::CreateParams(TCreateParams& params)
     TWinControl::CreateParams(params);
     params.ClassName = WC_LISTVIEWW;
     // The rows stay in the program's order: the headers sort nothing, so they are no buttons.
-    params.Style |= LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER;
+    // The image list is the program's: the window must not destroy it with itself.
+    params.Style |= LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER | LVS_SHAREIMAGELISTS;
     params.ExStyle |= WS_EX_CLIENTEDGE;
 }
 
 void TListView::CreateWnd()
 {
     TWinControl::CreateWnd();
-    constexpr DWORD kExStyles = LVS_EX_FULLROWSELECT | LVS_EX_INFOTIP | LVS_EX_DOUBLEBUFFER;
+    constexpr DWORD kExStyles = LVS_EX_FULLROWSELECT | LVS_EX_INFOTIP | LVS_EX_DOUBLEBUFFER | LVS_EX_SUBITEMIMAGES;
     ::SendMessageW(handle_, LVM_SETEXTENDEDLISTVIEWSTYLE, kExStyles, kExStyles);
     FillWindow();
 }
@@ -55,6 +58,35 @@ void TListView::WndProc(TMessage& msg)
         TakeUserSelection();
         msg.Result = 0;
         return;
+    case WM_SIZE:
+    case WM_SETFONT:
+        // The fitted widths follow the font, the last column the width.
+        TWinControl::WndProc(msg);
+        FitColumnsInWindow();
+        return;
+    case WM_CONTEXTMENU: {
+        // From the keyboard (-1, -1): below the selected row's first cell. Both halves are
+        // compared: a 64-bit lParam carries them as 0xFFFFFFFF, not as -1.
+        POINT at{GET_X_LPARAM(msg.LParam), GET_Y_LPARAM(msg.LParam)};
+        const bool keyboard = at.x == -1 && at.y == -1;
+        int row = selected_;
+        if (!keyboard) {
+            LVHITTESTINFO hit{};
+            hit.pt = at;
+            ::ScreenToClient(handle_, &hit.pt);
+            row = static_cast<int>(::SendMessageW(handle_, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+            // The click selected the row; the menu is for it.
+            TakeUserSelection();
+        } else if (row >= 0) {
+            RECT cell{LVIR_LABEL};
+            ::SendMessageW(handle_, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&cell));
+            at = {cell.left, cell.bottom};
+            ::ClientToScreen(handle_, &at);
+        }
+        if (row >= 0 && row == selected_ && OnContextPopup) OnContextPopup(this, at);
+        msg.Result = 0;
+        return;
+    }
     case WM_DESTROY:
         // Destroyed by Windows with its parent, not by DestroyWnd: the window still has its
         // columns here.
@@ -71,10 +103,12 @@ void TListView::FillWindow()
 {
     // The new window paints when the message loop next runs, all rows in at once.
     TValueScope<bool> own(ownChange_, true);
+    ShowImages();
     for (int c = 0; c < ColumnCount(); ++c) InsertColumnInWindow(c);
     ::SendMessageW(handle_, LVM_SETITEMCOUNT, static_cast<WPARAM>(RowCount()), 0);
     for (int r = 0; r < RowCount(); ++r) InsertRowInWindow(r);
     ShowSelection(selected_);
+    FitColumnsInWindow();
 }
 
 // Columns
@@ -96,7 +130,7 @@ void TListView::InsertColumnInWindow(int column)
     LVCOLUMNW info{};
     info.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
     info.pszText = const_cast<wchar_t*>(columns_[column].Caption.c_str());
-    info.cx = ScaleValue(columns_[column].Width);
+    info.cx = ScaleValue(columns_[column].Width) + ImageRoom(column);
     info.iSubItem = column;
     ::SendMessageW(handle_, LVM_INSERTCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&info));
 }
@@ -111,7 +145,8 @@ int TListView::WindowColumnWidth(int column) const
 {
     const int designed = columns_[column].Width;
     if (!handle_) return designed;
-    const int shown = static_cast<int>(::SendMessageW(handle_, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column), 0));
+    const int shown = static_cast<int>(::SendMessageW(handle_, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column), 0)) -
+                      ImageRoom(column);
     return shown == ScaleValue(designed) ? designed : ScaleForDpi(shown, kDesignDpi, CurrentPPI());
 }
 
@@ -130,7 +165,7 @@ void TListView::SetColumnWidth(int column, int width)
 
 void TListView::ShowColumnWidth(int column)
 {
-    const int width = ScaleValue(columns_[column].Width);
+    const int width = ScaleValue(columns_[column].Width) + ImageRoom(column);
     ::SendMessageW(handle_, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(column), MAKELPARAM(width, 0));
 }
 
@@ -141,7 +176,10 @@ void TListView::ChangeScale(int toPPI, int fromPPI)
     for (int c = 0; c < ColumnCount(); ++c) columns_[c].Width = WindowColumnWidth(c);
     TWinControl::ChangeScale(toPPI, fromPPI);
     if (!handle_) return;
+    // The images first: the widths make room for them at their new size.
+    ShowImages();
     for (int c = 0; c < ColumnCount(); ++c) ShowColumnWidth(c);
+    FitColumnsInWindow();
 }
 
 // Rows
@@ -176,13 +214,16 @@ void TListView::InsertRowInWindow(int row)
 {
     const std::vector<std::wstring>& cells = rows_[row].Cells;
     LVITEMW item{};
-    item.mask = LVIF_TEXT;
+    // No image unless one is set: an item without one would show the list's first.
+    item.mask = LVIF_TEXT | LVIF_IMAGE;
     item.iItem = row;
+    item.iImage = I_IMAGENONE;
     item.pszText = const_cast<wchar_t*>(cells.empty() ? L"" : cells[0].c_str());
     ::SendMessageW(handle_, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
     for (int c = 1; c < static_cast<int>(cells.size()); ++c) {
         if (!cells[c].empty()) SetTextInWindow(row, c);
     }
+    if (images_) SetImageInWindow(row);
 }
 
 void TListView::DeleteRow(int row)
@@ -259,6 +300,62 @@ void TListView::SetRowHint(int row, const std::wstring& hint)
     rows_[row].Hint = hint;
 }
 
+void TListView::SetImages(TImageList* images, int column)
+{
+    CheckColumn(column);
+    images_ = images;
+    imageColumn_ = column;
+    if (!handle_) return;
+    TValueScope<bool> own(ownChange_, true);
+    ShowImages();
+    for (int r = 0; r < RowCount(); ++r) SetImageInWindow(r);
+    for (int c = 0; c < ColumnCount(); ++c) ShowColumnWidth(c);
+    FitColumnsInWindow();
+}
+
+int TListView::RowImage(int row) const
+{
+    CheckRow(row);
+    return rows_[row].Image;
+}
+
+void TListView::SetRowImage(int row, int image)
+{
+    CheckRow(row);
+    if (image < 0) image = -1;
+    if (rows_[row].Image == image) return;
+    rows_[row].Image = image;
+    if (!handle_ || !images_) return;
+    TValueScope<bool> own(ownChange_, true);
+    SetImageInWindow(row);
+}
+
+void TListView::ShowImages()
+{
+    if (!images_) return;
+    // Loaded again in the size for this DPI: a new image list, which the window is given anew.
+    images_->SetPixelsPerInch(CurrentPPI());
+    ::SendMessageW(handle_, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(images_->Handle()));
+}
+
+int TListView::ImageRoom(int column) const
+{
+    // The image column's images, and the first column's place for one: the control keeps that
+    // on every row of the first column once it has images, even where it shows none.
+    if (!images_ || (column != imageColumn_ && column != 0)) return 0;
+    return images_->Width() + ScaleValue(4);
+}
+
+void TListView::SetImageInWindow(int row)
+{
+    LVITEMW item{};
+    item.mask = LVIF_IMAGE;
+    item.iItem = row;
+    item.iSubItem = imageColumn_;
+    item.iImage = rows_[row].Image >= 0 ? rows_[row].Image : I_IMAGENONE;
+    ::SendMessageW(handle_, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+}
+
 void TListView::CheckRow(int row) const
 {
     if (row < 0 || row >= RowCount()) OutOfBounds(L"Row", row);
@@ -315,6 +412,13 @@ void TListView::CNNotify(NMHDR& header, TMessage& msg)
         selectionCheckPosted_ = ::PostMessageW(handle_, kCheckSelection, 0, 0) != FALSE;
         return;
     }
+    case LVN_ITEMACTIVATE:
+        TakeUserSelection();
+        if (selected_ >= 0 && OnItemActivate) OnItemActivate(this);
+        return;
+    case LVN_KEYDOWN:
+        if (OnKeyDown) OnKeyDown(this, reinterpret_cast<const NMLVKEYDOWN&>(header).wVKey);
+        return;
     case LVN_GETINFOTIPW: {
         auto& tip = reinterpret_cast<NMLVGETINFOTIPW&>(header);
         if (tip.iItem < 0 || tip.iItem >= RowCount() || !tip.pszText || tip.cchTextMax <= 0) return;
@@ -336,6 +440,11 @@ void TListView::TakeUserSelection()
 {
     if (!handle_ || IsDestroying()) return;
     const int now = WindowSelection();
+    if (now < 0 && KeepSelection && selected_ >= 0 && selected_ < RowCount()) {
+        TValueScope<bool> own(ownChange_, true);
+        ShowSelection(selected_);
+        return;
+    }
     if (now == selected_) return;
     selected_ = now;
     DoSelectItem();
@@ -353,4 +462,44 @@ void TListView::KeepWindowState()
     // A change of the user's still waiting for its check is taken without an event: the
     // window it was made in is going.
     selected_ = WindowSelection();
+}
+
+void TListView::FitColumn(int column, const std::vector<std::wstring>& texts)
+{
+    CheckColumn(column);
+    columns_[column].FitTexts = texts;
+    FitColumnsInWindow();
+}
+
+int TListView::MeasuredWidth(int column) const
+{
+    // The control's own measure in its font; a cell and a header item each keep 6 pixels (at
+    // 96 dpi) free on both sides of their text.
+    auto width = [this](const std::wstring& text) {
+        return static_cast<int>(::SendMessageW(handle_, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(text.c_str())));
+    };
+    int cell = 0;
+    for (const std::wstring& text : columns_[column].FitTexts) cell = std::max(cell, width(text));
+    return std::max(width(columns_[column].Caption), cell + ImageRoom(column)) + ScaleValue(14);
+}
+
+void TListView::FitColumnsInWindow()
+{
+    if (!handle_ || ColumnCount() == 0) return;
+    TValueScope<bool> own(ownChange_, true);
+    int used = 0;
+    for (int c = 0; c < ColumnCount(); ++c) {
+        const bool fitted = !columns_[c].FitTexts.empty();
+        const bool last = c == ColumnCount() - 1;
+        int width = fitted ? MeasuredWidth(c)
+                           : static_cast<int>(::SendMessageW(handle_, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(c), 0));
+        if (last && FillLastColumn) {
+            RECT client{};
+            ::GetClientRect(handle_, &client);
+            width = std::max(width, static_cast<int>(client.right) - used);
+        }
+        if (fitted || (last && FillLastColumn))
+            ::SendMessageW(handle_, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(c), MAKELPARAM(width, 0));
+        used += width;
+    }
 }

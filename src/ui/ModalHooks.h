@@ -10,6 +10,8 @@
 #include <functional>
 #include <string>
 
+class TForm;
+
 // What the common item dialog for opening is asked for.
 struct TFileOpenDialogRequest {
     HWND Owner = nullptr;
@@ -48,6 +50,9 @@ struct TModalHooks {
     // A popup menu (TrackPopupMenuEx with TPM_RETURNCMD): returns the command of the item the
     // user picked, 0 when the menu was dismissed.
     std::function<UINT(HMENU menu, UINT flags, int x, int y, HWND owner)> TrackPopupMenu;
+    // A modal dialog of ours: returns its modal result. Empty: the form's own ShowModal, which
+    // this module cannot call (the forms are built on it).
+    std::function<int(TForm& form)> ShowModalForm;
 };
 
 // The hooks in force.

@@ -11,6 +11,9 @@
 #include <commctrl.h>
 #include "app/history/HistoryText.h"
 #include "app/MainForm.h"
+#include "app/OptionsForm.h"
+#include "app/RowStateIcon.h"
+#include "app/watch/ProgramSections.h"
 #include "frame/AppData.h"
 #include "frame/AppState.h"
 #include "log/FormLog.h"
@@ -19,6 +22,8 @@
 #include "settings/ZelmoIniFileEx.h"
 #include "ui/Handles.h"
 #include "ui/Unicode.h"
+#include "support/LayoutCheck.h"
+#include "support/ListColumnCheck.h"
 #include "support/ModalRecorder.h"
 #include "ui/CoolTrayIcon.h"
 #include "support/Processes.h"
@@ -98,10 +103,12 @@ protected:
         form_->pathStartIn->SetPath(L"");
         form_->chkBackoff->SetChecked(true);
         form_->chkHung->SetChecked(false);
-        form_->chkCleanExit->SetChecked(false);
-        form_->chkNotify->SetChecked(false);
-        form_->spnMemLimit->SetValue(0);
-        form_->spnStopWait->SetValue(5);
+        SetOptions([](TProgramSettings& s) {
+            s.CleanExit = false;
+            s.Notify = false;
+            s.MemLimit = 0;
+            s.StopWait = 5;
+        });
         form_->spnDelay->SetValue(10);
         form_->Selected().Timer().SetEnabled(true);
         form_->Selected().Watch().EndBackoff();
@@ -119,6 +126,14 @@ protected:
             Click(form_->btnRemove);
         }
         form_->SelectProgram(0);
+    }
+
+    // The options of the dialog, set on the selected program as its OK sets them.
+    void SetOptions(const std::function<void(TProgramSettings&)>& change) const
+    {
+        TProgramSettings settings = form_->Selected().Settings();
+        change(settings);
+        form_->Selected().SetSettings(settings);
     }
 
     static void Click(TWinControl* control)
@@ -181,11 +196,11 @@ TEST_F(MainFormTest, OpensWithItsDesignedLookAndDefaults)
     const int frameWidth = form_->Width() - form_->ClientWidth();
     EXPECT_EQ(form_->ClientWidth(), std::max(504, 520 - frameWidth));
     // 223 as designed, the list of programs above the path box (104 and its margin of 6), and
-    // the rows of the arguments and the start-in folder (54), the two options in the Settings box
-    // (50) below them and the row of "Leave it closed when it exits normally" (25).
-    EXPECT_EQ(form_->ClientHeight(), 462);
+    // the rows of the arguments and the start-in folder (54) and the two options in the Settings
+    // box (50) below them. No lower than that: the list takes what the window grows by.
+    EXPECT_EQ(form_->ClientHeight(), 437);
     EXPECT_EQ(form_->Constraints.MinWidth, 520);
-    EXPECT_EQ(form_->Constraints.MinHeight, 449);
+    EXPECT_EQ(form_->Constraints.MinHeight, form_->Height() - 8);
     const LONG style = ::GetWindowLongW(form_->Handle(), GWL_STYLE);
     EXPECT_TRUE(style & WS_MINIMIZEBOX);
     EXPECT_FALSE(style & WS_MAXIMIZEBOX);
@@ -196,12 +211,7 @@ TEST_F(MainFormTest, OpensWithItsDesignedLookAndDefaults)
     EXPECT_EQ(form_->chkAsAdmin->Caption(), L"As admin");
     EXPECT_EQ(form_->chkBackoff->Caption(), L"Back off on repeated crashes");
     EXPECT_EQ(form_->chkHung->Caption(), L"Restart when not responding");
-    EXPECT_EQ(form_->chkCleanExit->Caption(), L"Leave it closed when it exits normally");
-    EXPECT_FALSE(form_->chkCleanExit->Checked());
-    EXPECT_EQ(form_->spnStopWait->Caption1(), L"Stop wait");
-    EXPECT_EQ(form_->spnStopWait->Value(), 5);
-    EXPECT_EQ(form_->spnStopWait->Spin()->MinValue(), 1);
-    EXPECT_EQ(form_->spnStopWait->Spin()->MaxValue(), 300);
+    EXPECT_EQ(form_->btnOptions->Caption(), L"Options...");
     EXPECT_EQ(form_->lblArguments->Caption(), L"Arguments");
     EXPECT_EQ(form_->lblStartIn->Caption(), L"Start in");
     EXPECT_EQ(form_->pathStartIn->InputType(), itFolder);
@@ -249,7 +259,7 @@ TEST_F(MainFormTest, ControlsSitWhereTheyWereDesigned)
         // The window, in screen coordinates: with no saved settings the load centres it.
         {form_, (::GetSystemMetrics(SM_CXSCREEN) - form_->Width()) / 2,
          (::GetSystemMetrics(SM_CYSCREEN) - form_->Height()) / 2, kAuto, kAuto},
-        {form_->lblHome, 0, 462 - 15, cw, 15},  // docked at the bottom
+        {form_->lblHome, 0, 437 - 15, cw, 15},  // docked at the bottom
         {form_->chkAutoStart, 12, 234, kAuto, 17},  // 194 wide with Segoe UI
         {form_->chkRestart, 12, 265, kAuto, 17},    // 176
         {form_->btnRunNow, 12, 327, 92, 28},
@@ -272,13 +282,12 @@ TEST_F(MainFormTest, ControlsSitWhereTheyWereDesigned)
         // The Delay's row in the box, as wide as its labels make it (143 with Segoe UI).
         {form_->spnDelay, 34, 38, kAuto, 23},
         {form_->chkSelfStart, 34, 86, kAuto, 17},  // 78
-        {form_->chkBackoff, 34, 111, kAuto, 17},
-        {form_->chkHung, 34, 136, kAuto, 17},
+        // Moved into the indent as far as its text needs (Wine's fallback font is wider than
+        // Segoe UI), so it stays inside the box.
+        {form_->chkBackoff, kAuto, 111, kAuto, 17},
+        {form_->chkHung, kAuto, 136, kAuto, 17},
         {form_->chkAsAdmin, 12, 296, kAuto, 17},   // 79
-        {form_->spnStopWait, 12, 365, kAuto, 23},
-        {form_->chkCleanExit, 12, 417, kAuto, 17},
-        {form_->spnMemLimit, 12, 390, kAuto, 23},
-        {form_->chkNotify, 320, 417, kAuto, 17},
+        {form_->btnOptions, 12, 365, 92, 28},
     };
     for (const TPlace& p : places) {
         SCOPED_TRACE(std::string(p.Control->Name().begin(), p.Control->Name().end()));
@@ -380,17 +389,82 @@ TEST_F(MainFormTest, TheSettingsBoxKeepsItsDistanceToTheRightEdgeWhenTheWindowIs
     if (!RunningUnderWine()) {
         EXPECT_EQ(gap, 18);
     }
+    const int boxWidth = form_->ZelmoGroupBox1->Width();
     form_->SetBounds(form_->Left(), form_->Top(), width + 100, form_->Height());
     PumpFor(20);
     EXPECT_EQ(form_->ClientWidth() - (form_->ZelmoGroupBox1->Left() + form_->ZelmoGroupBox1->Width()), gap);
     EXPECT_EQ(form_->ZelmoGroupBox1->Left(), left + 100);
     EXPECT_EQ(form_->ZelmoGroupBox1->Top(), 233);
-    EXPECT_EQ(form_->ZelmoGroupBox1->Width(), 247);
+    EXPECT_EQ(form_->ZelmoGroupBox1->Width(), boxWidth);
     EXPECT_EQ(form_->Path->Width(), form_->ClientWidth() - 12);
     EXPECT_EQ(form_->chkAutoStart->Left(), 12);
     form_->SetBounds(form_->Left(), form_->Top(), width, form_->Height());
     PumpFor(20);
     EXPECT_EQ(form_->ZelmoGroupBox1->Left(), left);
+}
+
+// Nothing overlaps or reaches out of its box, in the window and on each tab of the dialog; a
+// taller, wider window gives the room to the list, and the rows below keep their place at the
+// bottom.
+TEST_F(MainFormTest, NothingOverlapsAndTheListTakesTheRoomTheWindowGrowsBy)
+{
+    EXPECT_EQ(LayoutFaults(form_->Handle()), std::vector<std::string>{});
+    TModalRecorder recorder;
+    recorder.WhileFormShows = [](TForm& form) {
+        auto& dialog = dynamic_cast<TfrmOptions&>(form);
+        for (int page = 0; page < dialog.pgcOptions->PageCount(); ++page) {
+            dialog.pgcOptions->SetActivePageIndex(page);
+            EXPECT_EQ(LayoutFaults(dialog.Handle()), std::vector<std::string>{}) << page;
+        }
+    };
+    Click(form_->btnOptions);
+    ASSERT_EQ(recorder.ModalForms.size(), 1u);
+
+    const std::vector<TControl*> below{form_->Path, form_->chkAutoStart, form_->btnRunNow, form_->btnOptions,
+                                       form_->ZelmoGroupBox1, form_->lblHome};
+    auto fromBottom = [&] {
+        std::vector<int> gaps;
+        for (TControl* c : below) gaps.push_back(form_->ClientHeight() - c->Top());
+        return gaps;
+    };
+    const std::vector<int> gaps = fromBottom();
+    const int listWidth = form_->lvPrograms->Width(), listHeight = form_->lvPrograms->Height();
+    const int width = form_->Width(), height = form_->Height();
+    form_->SetBounds(form_->Left(), form_->Top(), width + 300, height + 80);
+    PumpFor(20);
+    EXPECT_EQ(form_->lvPrograms->Height(), listHeight + 80);
+    EXPECT_EQ(form_->lvPrograms->Width(), listWidth + 300);
+    EXPECT_EQ(fromBottom(), gaps);
+    EXPECT_EQ(LayoutFaults(form_->Handle()), std::vector<std::string>{});
+    // The last column fills the list; the others hold their texts (see the DPI cases), so a
+    // window too narrow for all scrolls the list rather than cut a text.
+    RECT client{};
+    ::GetClientRect(form_->lvPrograms->Handle(), &client);
+    int columns = 0;
+    for (int c = 0; c < 4; ++c) columns += ListView_GetColumnWidth(form_->lvPrograms->Handle(), c);
+    EXPECT_EQ(columns, client.right);
+    form_->SetBounds(form_->Left(), form_->Top(), width, height);
+    PumpFor(20);
+    EXPECT_EQ(form_->lvPrograms->Height(), listHeight);
+    form_->SetBounds(form_->Left(), form_->Top(), width, height - 50);
+    EXPECT_EQ(form_->Height(), height - 8) << "made smaller than designed";
+    EXPECT_EQ(LayoutFaults(form_->Handle()), std::vector<std::string>{});
+    form_->SetBounds(form_->Left(), form_->Top(), width, height);
+    PumpFor(20);
+}
+
+// The list's headers and cells hold the longest texts Vivorin writes, measured with the fonts
+// the list shows them in (at 144 and 192 dpi in tests/dpi), also once the window grew.
+TEST_F(MainFormTest, TheListsColumnsHoldTheirLongestTexts)
+{
+    HWND list = form_->lvPrograms->Handle();
+    EXPECT_EQ(CutListTexts(list, LongestProgramListTexts(), 1), std::vector<std::string>{});
+    const int width = form_->Width();
+    form_->SetBounds(form_->Left(), form_->Top(), width + 200, form_->Height());
+    PumpFor(20);
+    EXPECT_EQ(CutListTexts(list, LongestProgramListTexts(), 1), std::vector<std::string>{});
+    form_->SetBounds(form_->Left(), form_->Top(), width, form_->Height());
+    PumpFor(20);
 }
 
 TEST_F(MainFormTest, AFreshWindowCarriesTheDefaultPathAndDelay)
@@ -934,10 +1008,7 @@ TEST_F(MainFormTest, SettingsFromBeforeTheNewOptionsLoadWithTheirDefaults)
     EXPECT_TRUE(fresh->chkRestart->Checked());
     EXPECT_TRUE(fresh->chkBackoff->Checked());
     EXPECT_FALSE(fresh->chkHung->Checked());
-    EXPECT_EQ(fresh->spnStopWait->Value(), 5);
-    EXPECT_FALSE(fresh->chkCleanExit->Checked());
-    EXPECT_EQ(fresh->spnMemLimit->Value(), 0);
-    EXPECT_FALSE(fresh->chkNotify->Checked());
+    EXPECT_EQ(ReadProgram(TIniFile(IniFile()), L"frmTester"), (TProgramSettings{path, L"", L"", 30, false, true}));
     EXPECT_EQ(fresh->edtArguments->Text(), L"");
     EXPECT_EQ(fresh->pathStartIn->Path(), L"");
     fresh.reset();
@@ -1058,7 +1129,7 @@ TEST_F(MainFormTest, AProgramThatExitsNormallyIsLeftClosedWhenSoAsked)
     form_->Path->SetPath(scratch_->CopyProgram(ProbeExe(), name));
     ::SetWindowTextW(form_->edtArguments->Handle(), L"exit=1200 code=0");
     form_->spnDelay->SetValue(1);
-    Click(form_->chkCleanExit);
+    SetOptions([](TProgramSettings& s) { s.CleanExit = true; });
     Click(form_->chkRestart);
     const size_t historyBefore = History().size();
     Tick();
@@ -1099,7 +1170,7 @@ TEST_F(MainFormTest, StopClosesOrEndsTheProgramWithItsChildrenAndHoldsIt)
     const wchar_t name[] = L"vivorin_stopped.exe";
     form_->Path->SetPath(scratch_->CopyProgram(ProbeExe(), name));
     form_->spnDelay->SetValue(1);
-    form_->spnStopWait->SetValue(1);
+    SetOptions([](TProgramSettings& s) { s.StopWait = 1; });
     Click(form_->chkRestart);
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Arguments);
@@ -1137,7 +1208,7 @@ TEST_F(MainFormTest, StoppingAnElevatedProgramEndsItsProcessAloneAndSaysSoOnce)
     const wchar_t name[] = L"vivorin_elevated_stop.exe";
     form_->Path->SetPath(scratch_->CopyProgram(ProbeExe(), name));
     ::SetWindowTextW(form_->edtArguments->Handle(), L"noclose");
-    form_->spnStopWait->SetValue(1);
+    SetOptions([](TProgramSettings& s) { s.StopWait = 1; });
     Click(form_->chkAsAdmin);
     TfrmLog* log = AppData->frmLog();
     for (int round = 0; round < 2; ++round) {
@@ -1164,15 +1235,19 @@ TEST_F(MainFormTest, StoppingAnElevatedProgramEndsItsProcessAloneAndSaysSoOnce)
 }
 
 // The tray icon's right-click menu: "Show Vivorin" first and default, each program with "Run now"
-// and "Stop" as they apply and its state, then "Exit"; its picks act on their program.
+// and "Stop" as they apply, "Options..." and its state, then "Exit"; its picks act on their
+// program. A name is shown as it is, "&" and all; a program without a path says so.
 TEST_F(MainFormTest, TheTrayMenuListsEachProgramAndActsOnIt)
 {
     TModalRecorder recorder;
     Click(form_->btnAdd);
     form_->Path->SetPath(scratch_->CopyTarget(L"vivorin_tray_second.exe"));
+    Click(form_->btnAdd);
+    form_->Path->SetPath(L"C:\\Tools\\a&b.exe");
+    Click(form_->btnAdd);
     form_->SelectProgram(0);
     // The fixture has no window to close: its Stop waits this out in full.
-    form_->spnStopWait->SetValue(1);
+    SetOptions([](TProgramSettings& s) { s.StopWait = 1; });
     StartWatched();
     auto rightClick = [&] {
         ::SendMessageW(form_->TrayIcon->Handle(), TCoolTrayIcon::CallbackMessage, 1, WM_RBUTTONUP);
@@ -1181,25 +1256,36 @@ TEST_F(MainFormTest, TheTrayMenuListsEachProgramAndActsOnIt)
     rightClick();
     ASSERT_EQ(recorder.PopupMenus.size(), 1u);
     const auto& items = recorder.PopupMenus[0].Items;
-    ASSERT_EQ(items.size(), 6u);
+    ASSERT_EQ(items.size(), 8u);
     EXPECT_EQ(items[0].Text, L"Show Vivorin");
     EXPECT_TRUE(items[0].Default);
     EXPECT_TRUE(items[1].Separator);
     EXPECT_EQ(items[2].Text, L"vivorin_watched.exe");
-    ASSERT_EQ(items[2].Items.size(), 3u);
+    ASSERT_EQ(items[2].Items.size(), 4u);
     EXPECT_EQ(items[2].Items[0].Text, L"Run now");
     EXPECT_FALSE(items[2].Items[0].Enabled);
     EXPECT_EQ(items[2].Items[1].Text, L"Stop");
     EXPECT_TRUE(items[2].Items[1].Enabled);
-    EXPECT_EQ(items[2].Items[2].Text, L"running");  // started by hand: since when is not known
-    EXPECT_FALSE(items[2].Items[2].Enabled);
+    EXPECT_EQ(items[2].Items[2].Text, L"Options...");
+    EXPECT_TRUE(items[2].Items[2].Enabled);
+    EXPECT_EQ(items[2].Items[3].Text, L"running");  // started by hand: since when is not known
+    EXPECT_FALSE(items[2].Items[3].Enabled);
     EXPECT_EQ(items[3].Text, L"vivorin_tray_second.exe");
-    ASSERT_EQ(items[3].Items.size(), 3u);
+    ASSERT_EQ(items[3].Items.size(), 4u);
     EXPECT_TRUE(items[3].Items[0].Enabled);
     EXPECT_FALSE(items[3].Items[1].Enabled);
-    EXPECT_EQ(items[3].Items[2].Text, L"not watched");
-    EXPECT_TRUE(items[4].Separator);
-    EXPECT_EQ(items[5].Text, L"Exit");
+    EXPECT_EQ(items[3].Items[3].Text, L"not watched");
+    EXPECT_EQ(items[4].Text, L"a&&b.exe");  // Windows shows "&&" as one "&"
+    EXPECT_EQ(items[5].Text, L"(no path)");
+    EXPECT_TRUE(items[6].Separator);
+    EXPECT_EQ(items[7].Text, L"Exit");
+
+    // "Options..." brings the window back with that program's dialog.
+    recorder.PopupChoice = {L"vivorin_tray_second.exe", L"Options..."};
+    rightClick();
+    EXPECT_EQ(recorder.ModalForms, std::vector<std::wstring>{L"Program options - vivorin_tray_second.exe"});
+    EXPECT_EQ(form_->SelectedIndex(), 1u);
+    form_->SelectProgram(0);
 
     // "Run now" of the second program starts it; "Stop" of the first stops it.
     recorder.PopupChoice = {L"vivorin_tray_second.exe", L"Run now"};
@@ -1219,9 +1305,9 @@ TEST_F(MainFormTest, AProgramOverItsMemoryLimitAtThreeChecksIsRestarted)
     const wchar_t name[] = L"vivorin_leaking.exe";
     form_->Path->SetPath(scratch_->CopyProgram(ProbeExe(), name));
     ::SetWindowTextW(form_->edtArguments->Handle(), L"alloc=60 window");
-    form_->spnStopWait->SetValue(1);
+    SetOptions([](TProgramSettings& s) { s.StopWait = 1; });
     Click(form_->chkRestart);
-    form_->spnMemLimit->SetValue(500);
+    SetOptions([](TProgramSettings& s) { s.MemLimit = 500; });
     Tick();
     ASSERT_TRUE(PumpUntil([&] { return CountProcessesNamed(name) == 1; }, 5000));
     const unsigned long first = ProcessIdsNamed(name)[0];
@@ -1238,7 +1324,7 @@ TEST_F(MainFormTest, AProgramOverItsMemoryLimitAtThreeChecksIsRestarted)
     EXPECT_NE(row.find(L" MB"), std::wstring::npos) << ::testing::PrintToString(row);
 
     const size_t historyBefore = History().size();
-    form_->spnMemLimit->SetValue(50);
+    SetOptions([](TProgramSettings& s) { s.MemLimit = 50; });
     Tick();
     Tick();
     PumpFor(200);
@@ -1275,14 +1361,14 @@ TEST_F(MainFormTest, NotificationsComeOneAMinuteOnlyWhenAskedFor)
     form_->Selected().Watch().EndBackoff();
 
     recorder.NotificationState = QUNS_BUSY;  // a full-screen program runs
-    Click(form_->chkNotify);
+    SetOptions([](TProgramSettings& s) { s.Notify = true; });
     Tick();
     EXPECT_TRUE(balloons().empty()) << "shown during the quiet state";
 
     recorder.NotificationState = QUNS_ACCEPTS_NOTIFICATIONS;
     // A fresh program's notices: the held one of the quiet minute waits for its minute.
-    Click(form_->chkNotify);
-    Click(form_->chkNotify);
+    SetOptions([](TProgramSettings& s) { s.Notify = false; });
+    SetOptions([](TProgramSettings& s) { s.Notify = true; });
     Tick();
     ASSERT_EQ(balloons().size(), 1u);
     EXPECT_EQ(balloons()[0], L"vivorin_absent.exe failed to start");
@@ -1331,6 +1417,40 @@ protected:
         std::vector<std::wstring> ids;
         for (unsigned long id : ProcessIdsNamed(kNames[program])) ids.push_back(std::to_wstring(id));
         return ids;
+    }
+
+    RECT RowRect(int row) const
+    {
+        RECT r{LVIR_BOUNDS};
+        ::SendMessageW(form_->lvPrograms->Handle(), LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
+        return r;
+    }
+    // A right click as the mouse brings it: the pointer is there, so the menu's place (the
+    // message's position) is the click's; the release is queued before the press is taken.
+    void RightClickAt(int x, int y) const
+    {
+        HWND list = form_->lvPrograms->Handle();
+        POINT screen{x, y};
+        ::ClientToScreen(list, &screen);
+        ::SetCursorPos(screen.x, screen.y);
+        ::PostMessageW(list, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(x, y));
+        ::PostMessageW(list, WM_RBUTTONUP, 0, MAKELPARAM(x, y));
+        PumpFor(100);
+        // Off every window again: a resting pointer over a button costs Wine a timer.
+        ::SetCursorPos(0, 0);
+    }
+    void RightClickRow(int row) const
+    {
+        const RECT r = RowRect(row);
+        RightClickAt(r.left + 40, (r.top + r.bottom) / 2);
+    }
+    void PressListKey(WPARAM key) const
+    {
+        HWND list = form_->lvPrograms->Handle();
+        ::SetFocus(list);
+        ::SendMessageW(list, WM_KEYDOWN, key, 1);
+        ::SendMessageW(list, WM_KEYUP, key, 0xC0000001);
+        PumpFor(50);
     }
 
     static constexpr const wchar_t* kNames[] = {L"vivorin_first.exe", L"vivorin_second.exe", L"vivorin_third.exe"};
@@ -1456,6 +1576,248 @@ TEST_F(SeveralProgramsTest, AddAndRemoveAskFirstAndLeaveTheProgramRunning)
     EXPECT_EQ(Ids(1).size(), 1u) << "removing a program ended it";
 }
 
+// "Options...": the dialog shows the selected program's own options, and OK hands what was
+// changed to that program alone, which is saved as its keys.
+TEST_F(SeveralProgramsTest, TheOptionsDialogEditsTheSelectedProgramOnly)
+{
+    WriteThreePrograms();
+    ASSERT_EQ(form_->Programs.size(), 3u);
+    {
+        TProgramSettings second = form_->Programs[1]->Settings();
+        second.StopWait = 7;
+        second.CleanExit = true;
+        form_->Programs[1]->SetSettings(second);
+    }
+    TModalRecorder recorder;
+    std::vector<std::pair<int, bool>> shown;  // Stop wait and "Leave it closed" as the dialog showed them
+    recorder.WhileFormShows = [&](TForm& form) {
+        auto& dialog = dynamic_cast<TfrmOptions&>(form);
+        shown.emplace_back(dialog.spnStopWait->Value(), dialog.chkCleanExit->Checked());
+        if (dialog.Caption() != L"Program options - vivorin_second.exe") return;
+        ::SetWindowTextW(dialog.spnMemLimit->Spin()->Handle(), L"300");
+        Click(dialog.chkNotify);
+        Click(dialog.btnOK);
+    };
+    form_->SelectProgram(2);
+    Click(form_->btnOptions);
+    form_->SelectProgram(1);
+    Click(form_->btnOptions);
+    EXPECT_EQ(recorder.ModalForms,
+              (std::vector<std::wstring>{L"Program options - vivorin_third.exe", L"Program options - vivorin_second.exe"}));
+    EXPECT_EQ(shown, (std::vector<std::pair<int, bool>>{{5, false}, {7, true}}));
+    EXPECT_EQ(form_->Programs[1]->Settings().MemLimit, 300);
+    EXPECT_TRUE(form_->Programs[1]->Settings().Notify);
+    EXPECT_EQ(form_->Programs[1]->Settings().StopWait, 7);
+    for (size_t other : {0u, 2u}) {
+        EXPECT_EQ(form_->Programs[other]->Settings().MemLimit, 0);
+        EXPECT_FALSE(form_->Programs[other]->Settings().Notify);
+    }
+    // Saved within a second or so, under the program's own keys; the dialog's section holds
+    // only its place and tab.
+    EXPECT_TRUE(PumpUntil([] { return TIniFile(IniFile()).ReadInteger(L"Program2", L"spnMemLimit", 0) == 300; }, 3000));
+    EXPECT_EQ(TIniFile(IniFile()).ReadInteger(L"Program2", L"chkNotify", 0), 1);
+    for (const std::wstring& key : IniSectionKeys(IniFile(), L"frmOptions"))
+        EXPECT_TRUE(key == L"pgcOptions" || key == L"WindowState" || key == L"Top" || key == L"Left" ||
+                    key == L"Width" || key == L"Height" || key.rfind(L"FormFont", 0) == 0)
+            << ::testing::PrintToString(key);
+}
+
+// The list's menu is for the row it was opened on, with what applies to that row's program:
+// "Run now" while it does not run, "Stop" while it does, its folder while its file is there, the
+// history once there is one. Its picks act on that program.
+TEST_F(SeveralProgramsTest, TheListsMenuOffersWhatAppliesToItsRowsProgram)
+{
+    // A running program (started by hand, not watched), one that does not run, one whose file is gone.
+    form_->SelectProgram(0);
+    SetOptions([](TProgramSettings& s) { s.StopWait = 1; });
+    StartWatched();
+    Click(form_->btnAdd);
+    form_->Path->SetPath(paths_[1]);
+    Click(form_->btnAdd);
+    form_->Path->SetPath(L"C:\\nowhere\\vivorin_gone.exe");
+    form_->SelectProgram(0);
+    TModalRecorder recorder;
+    const std::wstring history = HistoryPathFor(IniFile());
+    ::DeleteFileW(history.c_str());
+
+    // Run now, Stop, Options..., a separator, Open history, the program's folder: whether each
+    // item but the separator is enabled.
+    const std::vector<std::wstring> captions{L"Run now", L"Stop", L"Options...", L"-", L"Open history",
+                                             L"Open the program's folder"};
+    auto menuEnabling = [&](const TRecordedPopupMenu& menu) {
+        std::vector<std::wstring> texts;
+        std::vector<bool> enabled;
+        for (const TRecordedMenuItem& item : menu.Items) {
+            texts.push_back(item.Separator ? L"-" : item.Text);
+            if (!item.Separator) enabled.push_back(item.Enabled);
+        }
+        EXPECT_EQ(texts, captions);
+        return enabled;
+    };
+    struct TCase {
+        int Row;
+        std::vector<bool> Enabled;
+        TRowStateIcon Image;  // beside the row's state
+    };
+    const TCase cases[] = {
+        {0, {false, true, true, false, true}, TRowStateIcon::Running},
+        {1, {true, false, true, false, true}, TRowStateIcon::NotWatched},
+        {2, {true, false, true, false, false}, TRowStateIcon::NotWatched},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Row);
+        recorder.PopupMenus.clear();
+        RightClickRow(c.Row);
+        EXPECT_EQ(form_->SelectedIndex(), static_cast<size_t>(c.Row)) << "the click selects the row first";
+        ASSERT_EQ(recorder.PopupMenus.size(), 1u);
+        EXPECT_EQ(menuEnabling(recorder.PopupMenus[0]), c.Enabled);
+        EXPECT_TRUE(recorder.PopupMenus[0].Items[2].Default);
+        EXPECT_EQ(form_->lvPrograms->RowImage(c.Row), static_cast<int>(c.Image));
+    }
+
+    // From the keyboard's menu key: for the selected row, below it.
+    recorder.PopupMenus.clear();
+    recorder.PopupChoice = {L"Options..."};
+    form_->SelectProgram(1);
+    ::SendMessageW(form_->lvPrograms->Handle(), WM_CONTEXTMENU,
+                   reinterpret_cast<WPARAM>(form_->lvPrograms->Handle()), MAKELPARAM(-1, -1));
+    PumpFor(20);
+    ASSERT_EQ(recorder.PopupMenus.size(), 1u);
+    RECT row{LVIR_BOUNDS};
+    ::SendMessageW(form_->lvPrograms->Handle(), LVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&row));
+    ::MapWindowPoints(form_->lvPrograms->Handle(), nullptr, reinterpret_cast<POINT*>(&row), 2);
+    EXPECT_EQ(recorder.PopupMenus[0].Y, row.bottom);
+    EXPECT_EQ(recorder.ModalForms, std::vector<std::wstring>{L"Program options - vivorin_second.exe"});
+
+    // "Run now" starts the second program, and then the history is there to open; "Stop" ends
+    // the first and holds it.
+    recorder.PopupChoice = {L"Run now"};
+    RightClickRow(1);
+    ASSERT_TRUE(PumpUntil([&] { return Ids(1).size() == 1; }, 5000));
+    recorder.PopupChoice = {L"Open history"};
+    RightClickRow(1);
+    ASSERT_EQ(recorder.ShellCalls.size(), 1u);
+    EXPECT_EQ(recorder.ShellCalls[0].Verb, L"open");
+    EXPECT_EQ(recorder.ShellCalls[0].File, history);
+    recorder.PopupChoice = {L"Stop"};
+    RightClickRow(0);
+    ASSERT_TRUE(PumpUntil([&] { return !WatchedRuns() && !form_->Programs[0]->Stopping(); }, 5000));
+    recorder.PopupMenus.clear();
+    recorder.PopupChoice = {};
+    RightClickRow(0);
+    ASSERT_EQ(recorder.PopupMenus.size(), 1u);
+    EXPECT_EQ(menuEnabling(recorder.PopupMenus[0]), (std::vector<bool>{true, false, true, true, true}))
+        << "held after Stop";
+    EXPECT_EQ(form_->lvPrograms->RowImage(0), static_cast<int>(TRowStateIcon::Held));
+
+    // A right click on no row shows no menu and keeps the selected row.
+    recorder.PopupMenus.clear();
+    RightClickAt(form_->lvPrograms->ClientWidth() / 2, form_->lvPrograms->ClientHeight() - 3);
+    EXPECT_TRUE(recorder.PopupMenus.empty());
+    EXPECT_EQ(form_->lvPrograms->ItemIndex(), 0);
+}
+
+// Delete asks as "Remove" does: Yes removes the selected program, No keeps it; with one program
+// left there is nothing to remove and nothing is asked.
+TEST_F(SeveralProgramsTest, DeleteOnTheListAsksToRemoveTheSelectedProgram)
+{
+    WriteThreePrograms();
+    ASSERT_EQ(form_->Programs.size(), 3u);
+    TModalRecorder recorder;
+    struct TCase {
+        int Answer;
+        size_t ProgramsAfter;
+    };
+    for (const TCase& c : {TCase{IDNO, 3}, TCase{IDYES, 2}}) {
+        SCOPED_TRACE(c.Answer);
+        recorder.Boxes.clear();
+        recorder.BoxResult = c.Answer;
+        form_->SelectProgram(1);
+        PressListKey(VK_DELETE);
+        ASSERT_EQ(recorder.Boxes.size(), 1u);
+        EXPECT_EQ(recorder.Boxes[0].Text, L"Stop watching vivorin_second.exe? The program itself keeps running.");
+        EXPECT_EQ(recorder.Boxes[0].Flags & (MB_YESNO | MB_ICONQUESTION), static_cast<UINT>(MB_YESNO | MB_ICONQUESTION));
+        EXPECT_EQ(form_->Programs.size(), c.ProgramsAfter);
+    }
+    EXPECT_EQ(form_->Programs[1]->Settings().Path, paths_[2]);
+    EXPECT_EQ(form_->lvPrograms->RowCount(), 2);
+
+    KeepOneProgram();
+    recorder.Boxes.clear();
+    PressListKey(VK_DELETE);
+    EXPECT_TRUE(recorder.Boxes.empty());
+    EXPECT_EQ(form_->Programs.size(), 1u);
+}
+
+// Enter on the selected row and a double click on any row open that row's options.
+TEST_F(SeveralProgramsTest, EnterOrADoubleClickOnARowOpensItsOptions)
+{
+    WriteThreePrograms();
+    TModalRecorder recorder;
+    form_->SelectProgram(1);
+    PressListKey(VK_RETURN);
+    const RECT third = RowRect(2);
+    const LPARAM at = MAKELPARAM(third.left + 40, (third.top + third.bottom) / 2);
+    // As the mouse brings a double click: press, release, the second press as a double click, release.
+    for (UINT message : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP})
+        ::PostMessageW(form_->lvPrograms->Handle(), message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON, at);
+    PumpFor(100);
+    EXPECT_EQ(recorder.ModalForms, (std::vector<std::wstring>{L"Program options - vivorin_second.exe",
+                                                              L"Program options - vivorin_third.exe"}));
+    EXPECT_EQ(form_->SelectedIndex(), 2u);
+}
+
+// Cancel, Esc and a red field keep nothing; the tab last shown comes back.
+TEST_F(MainFormTest, TheOptionsDialogKeepsNothingUnlessOKAndRemembersItsTab)
+{
+    const TProgramSettings before = form_->Selected().Settings();
+    TModalRecorder recorder;
+    struct TCase {
+        const char* Name;
+        std::function<void(TfrmOptions&)> Act;
+    };
+    const TCase cases[] = {
+        {"Cancel", [](TfrmOptions& d) {
+             ::SetWindowTextW(d.spnStopWait->Spin()->Handle(), L"9");
+             Click(d.btnCancel);
+         }},
+        {"Esc", [](TfrmOptions& d) {
+             Click(d.chkCleanExit);
+             // What the dialog's key handling sends for Esc.
+             ::SendMessageW(d.Handle(), WM_COMMAND, IDCANCEL, 0);
+         }},
+        {"red field", [](TfrmOptions& d) {
+             ::SetWindowTextW(d.spnMemLimit->Spin()->Handle(), L"1000001");
+             EXPECT_EQ(d.spnMemLimit->Spin()->Color(), clRed);
+             EXPECT_FALSE(::IsWindowEnabled(d.btnOK->Handle()));
+             Click(d.btnOK);
+             ::SendMessageW(d.Handle(), WM_COMMAND, IDOK, 0);  // Enter
+             EXPECT_EQ(d.ModalResult(), 0) << "closed with a red field";
+             ::SetWindowTextW(d.spnMemLimit->Spin()->Handle(), L"10");
+             EXPECT_TRUE(::IsWindowEnabled(d.btnOK->Handle()));
+             ::SetWindowTextW(d.spnStopWait->Spin()->Handle(), L"0");
+             EXPECT_FALSE(::IsWindowEnabled(d.btnOK->Handle()));
+             d.pgcOptions->SetActivePageIndex(2);
+             d.Close();
+         }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        recorder.WhileFormShows = [&](TForm& form) { c.Act(dynamic_cast<TfrmOptions&>(form)); };
+        Click(form_->btnOptions);
+        EXPECT_EQ(form_->Selected().Settings(), before);
+    }
+    std::vector<std::wstring> tabs;
+    recorder.WhileFormShows = [&](TForm& form) {
+        auto& dialog = dynamic_cast<TfrmOptions&>(form);
+        for (int i = 0; i < dialog.pgcOptions->PageCount(); ++i) tabs.push_back(dialog.pgcOptions->Pages(i)->Caption());
+        tabs.push_back(dialog.pgcOptions->ActivePage()->Caption());
+    };
+    Click(form_->btnOptions);
+    EXPECT_EQ(tabs, (std::vector<std::wstring>{L"Stop", L"Limits", L"Notify", L"Notify"}));
+    EXPECT_EQ(TIniFile(IniFile()).ReadInteger(L"frmOptions", L"pgcOptions", -1), 2);
+}
+
 // The file: the first program under [frmTester]'s keys, the others in [Program2] ... in list
 // order and key order; sections past the last program go; one program writes no section.
 TEST_F(SeveralProgramsTest, ProgramsAreSavedInTheirSectionsAndReadBack)
@@ -1562,7 +1924,7 @@ TEST_F(MainFormTest, RunNowIsRefusedWhileTheProgramIsBeingStopped)
     const wchar_t name[] = L"vivorin_stopping.exe";
     form_->Path->SetPath(scratch_->CopyProgram(ProbeExe(), name));
     ::SetWindowTextW(form_->edtArguments->Handle(), L"noclose");
-    form_->spnStopWait->SetValue(1);
+    SetOptions([](TProgramSettings& s) { s.StopWait = 1; });
     Click(form_->btnRunNow);
     ASSERT_TRUE(PumpUntil([&] { return CountProcessesNamed(name) == 1; }, 5000));
     Click(form_->Button1);

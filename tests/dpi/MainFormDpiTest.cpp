@@ -3,6 +3,7 @@
 // every designed size is expected in pixels of that DPI.
 #include <windows.h>
 #include <richedit.h>
+#include <commctrl.h>
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <array>
@@ -12,7 +13,11 @@
 #include "app/MainForm.h"
 #include "frame/AppData.h"
 #include "log/FormLog.h"
+#include "app/OptionsForm.h"
 #include "support/DpiMessages.h"
+#include "support/LayoutCheck.h"
+#include "support/ListColumnCheck.h"
+#include "support/ModalRecorder.h"
 #include "support/Pump.h"
 #include "ui/Dpi.h"
 #include "ui/DpiScale.h"
@@ -79,9 +84,8 @@ TEST_F(MainFormDpiTest, TheMainWindowAndItsControlsAreTheDesignedOnesScaled)
     const int frameWidth = form_->Width() - form_->ClientWidth();
     const int cw = form_->ClientWidth();
     EXPECT_EQ(cw, std::max(S(504), S(520) - frameWidth));
-    EXPECT_EQ(form_->ClientHeight(), S(462));
+    EXPECT_EQ(form_->ClientHeight(), S(437));
     EXPECT_EQ(form_->Constraints.MinWidth, S(520));
-    EXPECT_EQ(form_->Constraints.MinHeight, S(449));
     // The fields of the path box's rows start after the wider label, measured in the window's
     // font at 96 dpi when the window is built.
     TFont designFont = form_->Font();
@@ -96,7 +100,7 @@ TEST_F(MainFormDpiTest, TheMainWindowAndItsControlsAreTheDesignedOnesScaled)
         int Left, Top, Width, Height;
     };
     const TPlace places[] = {
-        {form_->lblHome, 0, S(462) - S(15), cw, S(15)},
+        {form_->lblHome, 0, S(437) - S(15), cw, S(15)},
         {form_->chkAutoStart, S(12), S(234), kAuto, S(17)},
         {form_->chkRestart, S(12), S(265), kAuto, S(17)},
         {form_->btnRunNow, S(12), S(327), S(92), S(28)},
@@ -109,10 +113,12 @@ TEST_F(MainFormDpiTest, TheMainWindowAndItsControlsAreTheDesignedOnesScaled)
         {form_->lblStartIn, S(6), S(32), kAuto, kAuto},
         {form_->pathStartIn, S(fieldsLeft - 3), S(26), kAuto, S(27)},
         {form_->ZelmoGroupBox1, S(239), S(233), S(247), S(178)},
-        {form_->spnDelay, S(34), S(38), kAuto, S(23)},
-        {form_->chkSelfStart, S(34), S(86), kAuto, S(17)},
-        {form_->chkBackoff, S(34), S(111), kAuto, S(17)},
-        {form_->chkHung, S(34), S(136), kAuto, S(17)},
+        {form_->btnOptions, S(12), S(365), S(92), S(28)},
+        // Indented by 34 unless the text needs the room (the layout case checks that).
+        {form_->spnDelay, kAuto, S(38), kAuto, S(23)},
+        {form_->chkSelfStart, kAuto, S(86), kAuto, S(17)},
+        {form_->chkBackoff, kAuto, S(111), kAuto, S(17)},
+        {form_->chkHung, kAuto, S(136), kAuto, S(17)},
         {form_->chkAsAdmin, S(12), S(296), kAuto, S(17)},
     };
     for (const TPlace& p : places) {
@@ -248,7 +254,6 @@ TEST_F(MainFormDpiTest, ARoadOverOtherDpisAndBackPutsEverySizeBackExactly)
         ASSERT_EQ(form_->CurrentPPI(), dpi);
         auto S = [dpi](int designed) { return ScaleFromDesign(designed, dpi); };
         EXPECT_EQ(form_->Constraints.MinWidth, S(520));
-        EXPECT_EQ(form_->Constraints.MinHeight, S(449));
         EXPECT_EQ(form_->Font().Height(), S(-13));
         EXPECT_EQ(FontHeightOnWindow(form_->chkAutoStart->Handle()), S(-13));
         EXPECT_EQ(form_->lblHome->Font().Height(), S(-12));
@@ -256,7 +261,9 @@ TEST_F(MainFormDpiTest, ARoadOverOtherDpisAndBackPutsEverySizeBackExactly)
         EXPECT_EQ(form_->Path->Margins(), (TMargins{S(6), S(6), S(6), S(6)}));
         EXPECT_EQ(form_->Path->edtPath->Margins(), (TMargins{S(3), S(2), S(1), S(1)}));
         EXPECT_EQ(form_->pnlPathRows->Height(), S(54));
-        EXPECT_EQ(Bounds(form_->btnRunNow), (std::array<int, 4>{S(12), S(327), S(92), S(28)}));
+        // Kept at the bottom, where the client height the suggested rectangle gives puts it.
+        EXPECT_EQ(Bounds(form_->btnRunNow),
+                  (std::array<int, 4>{S(12), form_->ClientHeight() - S(437 - 327 - 28) - S(28), S(92), S(28)}));
         EXPECT_EQ(form_->ZelmoGroupBox1->Width(), S(247));
         EXPECT_EQ(form_->ZelmoGroupBox1->Height(), S(178));
         // The controls with sizes of their own work them out at this DPI.
@@ -273,4 +280,28 @@ TEST_F(MainFormDpiTest, ARoadOverOtherDpisAndBackPutsEverySizeBackExactly)
     ::GetWindowRect(form_->Handle(), &again);
     EXPECT_EQ(again.right - again.left, home.right - home.left);
     EXPECT_EQ(again.bottom - again.top, home.bottom - home.top);
+}
+
+// At this DPI too: nothing overlaps or reaches out of its box in the window or the dialog, and
+// the list's columns hold the longest texts Vivorin writes, headers and cells alike.
+TEST_F(MainFormDpiTest, NothingOverlapsAndTheColumnsHoldTheirLongestTexts)
+{
+    EXPECT_EQ(LayoutFaults(form_->Handle()), std::vector<std::string>{});
+    TModalRecorder recorder;
+    recorder.WhileFormShows = [](TForm& form) {
+        auto& dialog = dynamic_cast<TfrmOptions&>(form);
+        EXPECT_EQ(dialog.CurrentPPI(), Dpi());
+        for (int page = 0; page < dialog.pgcOptions->PageCount(); ++page) {
+            dialog.pgcOptions->SetActivePageIndex(page);
+            EXPECT_EQ(LayoutFaults(dialog.Handle()), std::vector<std::string>{}) << page;
+        }
+    };
+    form_->OpenOptions(0);
+    ASSERT_EQ(recorder.ModalForms.size(), 1u);
+
+    EXPECT_EQ(CutListTexts(form_->lvPrograms->Handle(), LongestProgramListTexts(), 1), std::vector<std::string>{});
+    // The state's images are drawn for this DPI, not stretched from 16 pixels.
+    int cx = 0, cy = 0;
+    ::ImageList_GetIconSize(ListView_GetImageList(form_->lvPrograms->Handle(), LVSIL_SMALL), &cx, &cy);
+    EXPECT_EQ(cx, S(16));
 }

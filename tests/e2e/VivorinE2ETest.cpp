@@ -830,9 +830,18 @@ TEST_F(Vivorin, KillProgramStopsItUntilRunNowAndClosingVivorinLeavesItRunning)
         ASSERT_NE(vivorin.Main(), nullptr);
         // The quiet target has no window to close: it is ended after the Stop wait, set to its
         // least, 1 s.
-        HWND stopWait = EditBesideLabel(vivorin.Main(), L"Stop wait");
+        // Through "Options...": its dialog's Stop wait, typed, and OK; in the INI a second later.
+        ::PostMessageW(ChildWithText(vivorin.Main(), L"Options..."), BM_CLICK, 0, 0);
+        HWND dialog = nullptr;
+        ASSERT_TRUE(PumpUntil([&] {
+            dialog = ::FindWindowW(nullptr, L"Program options - NOTEPAD.EXE");
+            return dialog && ::IsWindowVisible(dialog);
+        }, 5000)) << "no options dialog";
+        HWND stopWait = EditBesideLabel(dialog, L"Stop wait");
         ASSERT_NE(stopWait, nullptr);
         SetText(stopWait, L"1");
+        ::SendMessageW(ChildWithText(dialog, L"OK"), BM_CLICK, 0, 0);
+        EXPECT_TRUE(PumpUntil([] { return IniValue(L"frmTester", L"spnStopWait") == L"1"; }, 4000));
         WatchWithRestart(vivorin, target, L"1");
         // Started at once rather than at the first check: what is stopped is the subject here.
         vivorin.Click(L"Run now");

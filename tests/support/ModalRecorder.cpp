@@ -1,4 +1,5 @@
 #include "support/ModalRecorder.h"
+#include "ui/Form.h"
 #include <algorithm>
 #include <cwchar>
 #include "log/MessageBoxes.h"
@@ -138,6 +139,15 @@ TModalRecorder::TModalRecorder()
               if (WhilePopupShows) WhilePopupShows();
               // Read again: what changed while it was up is what the user sees when clicking.
               return PickedCommand(MenuItems(menu), PopupChoice);
+          };
+          hooks.ShowModalForm = [this](TForm& form) {
+              ModalForms.push_back(form.Caption());
+              form.SetModalResult(0);
+              form.Show();
+              if (WhileFormShows) WhileFormShows(form);
+              form.Hide();
+              // Closed by its frame when the test chose nothing.
+              return form.ModalResult() != 0 ? form.ModalResult() : IDCANCEL;
           };
           return hooks;
       }())

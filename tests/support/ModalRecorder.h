@@ -139,6 +139,11 @@ public:
     std::vector<std::wstring> PopupChoice;
     // Runs while the recorded menu is up, after it was read and before it is answered.
     std::function<void()> WhilePopupShows;
+    // The captions of the modal forms shown. Each is shown modelessly while WhileFormShows acts
+    // on it as a user would (fields typed, OK clicked); its modal result is the answer, Cancel
+    // when nothing ended it.
+    std::vector<std::wstring> ModalForms;
+    std::function<void(TForm& form)> WhileFormShows;
 
 private:
     BOOL AnswerFileDialog(bool save, OPENFILENAMEW& dialog);

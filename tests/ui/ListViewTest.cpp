@@ -8,7 +8,9 @@
 #include <vector>
 #include "UiFixture.h"
 #include "support/DpiMessages.h"
+#include "res/resource.h"
 #include "ui/Exceptions.h"
+#include "ui/ImageList.h"
 #include "ui/ListView.h"
 #include "ui/Panel.h"
 
@@ -261,6 +263,28 @@ TEST_F(ListViewTest, TheUsersClicksAndKeysFireTheEventOncePerChangeAndTheProgram
     EXPECT_EQ(events, 4);
 }
 
+// A click below the last row clears the selection, with its event; a list that keeps its
+// selection shows the selected row again and tells nothing.
+TEST_F(ListViewTest, AClickOnNoRowClearsTheSelectionUnlessTheListKeepsIt)
+{
+    for (bool keep : {false, true}) {
+        SCOPED_TRACE(keep);
+        auto* list = MakeList();
+        AddPrograms(list);
+        list->KeepSelection = keep;
+        HWND h = list->Handle();
+        int events = 0;
+        list->OnSelectItem = [&](TObject*) { ++events; };
+        ClickRow(h, 1);
+        ASSERT_EQ(list->ItemIndex(), 1);
+        ClickAt(h, {20, list->ClientHeight() - 10});
+        EXPECT_EQ(list->ItemIndex(), keep ? 1 : -1);
+        EXPECT_EQ(WindowSelection(h), keep ? 1 : -1);
+        EXPECT_EQ(events, keep ? 1 : 2);
+        TComponent::Free(list);
+    }
+}
+
 TEST_F(ListViewTest, DeletingTheSelectedRowLeavesNoneAndOtherRowsCarryTheSelection)
 {
     auto* list = MakeList();
@@ -401,6 +425,65 @@ TEST_F(ListViewTest, ColumnWidthsAndRowsFollowTheDpiAndReadBackAsDesigned)
         EXPECT_EQ(list->ColumnWidth(c), at96[c].Designed);
     }
     EXPECT_EQ(rowHeight(), rowAt96);
+}
+
+// A column's images: each row's shown beside its text, from an image list in the size for the
+// list's DPI, on every window the list makes; the window never destroys the program's images.
+TEST_F(ListViewTest, RowImagesShowInTheSizeForTheDpiOnEveryWindow)
+{
+    TImageList images(nullptr);
+    images.AddIconResource(ResFolderIcon);
+    images.AddIconResource(ResFolderOpenIcon);
+    auto* list = MakeList();
+    AddPrograms(list);
+    list->SetRowImage(0, 1);
+    list->SetImages(&images, 1);
+    list->SetRowImage(2, 0);
+    // The images of the second column; the first column shows none.
+    auto windowImages = [&] {
+        std::vector<int> shown;
+        for (int r = 0; r < list->RowCount(); ++r)
+            for (int column : {0, 1}) {
+                LVITEMW item{};
+                item.mask = LVIF_IMAGE;
+                item.iItem = r;
+                item.iSubItem = column;
+                ::SendMessageW(list->Handle(), LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+                if (column == 1) shown.push_back(item.iImage >= 0 ? item.iImage : -1);
+                else EXPECT_LT(item.iImage, 0) << "row " << r;
+            }
+        return shown;
+    };
+    auto windowIconSize = [&] {
+        int cx = 0, cy = 0;
+        ::ImageList_GetIconSize(ListView_GetImageList(list->Handle(), LVSIL_SMALL), &cx, &cy);
+        return cx;
+    };
+    EXPECT_EQ(windowImages(), (std::vector<int>{1, -1, 0}));
+    EXPECT_EQ(windowIconSize(), 16);
+    // The first column keeps a place for an image on every row: its text keeps its designed room
+    // beside it, as the image column's does.
+    EXPECT_EQ(WindowColumnWidth(list->Handle(), 0), 120 + 16 + 4);
+    EXPECT_EQ(WindowColumnWidth(list->Handle(), 1), 80 + 16 + 4);
+    EXPECT_EQ(list->ColumnWidth(0), 120);
+
+    SendDpiChanged(*form, 144, 96);
+    EXPECT_EQ(windowIconSize(), 24);
+    EXPECT_EQ(WindowColumnWidth(list->Handle(), 0), 180 + 24 + 6);
+    EXPECT_EQ(list->ColumnWidth(0), 120);
+    EXPECT_EQ(images.Count(), 2);
+    EXPECT_EQ(windowImages(), (std::vector<int>{1, -1, 0}));
+
+    // A window made again shows them; the one that went left the images alone.
+    list->SetParent(nullptr);
+    list->SetRowImage(1, 1);
+    list->SetRowImage(0, -1);
+    EXPECT_EQ(images.Count(), 2) << "destroyed with the window";
+    list->SetParent(form.get());
+    EXPECT_EQ(windowImages(), (std::vector<int>{-1, 1, 0}));
+    EXPECT_EQ(windowIconSize(), 24);
+    SendDpiChanged(*form, 96, 144);
+    EXPECT_EQ(windowIconSize(), 16);
 }
 
 TEST_F(ListViewTest, AWindowMadeAgainShowsWhatTheOldOneHad)

@@ -55,6 +55,9 @@ public:
     // it was stopped, or closed normally with the option to leave it closed.
     bool Held() const { return life_ == TLife::Held; }
     TLife Life() const { return life_; }
+    // What a menu offers: "Run now" while nothing runs or is on its way, "Stop" while it runs.
+    bool CanRunNow() const { return life_ == TLife::NotRunning || life_ == TLife::Held; }
+    bool CanStop() const { return life_ == TLife::Running; }
 
     // What the window shows: the caption's text for the last start or back-off (empty before
     // either), whether the program runs, the state of the tray tip, the restarts in this run.

@@ -1,0 +1,64 @@
+#pragma once
+// "Program options - notepad.exe": a program's options beyond the main window's fields, on
+// tabs, bound to one copy of its settings. OK hands the copy back; Cancel and Esc keep nothing.
+// The dialog's own section [frmOptions] holds its place and its last tab; the options are
+// written with the program's other keys.
+#include <vector>
+#include "app/FieldRows.h"
+#include "app/watch/ProgramSettings.h"
+#include "ui/Button.h"
+#include "ui/Form.h"
+#include "ui/PageControl.h"
+#include "ui/TabSheet.h"
+
+class TfrmOptions : public TForm {
+public:
+    // `owner`'s window owns the dialog's, so the dialog stays in front of it.
+    TfrmOptions(TForm* owner, const TProgramSettings& settings);
+
+    // The settings as the fields have them: those given, with each valid change.
+    const TProgramSettings& Settings() const { return FSettings; }
+    // Restores the dialog's place and tab, shows it modally (through the modal seam), keeps
+    // them again; true when it was closed with OK.
+    bool Execute();
+
+    TPageControl* pgcOptions = nullptr;
+    TButton* btnOK = nullptr;
+    TButton* btnCancel = nullptr;
+    // "Stop": how long a stopped program may take to close, and leaving it closed after exit code 0.
+    TTabSheet* tabStop = nullptr;
+    TZelmoSpinEditSplit* spnStopWait = nullptr;
+    TZelmoCheckBox* chkCleanExit = nullptr;
+    // "Limits": the memory above which it is restarted.
+    TTabSheet* tabLimits = nullptr;
+    TZelmoSpinEditSplit* spnMemLimit = nullptr;
+    // "Notify": notifications from the tray icon.
+    TTabSheet* tabNotify = nullptr;
+    TZelmoCheckBox* chkNotify = nullptr;
+
+    void WndProc(TMessage& msg) override;
+
+protected:
+    void CreateParams(TCreateParams& params) override;
+
+private:
+    // A new last tab; the fields on it belong to it, so the store leaves them out of [frmOptions].
+    TTabSheet* AddPage(const wchar_t* name, const wchar_t* caption);
+    // One function per tab.
+    void AddStopPage();
+    void AddLimitsPage();
+    void AddNotifyPage();
+    // A number row on `page` whose valid values go into `field`; while it is red, OK is disabled.
+    TZelmoSpinEditSplit* AddNumberRow(TTabSheet* page, const TNumberRowSpec& spec, int top, int& field);
+    TZelmoCheckBox* AddCheckBox(TTabSheet* page, const wchar_t* name, int top, const wchar_t* caption,
+                                const wchar_t* hint, bool& field);
+    void UpdateOK();
+    void Finish(int result);
+
+    TForm* FOwnerForm;
+    TProgramSettings FSettings;
+    std::vector<TZelmoSpinEditSplit*> FNumberRows;
+};
+
+// "notepad.exe" for a program's path, "(no path)" for a program without one.
+std::wstring ProgramDisplayName(const std::wstring& path);
