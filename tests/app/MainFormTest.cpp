@@ -459,9 +459,11 @@ TEST_F(MainFormTest, TheListsColumnsHoldTheirLongestTexts)
     HWND list = form_->lvPrograms->Handle();
     EXPECT_EQ(CutListTexts(list, LongestProgramListTexts(), 1), std::vector<std::string>{});
     const int width = form_->Width();
-    form_->SetBounds(form_->Left(), form_->Top(), width + 200, form_->Height());
+    form_->SetBounds(form_->Left(), form_->Top(), width + 400, form_->Height());
     PumpFor(20);
     EXPECT_EQ(CutListTexts(list, LongestProgramListTexts(), 1), std::vector<std::string>{});
+    // Wide enough for every column: the list scrolls no more.
+    EXPECT_FALSE(::GetWindowLongW(list, GWL_STYLE) & WS_HSCROLL);
     form_->SetBounds(form_->Left(), form_->Top(), width, form_->Height());
     PumpFor(20);
 }
