@@ -1671,8 +1671,7 @@ TEST_F(SeveralProgramsTest, TheListsMenuOffersWhatAppliesToItsRowsProgram)
                    reinterpret_cast<WPARAM>(form_->lvPrograms->Handle()), MAKELPARAM(-1, -1));
     PumpFor(20);
     ASSERT_EQ(recorder.PopupMenus.size(), 1u);
-    RECT row{LVIR_BOUNDS};
-    ::SendMessageW(form_->lvPrograms->Handle(), LVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&row));
+    RECT row = RowRect(1);
     ::MapWindowPoints(form_->lvPrograms->Handle(), nullptr, reinterpret_cast<POINT*>(&row), 2);
     EXPECT_EQ(recorder.PopupMenus[0].Y, row.bottom);
     EXPECT_EQ(recorder.ModalForms, std::vector<std::wstring>{L"Program options - vivorin_second.exe"});
