@@ -460,9 +460,11 @@ TEST_F(MainFormTest, TheListsColumnsHoldTheirLongestTexts)
     HWND list = form_->lvPrograms->Handle();
     EXPECT_EQ(CutListTexts(list, LongestProgramListTexts(), 1), std::vector<std::string>{});
     const int width = form_->Width();
-    form_->SetBounds(form_->Left(), form_->Top(), width + 200, form_->Height());
+    form_->SetBounds(form_->Left(), form_->Top(), width + 400, form_->Height());
     PumpFor(20);
     EXPECT_EQ(CutListTexts(list, LongestProgramListTexts(), 1), std::vector<std::string>{});
+    // Wide enough for every column: the list scrolls no more.
+    EXPECT_FALSE(::GetWindowLongW(list, GWL_STYLE) & WS_HSCROLL);
     form_->SetBounds(form_->Left(), form_->Top(), width, form_->Height());
     PumpFor(20);
 }
@@ -1683,8 +1685,7 @@ TEST_F(SeveralProgramsTest, TheListsMenuOffersWhatAppliesToItsRowsProgram)
                    reinterpret_cast<WPARAM>(form_->lvPrograms->Handle()), MAKELPARAM(-1, -1));
     PumpFor(20);
     ASSERT_EQ(recorder.PopupMenus.size(), 1u);
-    RECT row{LVIR_BOUNDS};
-    ::SendMessageW(form_->lvPrograms->Handle(), LVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&row));
+    RECT row = RowRect(1);
     ::MapWindowPoints(form_->lvPrograms->Handle(), nullptr, reinterpret_cast<POINT*>(&row), 2);
     EXPECT_EQ(recorder.PopupMenus[0].Y, row.bottom);
     EXPECT_EQ(recorder.ModalForms, std::vector<std::wstring>{L"Program options - vivorin_second.exe"});

@@ -484,6 +484,8 @@ TEST_F(ListViewTest, RowImagesShowInTheSizeForTheDpiOnEveryWindow)
     EXPECT_EQ(windowIconSize(), 24);
     SendDpiChanged(*form, 96, 144);
     EXPECT_EQ(windowIconSize(), 16);
+    // Before the images go: the window draws from them.
+    TComponent::Free(list);
 }
 
 TEST_F(ListViewTest, AWindowMadeAgainShowsWhatTheOldOneHad)
