@@ -540,10 +540,9 @@ void TfrmTester::ShowRow(size_t index)
 {
     const TProgramWatch& program = *Programs[index];
     const int row = static_cast<int>(index);
-    const std::wstring state = program.RowStateText();
-    lvPrograms->SetRow(row, {std::wstring(ExeFileNamePart(program.Settings().Path)), state,
+    lvPrograms->SetRow(row, {std::wstring(ExeFileNamePart(program.Settings().Path)), program.RowStateText(),
                              std::to_wstring(program.Restarts()), program.LastEndText()});
-    lvPrograms->SetRowImage(row, static_cast<int>(RowStateIconFor(state)));
+    lvPrograms->SetRowImage(row, static_cast<int>(RowStateIconFor(program.RowKind())));
     lvPrograms->SetRowHint(row, program.Settings().Path);
 }
 

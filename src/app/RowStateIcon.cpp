@@ -1,10 +1,18 @@
 #include "app/RowStateIcon.h"
 
-TRowStateIcon RowStateIconFor(std::wstring_view rowState)
+TRowStateIcon RowStateIconFor(TRowKind kind)
 {
-    auto startsWith = [rowState](std::wstring_view prefix) { return rowState.substr(0, prefix.size()) == prefix; };
-    if (startsWith(L"running")) return TRowStateIcon::Running;
-    if (startsWith(L"start failed") || startsWith(L"next start in")) return TRowStateIcon::Failing;
-    if (rowState == L"not watched") return TRowStateIcon::NotWatched;
+    switch (kind) {
+    case TRowKind::Running:
+        return TRowStateIcon::Running;
+    case TRowKind::StartFailed:
+    case TRowKind::BackingOff:
+        return TRowStateIcon::Failing;
+    case TRowKind::NotWatched:
+        return TRowStateIcon::NotWatched;
+    case TRowKind::Held:
+    case TRowKind::NotRunning:
+        break;
+    }
     return TRowStateIcon::Held;
 }

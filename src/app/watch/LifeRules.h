@@ -15,6 +15,11 @@ enum class TLife {
                  // (a copy started by someone else ends the hold once it is seen running)
 };
 
+// What a program's row says of it, from its life and its last start, before the words: the
+// running or held states, and for a program that does not run whether a check may start it,
+// whether it backs off, and whether its last start failed.
+enum class TRowKind { Running, Held, NotWatched, BackingOff, StartFailed, NotRunning };
+
 // What follows a stop once it is over.
 enum class TAfterStop { Hold, Restart };
 

@@ -437,19 +437,37 @@ std::wstring TProgramWatch::StateText() const
     return state;
 }
 
+TRowKind TProgramWatch::RowKind() const
+{
+    if (Running()) return TRowKind::Running;
+    if (Held()) return TRowKind::Held;
+    if (!settings_.StartAtBoot && !settings_.Restart) return TRowKind::NotWatched;
+    if (!backoffText_.empty()) return TRowKind::BackingOff;
+    if (lastStartFailed_) return TRowKind::StartFailed;
+    return TRowKind::NotRunning;
+}
+
 std::wstring TProgramWatch::RowStateText() const
 {
     TDateTime since = 0;
-    if (Running()) {
+    switch (RowKind()) {
+    case TRowKind::Running: {
         std::wstring state =
             watch_.RunningSince(settings_.Path, since) ? L"running since " + TimeToString(false, since) : L"running";
         if (lastMemory_ && settings_.MemLimit > 0) state += L", " + MemoryFigureText(*lastMemory_);
         return state;
     }
-    if (Held()) return heldAs_;
-    if (!settings_.StartAtBoot && !settings_.Restart) return L"not watched";
-    if (!backoffText_.empty()) return backoffText_.substr(backoffText_.find(L"next start"));
-    if (lastStartFailed_) return L"start failed";
+    case TRowKind::Held:
+        return heldAs_;
+    case TRowKind::NotWatched:
+        return L"not watched";
+    case TRowKind::BackingOff:
+        return backoffText_.substr(backoffText_.find(L"next start"));
+    case TRowKind::StartFailed:
+        return L"start failed";
+    case TRowKind::NotRunning:
+        break;
+    }
     return L"not running";
 }
 

@@ -71,6 +71,8 @@ public:
     // The list's row: "running since 14:03", "not running", "next start in 32 s", "not watched"
     // (neither option ticked), "start failed"; and the last end, "exit code 3 at 14:02:11".
     std::wstring RowStateText() const;
+    // The kind of state the row shows, which its image follows.
+    TRowKind RowKind() const;
     const std::wstring& LastEndText() const { return lastEnd_; }
 
     // Called whenever what the window shows may have changed.
