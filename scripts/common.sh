@@ -14,9 +14,9 @@ TEST_PREFIX=$BUILD_DIR/wineprefix
 RUN_PREFIX=$BUILD_DIR/wineprefix-run
 # shellcheck disable=SC2034
 DPI_PREFIX=$BUILD_DIR/wineprefix-dpi
-# The test lanes (see lane-test.sh): lane 0 is the test prefix itself, lane N (1, 2) the prefix
+# The test lanes (see lane-test.sh): lane 0 is the test prefix itself, lane N (1 to 3) the prefix
 # wineprefix-laneN beside it. tests/lanes.json names as many.
-TEST_LANES=3
+TEST_LANES=4
 export WINEPREFIX=$TEST_PREFIX
 export WINEDEBUG=${WINEDEBUG:--all}
 # No Mono/Gecko installer dialog, neither when the prefix is created nor when Wine decides to

@@ -147,8 +147,9 @@ TEST_F(StopSequenceTiming, WhatAClosedProgramLeftRunningIsEndedAtOnce)
 
 // A frozen program: its window is asked to close by a posted request, so Start returns at once
 // although nothing answers, and the program is ended after the wait. A sent request would hold
-// this thread until the program ends by itself, 8 s later.
-TEST_F(StopSequenceTiming, AFrozenProgramIsAskedToCloseWithoutHoldingTheThread)
+// this thread until the program ends by itself, 8 s later: a bound far below that holds under
+// any load, so the case needs no timing run.
+TEST_F(StopSequenceTest, AFrozenProgramIsAskedToCloseWithoutHoldingTheThread)
 {
     TExecutableStart start = Launch(probe_, L"hang exit=8000", 1, true);
     const HWND window = TopWindowOf(start.Id, L"VivorinProbe");
@@ -161,7 +162,7 @@ TEST_F(StopSequenceTiming, AFrozenProgramIsAskedToCloseWithoutHoldingTheThread)
         5000))
         << "the probe did not freeze";
     const TStopOutcome outcome = Stop(start, 0.5);
-    EXPECT_LT(startSeconds_, 1.0) << "Start waited for the frozen window";
+    EXPECT_LT(startSeconds_, 4.0) << "Start waited for the frozen window";
     EXPECT_EQ(outcome.WindowsAsked, 1);
     EXPECT_FALSE(outcome.Closed);
     EXPECT_EQ(outcome.ProcessesEnded, 1);
