@@ -371,4 +371,52 @@ TEST_F(ProgramWatchTest, AFrozenProgramIsEndedWithItsChildren)
         });
     }, 3000)) << "a child of the frozen program was left running";
 }
+// Each event is notified as its own kind: a start that answers an end as a restart, the fifth
+// quick start in a row as the back-off it begins, a failed start as such (a span of 0, so each
+// notice shows at once).
+TEST_F(ProgramWatchTest, EachEventIsNotifiedAsItsOwnKind)
+{
+    TModalRecorder recorder;  // the failed starts' tones
+    {
+        SCOPED_TRACE("restart");
+        TProgramWatch watch(L"");
+        watch.Notices().SpanSeconds = 0;
+        std::vector<std::wstring> shown;
+        watch.OnNotify = [&](const std::wstring& text) { shown.push_back(text); };
+        TProgramSettings settings = Settings(L"noclose");
+        settings.Restart = true;
+        settings.Notify = true;
+        watch.SetSettings(settings);
+        ASSERT_EQ(watch.RunNow(), L"");
+        ASSERT_NE(OneProcess(), 0u);
+        EXPECT_TRUE(shown.empty()) << "Run now is no restart";
+        KillAllNamed(kPwName);
+        ASSERT_TRUE(PumpUntil([&] { return !watch.Running(); }, 5000));
+        watch.Tick();
+        ASSERT_NE(OneProcess(), 0u);
+        EXPECT_EQ(shown, std::vector<std::wstring>{L"vivorin_life.exe was restarted"});
+    }
+    {
+        SCOPED_TRACE("failed starts, then the back-off");
+        TProgramWatch watch(L"");
+        watch.Notices().SpanSeconds = 0;
+        std::vector<std::wstring> shown;
+        watch.OnNotify = [&](const std::wstring& text) { shown.push_back(text); };
+        TProgramSettings settings = Settings(L"");
+        settings.Path = scratch_ / L"missing.exe";
+        settings.Restart = true;
+        settings.Notify = true;
+        watch.SetSettings(settings);
+        for (int check = 0; check < kQuickStartsBeforeBackoff; ++check) watch.Tick();
+        PumpFor(100);
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.front(), L"missing.exe failed to start");
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), L"missing.exe keeps ending: Vivorin waits longer between its starts"),
+                  1)
+            << testing::PrintToString(shown);
+        EXPECT_EQ(std::count_if(shown.begin(), shown.end(),
+                                [](const std::wstring& text) { return text.find(L"restarted") != std::wstring::npos; }),
+                  0);
+    }
+}
 }  // namespace
