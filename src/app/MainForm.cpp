@@ -393,11 +393,7 @@ void TfrmTester::WMDeferredInit()
     // The options that have no field here are read with the program's keys.
     const TIniFile file(IniFile());
     TProgramSettings first = FieldSettings();
-    const TProgramSettings saved = ReadProgram(file, Name());
-    first.StopWait = saved.StopWait;
-    first.CleanExit = saved.CleanExit;
-    first.MemLimit = saved.MemLimit;
-    first.Notify = saved.Notify;
+    TakeDialogOptions(ReadProgram(file, Name()), first);
     Selected().SetSettings(first);
     for (const TProgramSettings& settings : ReadFurtherPrograms(file)) AddProgram(settings);
     btnRemove->SetEnabled(Programs.size() > 1);
@@ -510,10 +506,7 @@ void TfrmTester::OpenOptions(size_t index)
     for (const auto& p : Programs)
         if (p.get() == program) {
             TProgramSettings changed = program->Settings();
-            changed.StopWait = dialog.Settings().StopWait;
-            changed.CleanExit = dialog.Settings().CleanExit;
-            changed.MemLimit = dialog.Settings().MemLimit;
-            changed.Notify = dialog.Settings().Notify;
+            TakeDialogOptions(dialog.Settings(), changed);
             program->SetSettings(changed);
             SettingChanged();
         }

@@ -16,6 +16,14 @@ constexpr int kDialogFirstRowTop = 14;
 constexpr int kDialogRowStep = 32;
 }  // namespace
 
+void TakeDialogOptions(const TProgramSettings& from, TProgramSettings& to)
+{
+    to.StopWait = from.StopWait;
+    to.CleanExit = from.CleanExit;
+    to.MemLimit = from.MemLimit;
+    to.Notify = from.Notify;
+}
+
 std::wstring ProgramDisplayName(const std::wstring& path)
 {
     const std::wstring_view name = ExeFileNamePart(path);

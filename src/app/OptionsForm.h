@@ -60,5 +60,9 @@ private:
     std::vector<TZelmoSpinEditSplit*> FNumberRows;
 };
 
+// The options the dialog edits, taken from `from` into `to`; the rest of `to` stays as it is.
+// One place to name them, for the main window, which has no fields of its own for them.
+void TakeDialogOptions(const TProgramSettings& from, TProgramSettings& to);
+
 // "notepad.exe" for a program's path, "(no path)" for a program without one.
 std::wstring ProgramDisplayName(const std::wstring& path);
