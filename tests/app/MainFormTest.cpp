@@ -1965,4 +1965,76 @@ TEST_F(MainFormTest, AnUnwatchedProgramsRowFollowsItsProcess)
     EXPECT_FALSE(::IsWindowEnabled(form_->Button1->Handle()));
     KeepOneProgram();
 }
+// Selecting a program shows its own value in every field, and in the dialog's: two programs whose
+// every setting differs, each selected after the other.
+TEST_F(SeveralProgramsTest, SelectingAProgramShowsItsOwnValueInEveryField)
+{
+    Click(form_->btnAdd);
+    ASSERT_EQ(form_->Programs.size(), 2u);
+    // Folders as the folder box gives them, with their closing backslash.
+    const std::wstring folders[] = {scratch_->Path() + L"first\\", scratch_->Path() + L"second\\"};
+    TProgramSettings settings[2];
+    for (int i = 0; i < 2; ++i) {
+        const bool odd = i == 1;
+        // A Delay long enough that no check comes while the case runs.
+        settings[i].Path = scratch_->Path() + (odd ? L"second.exe" : L"first.exe");
+        settings[i].Arguments = odd ? L"--second" : L"--first";
+        settings[i].StartIn = folders[i];
+        settings[i].Delay = odd ? 700 : 600;
+        settings[i].StartAtBoot = odd;
+        settings[i].Restart = !odd;
+        settings[i].AsAdmin = odd;
+        settings[i].Backoff = !odd;
+        settings[i].Hung = odd;
+        settings[i].StopWait = odd ? 9 : 8;
+        settings[i].CleanExit = !odd;
+        settings[i].MemLimit = odd ? 300 : 200;
+        settings[i].Notify = odd;
+        form_->Programs[static_cast<size_t>(i)]->SetSettings(settings[i]);
+    }
+    using TShown = std::function<std::wstring(TfrmTester&)>;
+    auto flag = [](bool checked) { return std::wstring(checked ? L"1" : L"0"); };
+    const std::pair<const char*, TShown> fields[] = {
+        {"path", [](TfrmTester& f) { return f.Path->Path(); }},
+        {"arguments", [](TfrmTester& f) { return f.edtArguments->Text(); }},
+        {"start in", [](TfrmTester& f) { return f.pathStartIn->Path(); }},
+        {"delay", [](TfrmTester& f) { return std::to_wstring(f.spnDelay->Value()); }},
+        {"at startup", [&](TfrmTester& f) { return flag(f.chkAutoStart->Checked()); }},
+        {"restart", [&](TfrmTester& f) { return flag(f.chkRestart->Checked()); }},
+        {"as admin", [&](TfrmTester& f) { return flag(f.chkAsAdmin->Checked()); }},
+        {"back off", [&](TfrmTester& f) { return flag(f.chkBackoff->Checked()); }},
+        {"not responding", [&](TfrmTester& f) { return flag(f.chkHung->Checked()); }},
+    };
+    auto expected = [&](const char* field, const TProgramSettings& s) -> std::wstring {
+        const std::string name = field;
+        if (name == "path") return s.Path;
+        if (name == "arguments") return s.Arguments;
+        if (name == "start in") return s.StartIn;
+        if (name == "delay") return std::to_wstring(s.Delay);
+        if (name == "at startup") return flag(s.StartAtBoot);
+        if (name == "restart") return flag(s.Restart);
+        if (name == "as admin") return flag(s.AsAdmin);
+        if (name == "back off") return flag(s.Backoff);
+        return flag(s.Hung);
+    };
+    for (const size_t selected : {0u, 1u, 0u}) {
+        SCOPED_TRACE(selected);
+        form_->SelectProgram(selected);
+        for (const auto& [name, shown] : fields) EXPECT_EQ(shown(*form_), expected(name, settings[selected])) << name;
+        std::vector<std::wstring> dialog;
+        TModalRecorder recorder;
+        recorder.WhileFormShows = [&](TForm& form) {
+            auto& d = dynamic_cast<TfrmOptions&>(form);
+            dialog = {std::to_wstring(d.spnStopWait->Value()), flag(d.chkCleanExit->Checked()),
+                      std::to_wstring(d.spnMemLimit->Value()), flag(d.chkNotify->Checked())};
+            Click(d.btnCancel);
+        };
+        Click(form_->btnOptions);
+        const TProgramSettings& s = settings[selected];
+        EXPECT_EQ(dialog, (std::vector<std::wstring>{std::to_wstring(s.StopWait), flag(s.CleanExit),
+                                                     std::to_wstring(s.MemLimit), flag(s.Notify)}));
+        // Showing the fields gave the program nothing back.
+        EXPECT_EQ(form_->Programs[selected]->Settings(), s);
+    }
+}
 }  // namespace
