@@ -1,6 +1,5 @@
 #include "ui/ListView.h"
 #include <commctrl.h>
-#include <windowsx.h>
 #include <algorithm>
 #include "ui/DpiScale.h"
 #include "ui/Exceptions.h"
@@ -65,9 +64,10 @@ void TListView::WndProc(TMessage& msg)
         FitColumnsInWindow();
         return;
     case WM_CONTEXTMENU: {
-        // From the keyboard (-1, -1): below the selected row's first cell. Both halves are
-        // compared: a 64-bit lParam carries them as 0xFFFFFFFF, not as -1.
-        POINT at{GET_X_LPARAM(msg.LParam), GET_Y_LPARAM(msg.LParam)};
+        // Signed screen coordinates in the low and high words (as <windowsx.h> reads them, whose
+        // macros the unity build keeps out). From the keyboard (-1, -1): below the selected row's
+        // first cell; both halves are compared, since a 64-bit lParam carries them as 0xFFFFFFFF.
+        POINT at{static_cast<short>(LOWORD(msg.LParam)), static_cast<short>(HIWORD(msg.LParam))};
         const bool keyboard = at.x == -1 && at.y == -1;
         int row = selected_;
         if (!keyboard) {
