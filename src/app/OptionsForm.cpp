@@ -60,7 +60,8 @@ TfrmOptions::TfrmOptions(TForm* owner, const TProgramSettings& settings)
         auto* button = new TButton(this);
         button->SetName(name);
         button->SetParent(this);
-        button->SetBounds(left, kDialogClientHeight - kDialogMargin - kDialogButtonHeight, kDialogButtonWidth, kDialogButtonHeight);
+        button->SetBounds(left, kDialogClientHeight - kDialogMargin - kDialogButtonHeight, kDialogButtonWidth,
+                          kDialogButtonHeight);
         button->SetCaption(caption);
         return button;
     };
