@@ -1,21 +1,20 @@
 #include "app/MainForm.h"
 #include <algorithm>
-#include "app/history/HistoryText.h"
 #include "app/OptionsForm.h"
 #include "app/RowStateIcon.h"
-#include "app/watch/ProgramSections.h"
+#include "app/history/HistoryText.h"
 #include "app/process/ProcessMatch.h"
+#include "app/process/ShellExec.h"
+#include "app/watch/ProgramSections.h"
 #include "app/watch/TrayTipText.h"
 #include "frame/AppData.h"
 #include "frame/AppState.h"
+#include "io/Files.h"
 #include "log/MessageBoxes.h"
 #include "log/TextHelpers.h"
+#include "res/resource.h"
 #include "settings/ZelmoIniFileEx.h"
 #include "ui/LocalTime.h"
-#include "ui/ModalHooks.h"
-#include "app/process/ShellExec.h"
-#include "io/Files.h"
-#include "res/resource.h"
 #include "ui/ValueScope.h"
 
 TfrmTester* frmTester = nullptr;
@@ -604,30 +603,24 @@ void TfrmTester::FitListColumns()
 void TfrmTester::BuildListMenu()
 {
     // Children before their parents, so no item outlives the one it sits in.
-    while (!FTrayMenuItems.empty()) FTrayMenuItems.pop_back();
+    while (!FMenuItems.empty()) FMenuItems.pop_back();
     TProgramWatch* program = &Selected();
     program->RefreshRunning();
     const size_t index = FSelected;
     const std::wstring path = program->Settings().Path;
     const std::wstring history = HistoryPathFor(IniFile());
     TMenuItem* top = ListMenu->Items();
-    AddTrayItem(top, L"Run now", program->CanRunNow(), [this, program](TObject*) {
+    AddMenuItem(top, L"Run now", program->CanRunNow(), [this, program](TObject*) {
         if (TProgramWatch* p = Find(program)) RunNow(*p);
     });
-    AddTrayItem(top, L"Stop", program->CanStop(), [this, program](TObject*) {
+    AddMenuItem(top, L"Stop", program->CanStop(), [this, program](TObject*) {
         if (TProgramWatch* p = Find(program)) StopProgram(*p);
     });
-    AddTrayItem(top, L"Options...", true, [this, index](TObject*) { OpenOptions(index); })->SetDefault(true);
-    AddTrayItem(top, L"-", true, nullptr);
-    AddTrayItem(top, L"Open history", ::GetFileAttributesW(history.c_str()) != INVALID_FILE_ATTRIBUTES,
-                [history](TObject*) {
-                    SHELLEXECUTEINFOW info{sizeof(info)};
-                    info.lpVerb = L"open";
-                    info.lpFile = history.c_str();
-                    info.nShow = SW_SHOWNORMAL;
-                    ModalHooks().ShellExecuteEx(info);
-                });
-    AddTrayItem(top, L"Open the program's folder", !path.empty() && FileExists(path),
+    AddMenuItem(top, L"Options...", true, [this, index](TObject*) { OpenOptions(index); })->SetDefault(true);
+    AddMenuItem(top, L"-", true, nullptr);
+    AddMenuItem(top, L"Open history", ::GetFileAttributesW(history.c_str()) != INVALID_FILE_ATTRIBUTES,
+                [history](TObject*) { OpenWithShell(history); });
+    AddMenuItem(top, L"Open the program's folder", !path.empty() && FileExists(path),
                 [path](TObject*) { SelectInExplorer(path); });
 }
 
@@ -643,38 +636,38 @@ std::wstring EscapeMenuText(const std::wstring& text)
 }
 }  // namespace
 
-TMenuItem* TfrmTester::AddTrayItem(TMenuItem* parent, const std::wstring& caption, bool enabled, TNotifyEvent click)
+TMenuItem* TfrmTester::AddMenuItem(TMenuItem* parent, const std::wstring& caption, bool enabled, TNotifyEvent click)
 {
     auto item = std::make_unique<TMenuItem>(nullptr);
     item->SetCaption(caption);
     item->SetEnabled(enabled);
     item->OnClick = std::move(click);
     parent->Add(item.get());
-    FTrayMenuItems.push_back(std::move(item));
-    return FTrayMenuItems.back().get();
+    FMenuItems.push_back(std::move(item));
+    return FMenuItems.back().get();
 }
 
 void TfrmTester::BuildTrayMenu()
 {
     // Children before their parents, so no item outlives the one it sits in.
-    while (!FTrayMenuItems.empty()) FTrayMenuItems.pop_back();
+    while (!FMenuItems.empty()) FMenuItems.pop_back();
     TMenuItem* top = TrayMenu->Items();
-    AddTrayItem(top, L"Show Vivorin", true, [this](TObject* s) { TrayIconClick(s); })->SetDefault(true);
-    AddTrayItem(top, L"-", true, nullptr);
+    AddMenuItem(top, L"Show Vivorin", true, [this](TObject* s) { TrayIconClick(s); })->SetDefault(true);
+    AddMenuItem(top, L"-", true, nullptr);
     for (const auto& owned : Programs) {
         TProgramWatch* program = owned.get();
         program->RefreshRunning();
         // An "&" is shown as such, not as the next letter's mnemonic.
         TMenuItem* entry =
-            AddTrayItem(top, EscapeMenuText(ProgramDisplayName(program->Settings().Path)), true, nullptr);
+            AddMenuItem(top, EscapeMenuText(ProgramDisplayName(program->Settings().Path)), true, nullptr);
         // Looked up again at the click: the program may have been removed while the menu was up.
-        AddTrayItem(entry, L"Run now", program->CanRunNow(), [this, program](TObject*) {
+        AddMenuItem(entry, L"Run now", program->CanRunNow(), [this, program](TObject*) {
             if (TProgramWatch* p = Find(program)) RunNow(*p);
         });
-        AddTrayItem(entry, L"Stop", program->CanStop(), [this, program](TObject*) {
+        AddMenuItem(entry, L"Stop", program->CanStop(), [this, program](TObject*) {
             if (TProgramWatch* p = Find(program)) StopProgram(*p);
         });
-        AddTrayItem(entry, L"Options...", true, [this, program](TObject* s) {
+        AddMenuItem(entry, L"Options...", true, [this, program](TObject* s) {
             TrayIconClick(s);
             for (size_t i = 0; i < Programs.size(); ++i)
                 if (Programs[i].get() == program) {
@@ -682,11 +675,11 @@ void TfrmTester::BuildTrayMenu()
                     OpenOptions(i);
                 }
         });
-        AddTrayItem(entry, EscapeMenuText(program->RowStateText()), false, nullptr);
+        AddMenuItem(entry, EscapeMenuText(program->RowStateText()), false, nullptr);
     }
-    AddTrayItem(top, L"-", true, nullptr);
+    AddMenuItem(top, L"-", true, nullptr);
     // As closing the window: the settings are saved, the programs keep running.
-    AddTrayItem(top, L"Exit", true, [this](TObject*) { Close(); });
+    AddMenuItem(top, L"Exit", true, [this](TObject*) { Close(); });
 }
 
 void TfrmTester::SettingChanged()

@@ -113,7 +113,7 @@ private:
     void BuildTrayMenu();
     // "Run now", "Stop", "Options...", "Open history", "Open the program's folder".
     void BuildListMenu();
-    TMenuItem* AddTrayItem(TMenuItem* parent, const std::wstring& caption, bool enabled, TNotifyEvent click);
+    TMenuItem* AddMenuItem(TMenuItem* parent, const std::wstring& caption, bool enabled, TNotifyEvent click);
     // Finds the program again after a menu or dialog: it may have been removed meanwhile.
     TProgramWatch* Find(const TProgramWatch* program) const;
     // The widest texts the list's columns show.
@@ -139,8 +139,8 @@ private:
     bool FOptionsOpen = false;
     // The fields are being filled from a program: their events change nothing.
     bool FShowingFields = false;
-    // The tray menu's items of the last showing; freed when it is built anew.
-    std::vector<std::unique_ptr<TMenuItem>> FTrayMenuItems;
+    // The items of the last menu shown (the tray's or the list's); freed when one is built anew.
+    std::vector<std::unique_ptr<TMenuItem>> FMenuItems;
 };
 
 extern TfrmTester* frmTester;

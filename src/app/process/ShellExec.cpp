@@ -69,6 +69,17 @@ void ExploreFolder(const std::wstring& folder)
     ModalHooks().ShellExecuteEx(info);
 }
 
+bool OpenWithShell(const std::wstring& path)
+{
+    // Through the seam, as the other verbs: no test opens a real editor.
+    SHELLEXECUTEINFOW info{};
+    info.cbSize = sizeof(info);
+    info.lpVerb = L"open";
+    info.lpFile = path.c_str();
+    info.nShow = SW_SHOWNORMAL;
+    return ModalHooks().ShellExecuteEx(info) != FALSE;
+}
+
 bool SelectInExplorer(const std::wstring& path)
 {
     // The shell resolves an empty path to the desktop; that names no file to select.

@@ -17,6 +17,10 @@ TExecutableStart RunElevatedProcess(const std::wstring& fileName, const std::wst
 // Opens `folder` in Explorer; a missing folder gets an error box and opens nothing.
 void ExploreFolder(const std::wstring& folder);
 
+// Opens the file `path` with the program Windows has for it (the history in the user's editor);
+// false when the shell refused.
+bool OpenWithShell(const std::wstring& path);
+
 // Opens the folder that holds `path` with that item selected; false when the path names
 // no item or the shell refused.
 bool SelectInExplorer(const std::wstring& path);
