@@ -2,6 +2,7 @@
 #include <algorithm>
 #include "app/OptionsForm.h"
 #include "app/RowStateIcon.h"
+#include "app/control/PipeName.h"
 #include "app/history/HistoryText.h"
 #include "app/process/ProcessMatch.h"
 #include "app/process/ShellExec.h"
@@ -345,7 +346,10 @@ void TfrmTester::SaveSettings()
     // The first program's keys in [frmTester] are the first program's, whichever the fields show.
     std::vector<TProgramSettings> programs;
     for (const auto& program : Programs) programs.push_back(program->Settings());
-    SaveFormStateEx(this, [&](TIniFile& file) { WritePrograms(file, Name(), programs); });
+    SaveFormStateEx(this, [&](TIniFile& file) {
+        WritePrograms(file, Name(), programs);
+        file.WriteString(Name(), L"pathMetrics", Control ? Control->MetricsFolder() : std::wstring());
+    });
 }
 
 void TfrmTester::WndProc(TMessage& msg)
@@ -397,6 +401,31 @@ void TfrmTester::WMDeferredInit()
     for (const TProgramSettings& settings : ReadFurtherPrograms(file)) AddProgram(settings);
     btnRemove->SetEnabled(Programs.size() > 1);
     chkSelfStartClick(this);
+    StartControl(file.ReadString(Name(), L"pathMetrics", L""));
+}
+
+void TfrmTester::StartControl(const std::wstring& metricsFolder)
+{
+    TControlHost host;
+    host.Programs = [this] {
+        std::vector<TProgramWatch*> programs;
+        for (const auto& program : Programs) programs.push_back(program.get());
+        return programs;
+    };
+    host.Add = [this](const TProgramSettings& settings) {
+        AddProgram(settings);
+        btnRemove->SetEnabled(true);
+        SettingChanged();
+    };
+    host.Remove = [this](size_t index) { RemoveProgram(index); };
+    host.SettingChanged = [this] { SettingChanged(); };
+    host.HistoryPath = [] { return HistoryPathFor(IniFile()); };
+    host.LogError = [](const std::wstring& message) {
+        if (AppData) AppData->LogError(message);
+    };
+    Control.reset();
+    Control = std::make_unique<TControlService>(std::move(host), ControlPipeName());
+    Control->SetMetricsFolder(metricsFolder);
 }
 
 TProgramWatch& TfrmTester::AddProgram(const TProgramSettings& settings)
@@ -453,12 +482,19 @@ void TfrmTester::btnRemoveClick(TObject*)
     if (ShowMessageBox(L"Stop watching " + name + L"? The program itself keeps running.", L"",
                        MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
+    RemoveProgram(FSelected);
+}
+
+void TfrmTester::RemoveProgram(size_t index)
+{
+    if (Programs.size() < 2 || index >= Programs.size()) return;
     // Its watch goes, its process stays: only our handles to it are closed.
-    const size_t index = FSelected;
+    const size_t selected = FSelected > index ? FSelected - 1 : FSelected;
     Programs.erase(Programs.begin() + static_cast<std::ptrdiff_t>(index));
+    FSelected = std::min(selected, Programs.size() - 1);
     lvPrograms->DeleteRow(static_cast<int>(index));
     btnRemove->SetEnabled(Programs.size() > 1);
-    SelectProgram(std::min(index, Programs.size() - 1));
+    SelectProgram(FSelected);
     SettingChanged();
 }
 

@@ -5,6 +5,7 @@
 // their rows, the caption and the tray tip, and keeps them all in the INI file.
 #include <memory>
 #include <vector>
+#include "app/control/ControlService.h"
 #include "app/watch/ProgramWatch.h"
 #include "app/FieldRows.h"
 #include "controls/InternetLabel.h"
@@ -71,12 +72,17 @@ public:
     TTickScheduler Ticks;
     // The watched programs in list order; the first is the one of [frmTester].
     std::vector<std::unique_ptr<TProgramWatch>> Programs;
+    // vivorinctl's requests and the metrics file, from the saved settings on; made after the
+    // programs, so it goes first.
+    std::unique_ptr<TControlService> Control;
     // The program the fields show.
     TProgramWatch& Selected() const { return *Programs[FSelected]; }
     size_t SelectedIndex() const { return FSelected; }
     void SelectProgram(size_t index);
     void btnAddClick(TObject* Sender);
     void btnRemoveClick(TObject* Sender);
+    // Stops watching the program at `index` (never the last one); its process keeps running.
+    void RemoveProgram(size_t index);
     // "Program options - <file name>" for the program at `index`: OK hands its settings to that
     // program and saves them soon.
     void OpenOptions(size_t index);
@@ -99,6 +105,8 @@ public:
 
 private:
     void FitSettingsBox();
+    // Serves vivorinctl and writes the metrics into `metricsFolder` (empty: none).
+    void StartControl(const std::wstring& metricsFolder);
     TProgramWatch& AddProgram(const TProgramSettings& settings);
     // The fields, as the program's settings, and the other way round.
     TProgramSettings FieldSettings() const;

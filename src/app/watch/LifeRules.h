@@ -24,7 +24,7 @@ enum class TRowKind { Running, Held, NotWatched, BackingOff, StartFailed, NotRun
 enum class TAfterStop { Hold, Restart };
 
 // Why a running program is restarted (stopped as by "Kill program", then started once).
-enum class TRestartReason { MemoryLimit };
+enum class TRestartReason { MemoryLimit, Command };
 
 // What an event leads to. `After`: what the stop under way leads to from now on (empty: as
 // before). `Start`: start the program now (the state is then Starting until the start is over).

@@ -167,6 +167,9 @@ bool TProgramWatch::Restart(TRestartReason reason)
     case TRestartReason::MemoryLimit:
         Notice(TNoticeKind::MemoryRestarted);
         break;
+    case TRestartReason::Command:
+        // Asked for by the user at the command line, who learns the outcome there.
+        break;
     }
     return true;
 }
@@ -177,6 +180,8 @@ bool TProgramWatch::RestartReasonStands() const
     case TRestartReason::MemoryLimit:
         // The memory limit is read only at the restart option's checks.
         return settings_.Restart && settings_.MemLimit > 0;
+    case TRestartReason::Command:
+        return true;
     }
     return false;
 }
@@ -374,6 +379,7 @@ void TProgramWatch::StartFinished(bool started, TStartKind kind)
 void TProgramWatch::ProcessEnded(const TProcessEnd& end)
 {
     const std::wstring& path = settings_.Path;
+    lastExitCode_ = end.ExitCode;
     lastEnd_ = L"exit code " + (end.ExitCode ? std::to_wstring(*end.ExitCode) : std::wstring(L"unknown")) + L" at " +
                TimeToString(true, Now());
     TEndFacts facts;

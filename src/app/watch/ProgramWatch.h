@@ -74,6 +74,8 @@ public:
     // The kind of state the row shows, which its image follows.
     TRowKind RowKind() const;
     const std::wstring& LastEndText() const { return lastEnd_; }
+    // The exit code of the last end of a process it started; none before one, or when unknown.
+    std::optional<unsigned long> LastExitCode() const { return lastExitCode_; }
 
     // Called whenever what the window shows may have changed.
     std::function<void()> OnChanged;
@@ -158,4 +160,5 @@ private:
     std::wstring caption_;
     std::wstring backoffText_;
     std::wstring lastEnd_;
+    std::optional<unsigned long> lastExitCode_;
 };

@@ -1,0 +1,153 @@
+#include "app/control/ControlProtocol.h"
+#include <cmath>
+
+namespace {
+struct TVerbName {
+    TVerb Verb;
+    const wchar_t* Word;
+    bool Acts;
+};
+constexpr TVerbName kVerbs[] = {
+    {TVerb::List, L"list", false},       {TVerb::Status, L"status", false},   {TVerb::Start, L"start", true},
+    {TVerb::Stop, L"stop", true},        {TVerb::Restart, L"restart", true},  {TVerb::Add, L"add", true},
+    {TVerb::Remove, L"remove", true},    {TVerb::History, L"history", false}, {TVerb::Output, L"output", false},
+    {TVerb::Metrics, L"metrics", true},
+};
+
+bool NeedsName(TVerb verb)
+{
+    return verb == TVerb::Status || verb == TVerb::Start || verb == TVerb::Stop || verb == TVerb::Restart ||
+           verb == TVerb::Remove || verb == TVerb::Output;
+}
+
+// Reads the member `name` of `object` into `out` when it is there; false when it is there with
+// another type or outside [low, high].
+bool ReadText(const TJson& object, const wchar_t* name, std::wstring& out)
+{
+    const TJson* member = object.Find(name);
+    if (!member) return true;
+    if (member->Kind() != TJson::TKind::String) return false;
+    out = member->String();
+    return true;
+}
+bool ReadFlag(const TJson& object, const wchar_t* name, bool& out)
+{
+    const TJson* member = object.Find(name);
+    if (!member) return true;
+    if (member->Kind() != TJson::TKind::Bool) return false;
+    out = member->Bool();
+    return true;
+}
+bool ReadWhole(const TJson& object, const wchar_t* name, int low, int high, int& out)
+{
+    const TJson* member = object.Find(name);
+    if (!member) return true;
+    if (member->Kind() != TJson::TKind::Number) return false;
+    const double n = member->Number();
+    if (n != std::floor(n) || n < low || n > high) return false;
+    out = static_cast<int>(n);
+    return true;
+}
+}  // namespace
+
+const wchar_t* VerbWord(TVerb verb)
+{
+    for (const TVerbName& v : kVerbs)
+        if (v.Verb == verb) return v.Word;
+    return L"";
+}
+
+std::optional<TVerb> VerbFromWord(std::wstring_view word)
+{
+    for (const TVerbName& v : kVerbs)
+        if (word == v.Word) return v.Verb;
+    return std::nullopt;
+}
+
+bool VerbActs(TVerb verb)
+{
+    for (const TVerbName& v : kVerbs)
+        if (v.Verb == verb) return v.Acts;
+    return true;
+}
+
+bool ClientMay(TVerb verb, std::optional<unsigned long> clientLevel, unsigned long ownLevel)
+{
+    return !VerbActs(verb) || (clientLevel && *clientLevel >= ownLevel);
+}
+
+std::string RequestLine(const TRequest& request)
+{
+    TJson json = TJson::Object();
+    json.Set(L"verb", VerbWord(request.Verb));
+    switch (request.Verb) {
+    case TVerb::List: break;
+    case TVerb::Start:
+    case TVerb::Stop:
+    case TVerb::Restart:
+        json.Set(L"name", request.Name);
+        json.Set(L"wait", request.Wait);
+        break;
+    case TVerb::Status:
+    case TVerb::Remove: json.Set(L"name", request.Name); break;
+    case TVerb::Add:
+        json.Set(L"path", request.Path);
+        json.Set(L"args", request.Arguments);
+        json.Set(L"delay", request.Delay);
+        break;
+    case TVerb::History:
+    case TVerb::Output:
+        if (!request.Name.empty()) json.Set(L"name", request.Name);
+        json.Set(L"lines", request.Lines);
+        break;
+    case TVerb::Metrics: json.Set(L"folder", request.Folder); break;
+    }
+    return WriteJson(json) + "\n";
+}
+
+TRequestParse ParseRequest(std::string_view line)
+{
+    if (line.size() >= kMaxRequestBytes) return {std::nullopt, L"The request is longer than 64 KiB."};
+    const std::optional<TJson> json = ParseJson(line);
+    if (!json || json->Kind() != TJson::TKind::Object) return {std::nullopt, L"The request is not a JSON object."};
+    const TJson* verbMember = json->Find(L"verb");
+    if (!verbMember || verbMember->Kind() != TJson::TKind::String) return {std::nullopt, L"The request names no verb."};
+    const std::optional<TVerb> verb = VerbFromWord(verbMember->String());
+    if (!verb) return {std::nullopt, L"Unknown verb \"" + verbMember->String() + L"\"."};
+    TRequest request;
+    request.Verb = *verb;
+    if (!ReadText(*json, L"name", request.Name) || !ReadFlag(*json, L"wait", request.Wait) ||
+        !ReadText(*json, L"path", request.Path) || !ReadText(*json, L"args", request.Arguments) ||
+        !ReadWhole(*json, L"delay", 1, 1000000, request.Delay) || !ReadWhole(*json, L"lines", 1, 10000, request.Lines) ||
+        !ReadText(*json, L"folder", request.Folder))
+        return {std::nullopt, L"A member of the request has the wrong type or is out of range."};
+    if (NeedsName(request.Verb) && request.Name.empty())
+        return {std::nullopt, std::wstring(L"The verb \"") + VerbWord(request.Verb) + L"\" needs a program's name."};
+    if (request.Verb == TVerb::Add && request.Path.empty()) return {std::nullopt, L"The verb \"add\" needs a path."};
+    return {request, {}};
+}
+
+std::string AnswerLine(const TAnswer& answer)
+{
+    TJson json = TJson::Object();
+    json.Set(L"exit", answer.Exit);
+    json.Set(L"text", answer.Text);
+    if (answer.Programs) json.Set(L"programs", *answer.Programs);
+    if (!answer.File.empty()) json.Set(L"file", answer.File);
+    return WriteJson(json) + "\n";
+}
+
+std::optional<TAnswer> ParseAnswer(std::string_view line)
+{
+    const std::optional<TJson> json = ParseJson(line);
+    if (!json || json->Kind() != TJson::TKind::Object) return std::nullopt;
+    TAnswer answer;
+    if (!ReadWhole(*json, L"exit", 0, 255, answer.Exit) || !ReadText(*json, L"text", answer.Text) ||
+        !ReadText(*json, L"file", answer.File) || !json->Find(L"exit"))
+        return std::nullopt;
+    if (const TJson* programs = json->Find(L"programs")) {
+        if (programs->Kind() != TJson::TKind::Array) return std::nullopt;
+        answer.Programs = *programs;
+    }
+    return answer;
+}

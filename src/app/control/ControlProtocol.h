@@ -1,0 +1,66 @@
+#pragma once
+// What travels through the control pipe: one request a connection, a line of JSON of at most
+// kMaxRequestBytes, and one answer line back (the exit code vivorinctl ends with, the text it
+// prints, and the data some verbs carry). Free of <windows.h>.
+#include <optional>
+#include <string>
+#include <string_view>
+#include "app/control/Json.h"
+
+// The longest request line, its line feed included.
+inline constexpr size_t kMaxRequestBytes = 64 * 1024;
+
+// vivorinctl's exit codes.
+inline constexpr int kExitDone = 0;
+inline constexpr int kExitFailed = 1;      // the action failed; the text says why
+inline constexpr int kExitUsage = 2;       // a usage error, or no such program
+inline constexpr int kExitNotRunning = 3;  // status: the program does not run
+inline constexpr int kExitNoVivorin = 4;   // no Vivorin runs for this user in this session
+
+enum class TVerb { List, Status, Start, Stop, Restart, Add, Remove, History, Output, Metrics };
+
+struct TRequest {
+    TVerb Verb = TVerb::List;
+    std::wstring Name;       // status, start, stop, restart, remove, output; history (empty: all)
+    bool Wait = true;        // start, stop, restart: answer once the outcome is known
+    std::wstring Path;       // add: the program, a full path
+    std::wstring Arguments;  // add
+    int Delay = 10;          // add: seconds
+    int Lines = 20;          // history, output
+    std::wstring Folder;     // metrics: a full path, empty for off
+
+    bool operator==(const TRequest&) const = default;
+};
+
+// The verb's word in requests and on the command line ("list", "status" ...), and back.
+const wchar_t* VerbWord(TVerb verb);
+std::optional<TVerb> VerbFromWord(std::wstring_view word);
+
+// The request as one line, its line feed included.
+std::string RequestLine(const TRequest& request);
+// A request line without its line feed. Refused with a reason: anything not valid JSON, not an
+// object, an unknown verb, a member of the wrong type, a missing name or path, numbers outside
+// their range.
+struct TRequestParse {
+    std::optional<TRequest> Request;
+    std::wstring Error;
+};
+TRequestParse ParseRequest(std::string_view line);
+
+// Whether the verb changes anything (start, stop, restart, add, remove, metrics): a client whose
+// integrity level is below Vivorin's may only read.
+bool VerbActs(TVerb verb);
+// `clientLevel`: the client's integrity level (its RID), none when it could not be read.
+bool ClientMay(TVerb verb, std::optional<unsigned long> clientLevel, unsigned long ownLevel);
+
+struct TAnswer {
+    int Exit = kExitDone;
+    std::wstring Text;               // printed as it is, a line feed added
+    std::optional<TJson> Programs;   // list: the programs, as `list --json` prints them
+    std::wstring File;               // output: the file the lines come from, which -f follows
+
+    bool operator==(const TAnswer&) const = default;
+};
+std::string AnswerLine(const TAnswer& answer);
+// An answer line without its line feed; nothing when it is not one.
+std::optional<TAnswer> ParseAnswer(std::string_view line);

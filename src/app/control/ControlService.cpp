@@ -1,0 +1,375 @@
+#include "app/control/ControlService.h"
+#include <windows.h>
+#include "app/control/FileTail.h"
+#include "app/control/MetricsText.h"
+#include "app/control/NameMatch.h"
+#include "app/control/TailText.h"
+#include "app/process/ProcessMatch.h"
+#include "app/process/ProcessMemory.h"
+#include "io/Files.h"
+#include "ui/LocalTime.h"
+
+namespace {
+// The history read for `history`: its newest part, far more than 10000 short records need.
+constexpr std::uint64_t kHistoryTailBytes = 2 * 1024 * 1024;
+constexpr std::uint64_t kOutputTailBytes = 1024 * 1024;
+// The longest wait of a start: an elevation prompt is answered by a person.
+constexpr unsigned long long kStartWaitMs = 60 * 1000;
+// Beyond the stop's own wait before its processes are ended.
+constexpr unsigned long long kStopSlackMs = 10 * 1000;
+
+const wchar_t kRefusedText[] =
+    L"Refused: vivorinctl runs with fewer rights than Vivorin, so it may only read (list, status, history, "
+    L"output). Run it elevated.";
+
+// Minutes east of UTC now.
+int LocalOffsetMinutes()
+{
+    FILETIME utc{}, local{};
+    ::GetSystemTimeAsFileTime(&utc);
+    ::FileTimeToLocalFileTime(&utc, &local);
+    const auto ticks = [](const FILETIME& t) {
+        return static_cast<long long>((static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime);
+    };
+    const long long minutes = (ticks(local) - ticks(utc)) / (10'000'000LL * 60);
+    return static_cast<int>(minutes);
+}
+
+const wchar_t* LifeWord(TLife life)
+{
+    switch (life) {
+    case TLife::NotRunning: return L"not running";
+    case TLife::Starting: return L"starting";
+    case TLife::Running: return L"running";
+    case TLife::Stopping: return L"stopping";
+    case TLife::Held: return L"held";
+    }
+    return L"";
+}
+
+// The process that runs for the program, ours or found; null when none is known.
+HANDLE ProgramProcess(TProgramWatch& program)
+{
+    HANDLE process = nullptr;
+    std::shared_ptr<TProcessJob> job;
+    const std::wstring& path = program.Settings().Path;
+    if (!program.Watch().LiveStart(path, process, job)) process = program.Watch().FoundProcess(path);
+    return process;
+}
+
+bool Unwatched(const TProgramWatch& program)
+{
+    return !program.Settings().StartAtBoot && !program.Settings().Restart;
+}
+}  // namespace
+
+TControlService::TControlService(TControlHost host, const std::wstring& pipeName) : host_(std::move(host))
+{
+    OwnLevel = TControlPipe::OwnIntegrityLevel().value_or(0);
+    metrics_.OnError = [this](const std::wstring& message) {
+        if (host_.LogError) host_.LogError(message);
+    };
+    metricsTimer_ = std::make_unique<TTimer>(nullptr);
+    metricsTimer_->SetEnabled(false);
+    metricsTimer_->OnTimer = [this](TObject*) { UpdateMetrics(); };
+    pollTimer_ = std::make_unique<TTimer>(nullptr);
+    pollTimer_->SetEnabled(false);
+    pollTimer_->OnTimer = [this](TObject*) { Poll(); };
+    if (pipeName.empty()) return;
+    pipe_ = std::make_unique<TControlPipe>(
+        pipeName, [this](const std::string& line, std::optional<unsigned long> level, TControlPipe::TReply reply) {
+            Handle(line, level, std::move(reply));
+        });
+    if (!pipe_->Serving() && host_.LogError)
+        host_.LogError(L"The command line is not served: the pipe " + pipeName + L" is taken (error " +
+                       std::to_wstring(pipe_->OpenError()) + L").");
+}
+
+TControlService::~TControlService() = default;
+
+void TControlService::Handle(const std::string& requestLine, std::optional<unsigned long> clientLevel,
+                             TControlPipe::TReply reply)
+{
+    TAnswer answer;
+    bool later = false;
+    try {
+        const TRequestParse parsed = ParseRequest(requestLine);
+        if (!parsed.Request)
+            answer = {kExitUsage, parsed.Error, {}, {}};
+        else if (!ClientMay(parsed.Request->Verb, clientLevel, OwnLevel))
+            answer = {kExitFailed, kRefusedText, {}, {}};
+        else
+            answer = Answer(*parsed.Request, reply, later);
+    } catch (const std::exception& e) {
+        // Whatever failed, the client learns it and the window goes on.
+        const std::string what = e.what();
+        answer = {kExitFailed, L"Failed: " + std::wstring(what.begin(), what.end()), {}, {}};
+        later = false;
+    }
+    if (!later) reply(AnswerLine(answer));
+}
+
+TAnswer TControlService::Answer(const TRequest& request, const TControlPipe::TReply& reply, bool& later)
+{
+    if (request.Verb == TVerb::List) {
+        TAnswer answer;
+        answer.Programs = ProgramsJson(Report());
+        return answer;
+    }
+    if (request.Verb == TVerb::Add) return Add(request);
+    if (request.Verb == TVerb::Metrics) return Metrics(request);
+    if (request.Verb == TVerb::History && request.Name.empty()) return History(request);
+
+    const std::vector<TProgramWatch*> programs = host_.Programs();
+    std::vector<std::wstring> paths;
+    for (const TProgramWatch* program : programs) paths.push_back(program->Settings().Path);
+    const TNameMatch match = MatchProgram(request.Name, paths);
+    if (!match.Index) return {kExitUsage, match.Error, {}, {}};
+    TProgramWatch& program = *programs[*match.Index];
+    const std::wstring name(ExeFileNamePart(program.Settings().Path));
+    switch (request.Verb) {
+    case TVerb::Status: {
+        if (Unwatched(program)) program.RefreshRunning();
+        const TProgramInfo info = Info(program, LocalOffsetMinutes());
+        return {info.Up ? kExitDone : kExitNotRunning, StatusLine(info), {}, {}};
+    }
+    case TVerb::Remove: {
+        if (programs.size() < 2) return {kExitFailed, name + L" is the only program; Vivorin keeps one.", {}, {}};
+        // Nothing may wait on a watch that goes.
+        std::erase_if(waiting_, [&](TWaiting& w) {
+            if (w.Program != &program) return false;
+            w.Reply(AnswerLine({kExitFailed, w.Name + L" was removed meanwhile.", {}, {}}));
+            return true;
+        });
+        host_.Remove(*match.Index);
+        return {kExitDone, L"Removed " + name + L"; it keeps running if it runs.", {}, {}};
+    }
+    case TVerb::History: {
+        TRequest filtered = request;
+        filtered.Name = program.Settings().Path;
+        return History(filtered);
+    }
+    case TVerb::Output: return Output(request, program, name);
+    default: return Act(request, program, name, reply, later);
+    }
+}
+
+TAnswer TControlService::Act(const TRequest& request, TProgramWatch& program, const std::wstring& name,
+                             const TControlPipe::TReply& reply, bool& later)
+{
+    std::wstring refusal;
+    switch (request.Verb) {
+    case TVerb::Start:
+        if (program.Running() && !program.Stopping()) return {kExitDone, name + L" is already running.", {}, {}};
+        refusal = program.RunNow();
+        break;
+    case TVerb::Stop:
+        if (!program.Stop()) {
+            if (program.Held()) return {kExitDone, name + L" is not running; it stays held.", {}, {}};
+            refusal = name + L" is not running.";
+        }
+        break;
+    case TVerb::Restart:
+        // A program that does not run is simply started.
+        if (!program.Running() && !program.Stopping()) {
+            refusal = program.RunNow();
+        } else if (!program.Restart(TRestartReason::Command)) {
+            refusal = program.Stopping() ? BeingStoppedText(name) : name + L" could not be stopped.";
+        }
+        break;
+    default: break;
+    }
+    if (!refusal.empty()) return {kExitFailed, refusal, {}, {}};
+    if (!request.Wait) return {kExitDone, L"Vivorin took the order: " + std::wstring(VerbWord(request.Verb)) + L" " + name + L".", {}, {}};
+    TWaiting waiting;
+    waiting.Program = &program;
+    waiting.Verb = request.Verb;
+    waiting.Name = name;
+    waiting.SawStop = program.Stopping();
+    const unsigned long long stopMs = static_cast<unsigned long long>(program.Settings().StopWait) * 1000 + kStopSlackMs;
+    waiting.Deadline = ::GetTickCount64() + (request.Verb == TVerb::Stop      ? stopMs
+                                             : request.Verb == TVerb::Restart ? stopMs + kStartWaitMs
+                                                                              : kStartWaitMs);
+    waiting.Reply = reply;
+    if (const auto outcome = Outcome(waiting)) return *outcome;
+    later = true;
+    waiting_.push_back(std::move(waiting));
+    pollTimer_->SetInterval(PollMilliseconds);
+    pollTimer_->SetEnabled(true);
+    return {};
+}
+
+std::optional<TAnswer> TControlService::Outcome(TWaiting& waiting)
+{
+    TProgramWatch& program = *waiting.Program;
+    const TLife life = program.Life();
+    const std::wstring& name = waiting.Name;
+    auto runs = [&]() -> TAnswer {
+        const unsigned long pid = [&] {
+            const HANDLE process = ProgramProcess(program);
+            return process ? ::GetProcessId(process) : 0ul;
+        }();
+        return {kExitDone, name + L" runs" + (pid ? L", pid " + std::to_wstring(pid) : std::wstring()) + L".", {}, {}};
+    };
+    const std::wstring failed = program.LastEndText().empty() ? std::wstring() : L" (last end: " + program.LastEndText() + L")";
+    switch (waiting.Verb) {
+    case TVerb::Start:
+        if (life == TLife::Running) return runs();
+        if (life == TLife::NotRunning || life == TLife::Held)
+            return TAnswer{kExitFailed, name + L" did not start" + failed + L"; see the log.", {}, {}};
+        break;
+    case TVerb::Stop:
+        if (life == TLife::Held) return TAnswer{kExitDone, name + L" stopped; it is held until it is started.", {}, {}};
+        if (life != TLife::Stopping) return TAnswer{kExitFailed, name + L" could not be stopped; see the log.", {}, {}};
+        break;
+    case TVerb::Restart:
+        if (life == TLife::Stopping) waiting.SawStop = true;
+        if (life == TLife::Running && waiting.SawStop) return runs();
+        if (life == TLife::NotRunning || life == TLife::Held)
+            return TAnswer{kExitFailed, name + L" did not start again" + failed + L"; see the log.", {}, {}};
+        // Started without a stop (it did not run): a start's outcome.
+        if (life == TLife::Running && !waiting.SawStop) return runs();
+        break;
+    default: break;
+    }
+    if (::GetTickCount64() >= waiting.Deadline)
+        return TAnswer{kExitFailed, name + L" is still " + LifeWord(life) + L"; Vivorin goes on with it.", {}, {}};
+    return std::nullopt;
+}
+
+void TControlService::Poll()
+{
+    // Each answer is given after the list is tidied: a reply may lead anywhere.
+    std::vector<std::pair<TControlPipe::TReply, TAnswer>> done;
+    std::erase_if(waiting_, [&](TWaiting& waiting) {
+        std::optional<TAnswer> outcome;
+        if (!Listed(waiting.Program))
+            outcome = TAnswer{kExitFailed, waiting.Name + L" was removed meanwhile.", {}, {}};
+        else
+            outcome = Outcome(waiting);
+        if (!outcome) return false;
+        done.emplace_back(waiting.Reply, *outcome);
+        return true;
+    });
+    if (waiting_.empty()) pollTimer_->SetEnabled(false);
+    for (auto& [reply, answer] : done) reply(AnswerLine(answer));
+}
+
+bool TControlService::Listed(const TProgramWatch* program) const
+{
+    for (const TProgramWatch* p : host_.Programs())
+        if (p == program) return true;
+    return false;
+}
+
+TAnswer TControlService::Add(const TRequest& request)
+{
+    if (!FileExists(request.Path)) return {kExitFailed, L"No such program file: " + request.Path, {}, {}};
+    TProgramSettings settings;
+    settings.Path = request.Path;
+    settings.Arguments = request.Arguments;
+    settings.Delay = request.Delay;
+    settings.Restart = true;
+    host_.Add(settings);
+    const size_t count = host_.Programs().size();
+    return {kExitDone,
+            L"Added " + std::wstring(ExeFileNamePart(request.Path)) + L" as program " + std::to_wstring(count) +
+                L", restarted on crash; checked every " + std::to_wstring(request.Delay) + L" s.",
+            {},
+            {}};
+}
+
+TAnswer TControlService::History(const TRequest& request)
+{
+    const std::wstring path = host_.HistoryPath ? host_.HistoryPath() : std::wstring();
+    std::string bytes;
+    bool cut = false;
+    std::uint64_t size = 0;
+    if (path.empty() || !ReadFileTail(path, kHistoryTailBytes, bytes, cut, size))
+        return {kExitDone, L"", {}, {}};  // no history yet
+    const std::string program = Utf8Of(request.Name);
+    const auto lines = LastLines(bytes, static_cast<size_t>(request.Lines), cut, [&](std::string_view line) {
+        return program.empty() || HistoryLineIsOf(line, program);
+    });
+    std::string text;
+    for (size_t i = 0; i < lines.size(); ++i) text += std::string(lines[i]) + (i + 1 < lines.size() ? "\n" : "");
+    return {kExitDone, Utf16Of(text), {}, {}};
+}
+
+TAnswer TControlService::Output(const TRequest& request, TProgramWatch& program, const std::wstring& name)
+{
+    const std::optional<std::wstring> file = host_.OutputFile ? host_.OutputFile(program) : std::nullopt;
+    if (!file) return {kExitFailed, L"Output capture is off for " + name + L".", {}, {}};
+    std::string bytes;
+    bool cut = false;
+    std::uint64_t size = 0;
+    if (!ReadFileTail(*file, kOutputTailBytes, bytes, cut, size)) return {kExitDone, L"", {}, *file};
+    const auto lines = LastLines(bytes, static_cast<size_t>(request.Lines), cut);
+    std::string text;
+    for (size_t i = 0; i < lines.size(); ++i) text += std::string(lines[i]) + (i + 1 < lines.size() ? "\n" : "");
+    return {kExitDone, Utf16Of(text), {}, *file};
+}
+
+TAnswer TControlService::Metrics(const TRequest& request)
+{
+    if (!request.Folder.empty()) {
+        const DWORD attributes = ::GetFileAttributesW(request.Folder.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+            return {kExitFailed, L"No such folder: " + request.Folder, {}, {}};
+    }
+    SetMetricsFolder(request.Folder);
+    if (host_.SettingChanged) host_.SettingChanged();
+    if (request.Folder.empty()) return {kExitDone, L"Metrics are off.", {}, {}};
+    return {kExitDone, L"Metrics are written to " + metrics_.FilePath() + L" every 5 s when they change.", {}, {}};
+}
+
+void TControlService::SetMetricsFolder(const std::wstring& folder)
+{
+    metrics_.SetFolder(folder);
+    metricsTimer_->SetInterval(MetricsMilliseconds);
+    metricsTimer_->SetEnabled(!folder.empty());
+    UpdateMetrics();
+}
+
+void TControlService::UpdateMetrics()
+{
+    if (metrics_.Folder().empty()) return;
+    metrics_.Write(MetricsText(Report()));
+}
+
+std::vector<TProgramInfo> TControlService::Report()
+{
+    const int offset = LocalOffsetMinutes();
+    std::vector<TProgramInfo> report;
+    for (TProgramWatch* program : host_.Programs()) {
+        // What no check looks at is looked at now, as the window does while it shows.
+        if (Unwatched(*program)) program->RefreshRunning();
+        report.push_back(Info(*program, offset));
+    }
+    return report;
+}
+
+TProgramInfo TControlService::Info(TProgramWatch& program, int offsetMinutes)
+{
+    TProgramInfo info;
+    info.Path = program.Settings().Path;
+    info.Name = std::wstring(ExeFileNamePart(info.Path));
+    info.State = LifeWord(program.Life());
+    info.Up = program.Running();
+    info.Restarts = program.Restarts();
+    info.LastExit = program.LastExitCode();
+    info.LastEnd = program.LastEndText();
+    if (host_.Healthy) info.Healthy = host_.Healthy(program);
+    if (!info.Up) return info;
+    if (const HANDLE process = ProgramProcess(program)) {
+        info.Pid = ::GetProcessId(process);
+        std::uint64_t bytes = 0;
+        if (ReadPrivateBytes(process, bytes)) info.MemoryBytes = bytes;
+    }
+    TDateTime since = 0;
+    if (program.Watch().RunningSince(info.Path, since)) {
+        info.Since = IsoLocalTime(since, offsetMinutes);
+        info.StartSeconds = UnixSeconds(since, offsetMinutes);
+    }
+    return info;
+}

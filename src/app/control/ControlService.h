@@ -1,0 +1,96 @@
+#pragma once
+// What vivorinctl asks of Vivorin, done on the GUI thread: the control pipe's requests read and
+// answered against the watched programs (list, status, start, stop, restart, add, remove,
+// history, output, metrics), the answers of the verbs that wait given when the program's life
+// reaches the outcome, and the metrics file kept. The main window owns one and hands it what it
+// needs of the program list (TControlHost); the programs themselves are acted on through their
+// watches, as the window's buttons act on them.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+#include "app/control/ControlPipe.h"
+#include "app/control/ControlProtocol.h"
+#include "app/control/MetricsFile.h"
+#include "app/control/ProgramReport.h"
+#include "app/watch/ProgramWatch.h"
+#include "ui/Timer.h"
+
+// What the service needs of the window that holds the programs.
+struct TControlHost {
+    // The watched programs in list order.
+    std::function<std::vector<TProgramWatch*>()> Programs;
+    // Adds a program as "Add" does, with these settings; saved soon.
+    std::function<void(const TProgramSettings& settings)> Add;
+    // Removes the program at `index` as "Remove" does (its process keeps running); saved soon.
+    std::function<void(size_t index)> Remove;
+    // A setting changed (the metrics folder): saved soon.
+    std::function<void()> SettingChanged;
+    // The start history file.
+    std::function<std::wstring()> HistoryPath;
+    // The file a program's console output is captured into; none while capture is off for it.
+    std::function<std::optional<std::wstring>(const TProgramWatch& program)> OutputFile;
+    // Whether a program's health check passes; none without a check.
+    std::function<std::optional<bool>(const TProgramWatch& program)> Healthy;
+    // Where errors go (the log).
+    std::function<void(const std::wstring& message)> LogError;
+};
+
+class TControlService {
+public:
+    // Serves the pipe `pipeName` (empty: none, for a window without one).
+    TControlService(TControlHost host, const std::wstring& pipeName);
+    ~TControlService();
+    TControlService(const TControlService&) = delete;
+    TControlService& operator=(const TControlService&) = delete;
+
+    // Answers one request line: at once, or through `reply` when its outcome comes.
+    void Handle(const std::string& requestLine, std::optional<unsigned long> clientLevel, TControlPipe::TReply reply);
+
+    // The metrics folder (empty: off); the file is written at once and then kept.
+    void SetMetricsFolder(const std::wstring& folder);
+    const std::wstring& MetricsFolder() const { return metrics_.Folder(); }
+    // Writes the metrics file now when its text changed (the timer does so every period).
+    void UpdateMetrics();
+
+    // What list and the metrics tell of each program now.
+    std::vector<TProgramInfo> Report();
+
+    TControlPipe* Pipe() { return pipe_.get(); }
+    // Vivorin's own integrity level; a test may set it above the client's.
+    unsigned long OwnLevel = 0;
+    // The metrics file's period, and the waiting verbs' look at the life; a test may shorten them.
+    unsigned MetricsMilliseconds = 5000;
+    unsigned PollMilliseconds = 100;
+
+private:
+    struct TWaiting {
+        TProgramWatch* Program = nullptr;
+        TVerb Verb = TVerb::Start;
+        std::wstring Name;
+        bool SawStop = false;  // restart: the stop has begun
+        unsigned long long Deadline = 0;
+        TControlPipe::TReply Reply;
+    };
+
+    TAnswer Answer(const TRequest& request, const TControlPipe::TReply& reply, bool& later);
+    TAnswer Act(const TRequest& request, TProgramWatch& program, const std::wstring& name,
+                const TControlPipe::TReply& reply, bool& later);
+    TAnswer Add(const TRequest& request);
+    TAnswer History(const TRequest& request);
+    TAnswer Output(const TRequest& request, TProgramWatch& program, const std::wstring& name);
+    TAnswer Metrics(const TRequest& request);
+    TProgramInfo Info(TProgramWatch& program, int offsetMinutes);
+    // The outcome of a waiting verb, when its program's life shows it.
+    std::optional<TAnswer> Outcome(TWaiting& waiting);
+    void Poll();
+    bool Listed(const TProgramWatch* program) const;
+
+    TControlHost host_;
+    std::vector<TWaiting> waiting_;  // at most one per pipe instance
+    TMetricsFile metrics_;
+    std::unique_ptr<TTimer> metricsTimer_;
+    std::unique_ptr<TTimer> pollTimer_;
+    std::unique_ptr<TControlPipe> pipe_;  // last: freed first, so no request comes to a half-gone service
+};

@@ -1,0 +1,22 @@
+#pragma once
+// vivorinctl's command line: the verb, its name or path and its options, as the request it sends
+// and what the console program does with the answer. Free of <windows.h>.
+#include <string>
+#include <vector>
+#include "app/control/ControlProtocol.h"
+
+struct TCtlCommand {
+    enum class TKind { Request, Help, Version, Error };
+    TKind Kind = TKind::Error;
+    TRequest Request;
+    bool Json = false;    // list --json
+    bool Follow = false;  // output -f
+    std::wstring Error;   // a usage error (exit code 2), printed before the usage line
+};
+
+// `args`: the arguments after the program's name. Relative paths stay as given; the console
+// program makes them full before it sends them.
+TCtlCommand ParseCtlCommandLine(const std::vector<std::wstring>& args);
+
+// The text of --help.
+std::wstring CtlUsageText();

@@ -1,0 +1,389 @@
+#include "app/control/Json.h"
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+TJson& TJson::Add(TJson item)
+{
+    items_.push_back(std::move(item));
+    return items_.back();
+}
+
+TJson& TJson::Set(const std::wstring& name, TJson value)
+{
+    for (auto& member : members_)
+        if (member.first == name) return member.second = std::move(value);
+    members_.emplace_back(name, std::move(value));
+    return members_.back().second;
+}
+
+const TJson* TJson::Find(const std::wstring& name) const
+{
+    for (const auto& member : members_)
+        if (member.first == name) return &member.second;
+    return nullptr;
+}
+
+namespace {
+constexpr int kMaxJsonDepth = 32;
+constexpr char32_t kReplacement = 0xFFFD;
+
+void AppendUtf16(std::wstring& out, char32_t c)
+{
+    if (c >= 0x10000) {
+        c -= 0x10000;
+        out += static_cast<wchar_t>(0xD800 + (c >> 10));
+        out += static_cast<wchar_t>(0xDC00 + (c & 0x3FF));
+    } else {
+        out += static_cast<wchar_t>(c);
+    }
+}
+
+void AppendUtf8(std::string& out, char32_t c)
+{
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// The code point at `at` (moved past it); nothing for an invalid or overlong sequence.
+std::optional<char32_t> DecodeUtf8(std::string_view bytes, size_t& at)
+{
+    const auto lead = static_cast<unsigned char>(bytes[at]);
+    int more = 0;
+    char32_t c = 0;
+    if (lead < 0x80) {
+        ++at;
+        return lead;
+    } else if ((lead & 0xE0) == 0xC0) {
+        more = 1;
+        c = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+        more = 2;
+        c = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+        more = 3;
+        c = lead & 0x07;
+    } else {
+        return std::nullopt;
+    }
+    if (at + more >= bytes.size()) return std::nullopt;
+    for (int i = 1; i <= more; ++i) {
+        const auto next = static_cast<unsigned char>(bytes[at + i]);
+        if ((next & 0xC0) != 0x80) return std::nullopt;
+        c = (c << 6) | (next & 0x3F);
+    }
+    static constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+    if (c < kLeast[more] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
+    at += static_cast<size_t>(more) + 1;
+    return c;
+}
+
+class TJsonReader {
+public:
+    explicit TJsonReader(std::string_view text) : text_(text) {}
+
+    std::optional<TJson> Document()
+    {
+        TJson value;
+        if (!Value(value, 0)) return std::nullopt;
+        SkipSpace();
+        if (at_ != text_.size()) return std::nullopt;
+        return value;
+    }
+
+private:
+    void SkipSpace()
+    {
+        while (at_ < text_.size() && (text_[at_] == ' ' || text_[at_] == '\t' || text_[at_] == '\n' || text_[at_] == '\r'))
+            ++at_;
+    }
+    bool Take(char c)
+    {
+        SkipSpace();
+        if (at_ < text_.size() && text_[at_] == c) {
+            ++at_;
+            return true;
+        }
+        return false;
+    }
+    bool Word(std::string_view word)
+    {
+        if (text_.substr(at_, word.size()) != word) return false;
+        at_ += word.size();
+        return true;
+    }
+
+    bool Value(TJson& out, int depth)
+    {
+        if (depth > kMaxJsonDepth) return false;
+        SkipSpace();
+        if (at_ >= text_.size()) return false;
+        switch (text_[at_]) {
+        case '{': return ObjectValue(out, depth);
+        case '[': return ArrayValue(out, depth);
+        case '"': {
+            std::wstring s;
+            if (!StringValue(s)) return false;
+            out = TJson(std::move(s));
+            return true;
+        }
+        case 't': out = TJson(true); return Word("true");
+        case 'f': out = TJson(false); return Word("false");
+        case 'n': out = TJson(); return Word("null");
+        default: return NumberValue(out);
+        }
+    }
+
+    bool ObjectValue(TJson& out, int depth)
+    {
+        ++at_;
+        out = TJson::Object();
+        if (Take('}')) return true;
+        do {
+            SkipSpace();
+            std::wstring name;
+            if (at_ >= text_.size() || text_[at_] != '"' || !StringValue(name)) return false;
+            if (out.Find(name) || !Take(':')) return false;
+            TJson value;
+            if (!Value(value, depth + 1)) return false;
+            out.Set(name, std::move(value));
+        } while (Take(','));
+        return Take('}');
+    }
+
+    bool ArrayValue(TJson& out, int depth)
+    {
+        ++at_;
+        out = TJson::Array();
+        if (Take(']')) return true;
+        do {
+            TJson value;
+            if (!Value(value, depth + 1)) return false;
+            out.Add(std::move(value));
+        } while (Take(','));
+        return Take(']');
+    }
+
+    bool Hex4(unsigned& value)
+    {
+        if (at_ + 4 > text_.size()) return false;
+        value = 0;
+        for (int i = 0; i < 4; ++i) {
+            const char c = text_[at_++];
+            value <<= 4;
+            if (c >= '0' && c <= '9') value |= static_cast<unsigned>(c - '0');
+            else if (c >= 'a' && c <= 'f') value |= static_cast<unsigned>(c - 'a' + 10);
+            else if (c >= 'A' && c <= 'F') value |= static_cast<unsigned>(c - 'A' + 10);
+            else return false;
+        }
+        return true;
+    }
+
+    bool StringValue(std::wstring& out)
+    {
+        ++at_;
+        while (at_ < text_.size()) {
+            const auto c = static_cast<unsigned char>(text_[at_]);
+            if (c == '"') {
+                ++at_;
+                return true;
+            }
+            if (c < 0x20) return false;
+            if (c != '\\') {
+                const auto point = DecodeUtf8(text_, at_);
+                if (!point) return false;
+                AppendUtf16(out, *point);
+                continue;
+            }
+            if (++at_ >= text_.size()) return false;
+            switch (text_[at_++]) {
+            case '"': out += L'"'; break;
+            case '\\': out += L'\\'; break;
+            case '/': out += L'/'; break;
+            case 'b': out += L'\b'; break;
+            case 'f': out += L'\f'; break;
+            case 'n': out += L'\n'; break;
+            case 'r': out += L'\r'; break;
+            case 't': out += L'\t'; break;
+            case 'u': {
+                unsigned unit = 0;
+                if (!Hex4(unit)) return false;
+                if (unit >= 0xDC00 && unit <= 0xDFFF) return false;  // a low half without its high one
+                if (unit >= 0xD800 && unit <= 0xDBFF) {
+                    unsigned low = 0;
+                    if (!Word("\\u") || !Hex4(low) || low < 0xDC00 || low > 0xDFFF) return false;
+                    out += static_cast<wchar_t>(unit);
+                    out += static_cast<wchar_t>(low);
+                } else {
+                    out += static_cast<wchar_t>(unit);
+                }
+                break;
+            }
+            default: return false;
+            }
+        }
+        return false;
+    }
+
+    bool NumberValue(TJson& out)
+    {
+        const size_t start = at_;
+        auto digits = [this] {
+            const size_t from = at_;
+            while (at_ < text_.size() && text_[at_] >= '0' && text_[at_] <= '9') ++at_;
+            return at_ - from;
+        };
+        if (at_ < text_.size() && text_[at_] == '-') ++at_;
+        if (at_ < text_.size() && text_[at_] == '0') {
+            ++at_;
+        } else if (digits() == 0) {
+            return false;
+        }
+        if (at_ < text_.size() && text_[at_] == '.') {
+            ++at_;
+            if (digits() == 0) return false;
+        }
+        if (at_ < text_.size() && (text_[at_] == 'e' || text_[at_] == 'E')) {
+            ++at_;
+            if (at_ < text_.size() && (text_[at_] == '+' || text_[at_] == '-')) ++at_;
+            if (digits() == 0) return false;
+        }
+        const std::string number(text_.substr(start, at_ - start));
+        const double value = std::strtod(number.c_str(), nullptr);
+        if (!std::isfinite(value)) return false;
+        out = TJson(value);
+        return true;
+    }
+
+    std::string_view text_;
+    size_t at_ = 0;
+};
+
+void WriteString(std::string& out, const std::wstring& text)
+{
+    out += '"';
+    std::string utf8 = Utf8Of(text);
+    for (const char ch : utf8) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (c < 0x20) {
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+                out += escaped;
+            } else {
+                out += ch;
+            }
+        }
+    }
+    out += '"';
+}
+
+void WriteValue(std::string& out, const TJson& json)
+{
+    switch (json.Kind()) {
+    case TJson::TKind::Null: out += "null"; break;
+    case TJson::TKind::Bool: out += json.Bool() ? "true" : "false"; break;
+    case TJson::TKind::Number: {
+        const double n = json.Number();
+        char text[32];
+        if (std::isfinite(n) && n == std::floor(n) && std::fabs(n) < 1e15)
+            std::snprintf(text, sizeof text, "%.0f", n);
+        else if (std::isfinite(n))
+            std::snprintf(text, sizeof text, "%.17g", n);
+        else
+            std::snprintf(text, sizeof text, "null");
+        out += text;
+        break;
+    }
+    case TJson::TKind::String: WriteString(out, json.String()); break;
+    case TJson::TKind::Array: {
+        out += '[';
+        bool first = true;
+        for (const TJson& item : json.Items()) {
+            if (!first) out += ',';
+            first = false;
+            WriteValue(out, item);
+        }
+        out += ']';
+        break;
+    }
+    case TJson::TKind::Object: {
+        out += '{';
+        bool first = true;
+        for (const auto& [name, value] : json.Members()) {
+            if (!first) out += ',';
+            first = false;
+            WriteString(out, name);
+            out += ':';
+            WriteValue(out, value);
+        }
+        out += '}';
+        break;
+    }
+    }
+}
+}  // namespace
+
+std::optional<TJson> ParseJson(std::string_view utf8)
+{
+    return TJsonReader(utf8).Document();
+}
+
+std::string WriteJson(const TJson& json)
+{
+    std::string out;
+    WriteValue(out, json);
+    return out;
+}
+
+std::string Utf8Of(std::wstring_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        char32_t c = static_cast<char32_t>(text[i]);
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<char32_t>(text[i + 1]) - 0xDC00);
+            ++i;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            c = kReplacement;
+        }
+        AppendUtf8(out, c);
+    }
+    return out;
+}
+
+std::wstring Utf16Of(std::string_view bytes)
+{
+    std::wstring out;
+    out.reserve(bytes.size());
+    size_t at = 0;
+    while (at < bytes.size()) {
+        if (const auto c = DecodeUtf8(bytes, at)) {
+            AppendUtf16(out, *c);
+        } else {
+            out += static_cast<wchar_t>(kReplacement);
+            ++at;
+        }
+    }
+    return out;
+}
