@@ -1,0 +1,346 @@
+// The control pipe served for real: requests sent by clients on other threads, as vivorinctl
+// sends them, answered by the service on this thread against watches of real processes.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <future>
+#include <memory>
+#include <string>
+#include <vector>
+#include "app/control/ControlClient.h"
+#include "app/control/ControlService.h"
+#include "app/control/MetricsText.h"
+#include "support/Processes.h"
+#include "support/Pump.h"
+#include "support/TestFiles.h"
+#include "ui/Handles.h"
+
+namespace {
+const wchar_t kCtlName[] = L"vivorin_ctl.exe";
+const wchar_t kCtlOther[] = L"vivorin_ctl_other.exe";
+
+std::wstring UniquePipeName()
+{
+    static std::atomic<int> counter{0};
+    return L"\\\\.\\pipe\\VivorinTest-" + std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(++counter);
+}
+
+class ControlServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        KillAllNamed(kCtlName);
+        KillAllNamed(kCtlOther);
+        path_ = scratch_.CopyProgram(ProbeExe(), kCtlName);
+        AddWatch(path_);
+        pipeName_ = UniquePipeName();
+        TControlHost host;
+        host.Programs = [this] {
+            std::vector<TProgramWatch*> programs;
+            for (const auto& program : programs_) programs.push_back(program.get());
+            return programs;
+        };
+        host.Add = [this](const TProgramSettings& settings) { AddWatch(settings.Path).SetSettings(settings); };
+        host.Remove = [this](size_t index) { programs_.erase(programs_.begin() + static_cast<std::ptrdiff_t>(index)); };
+        host.SettingChanged = [this] { ++settingChanges_; };
+        host.HistoryPath = [this] { return scratch_ / L"history.log"; };
+        host.OutputFile = [this](const TProgramWatch&) { return outputFile_; };
+        host.LogError = [this](const std::wstring& message) { errors_.push_back(message); };
+        service_ = std::make_unique<TControlService>(std::move(host), pipeName_);
+        ASSERT_TRUE(service_->Pipe()->Serving());
+    }
+    void TearDown() override
+    {
+        service_.reset();
+        programs_.clear();
+        KillAllNamed(kCtlName);
+        KillAllNamed(kCtlOther);
+    }
+
+    TProgramWatch& AddWatch(const std::wstring& path)
+    {
+        programs_.push_back(std::make_unique<TProgramWatch>(scratch_ / L"history.log"));
+        TProgramSettings settings;
+        settings.Path = path;
+        // A window that closes when asked: a stop takes no Stop wait.
+        settings.Arguments = L"window";
+        settings.Delay = 600;
+        settings.StopWait = 1;
+        programs_.back()->SetSettings(settings);
+        return *programs_.back();
+    }
+
+    // Sends the request from another thread, as vivorinctl does, while this thread serves.
+    std::future<TAnswer> Send(const std::string& line) const
+    {
+        return std::async(std::launch::async, [name = pipeName_, line] {
+            std::string answer;
+            std::wstring error;
+            if (SendControlRequest(name, line, answer, error) != TSendOutcome::Answered) return TAnswer{-1, error, {}, {}};
+            return ParseAnswer(answer).value_or(TAnswer{-2, L"unreadable: " + std::wstring(answer.begin(), answer.end()), {}, {}});
+        });
+    }
+    static TAnswer Wait(std::future<TAnswer>& answer)
+    {
+        if (!PumpUntil([&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 10000))
+            return {-3, L"no answer", {}, {}};
+        return answer.get();
+    }
+    TAnswer Ask(TVerb verb, const std::wstring& name = {}, bool wait = true)
+    {
+        TRequest request;
+        request.Verb = verb;
+        request.Name = name;
+        request.Wait = wait;
+        auto answer = Send(RequestLine(request));
+        return Wait(answer);
+    }
+
+    TScratchFolder scratch_{L"vivorin_control"};
+    std::wstring path_;
+    std::wstring pipeName_;
+    std::vector<std::unique_ptr<TProgramWatch>> programs_;
+    std::optional<std::wstring> outputFile_;
+    std::vector<std::wstring> errors_;
+    int settingChanges_ = 0;
+    std::unique_ptr<TControlService> service_;
+};
+}  // namespace
+
+TEST_F(ControlServiceTest, ASecondServerOfTheSameNameServesNothing)
+{
+    TControlPipe second(pipeName_, [](const std::string&, std::optional<unsigned long>, TControlPipe::TReply) {
+        ADD_FAILURE() << "the squatter's pipe served a request";
+    });
+    EXPECT_FALSE(second.Serving());
+    // Windows says "access denied", Wine "pipe busy": both mean the name is taken.
+    EXPECT_TRUE(second.OpenError() == ERROR_ACCESS_DENIED || second.OpenError() == ERROR_PIPE_BUSY)
+        << second.OpenError();
+    // The first goes on answering.
+    EXPECT_EQ(Ask(TVerb::List).Exit, kExitDone);
+}
+
+TEST_F(ControlServiceTest, StartStopAndRestartActOnTheRealProgramAndStatusTellsByItsExitCode)
+{
+    TAnswer answer = Ask(TVerb::Status, L"vivorin_ctl");
+    EXPECT_EQ(answer.Exit, kExitNotRunning);
+    EXPECT_EQ(answer.Text, L"vivorin_ctl.exe: not running");
+
+    answer = Ask(TVerb::Start, L"1");
+    ASSERT_EQ(answer.Exit, kExitDone) << answer.Text;
+    ASSERT_EQ(CountProcessesNamed(kCtlName), 1);
+    const unsigned long pid = ProcessIdsNamed(kCtlName)[0];
+    EXPECT_EQ(answer.Text, L"vivorin_ctl.exe runs, pid " + std::to_wstring(pid) + L".");
+    answer = Ask(TVerb::Status, path_);
+    EXPECT_EQ(answer.Exit, kExitDone);
+    EXPECT_NE(answer.Text.find(L", pid " + std::to_wstring(pid)), std::wstring::npos) << answer.Text;
+    EXPECT_EQ(Ask(TVerb::Start, L"1").Text, L"vivorin_ctl.exe is already running.");
+
+    // The stop answers once the program is gone and held; a restart of a held program starts it.
+    answer = Ask(TVerb::Stop, L"1");
+    EXPECT_EQ(answer.Exit, kExitDone) << answer.Text;
+    EXPECT_EQ(answer.Text, L"vivorin_ctl.exe stopped; it is held until it is started.");
+    EXPECT_EQ(CountProcessesNamed(kCtlName), 0);
+    EXPECT_TRUE(programs_[0]->Held());
+    EXPECT_EQ(Ask(TVerb::Status, L"1").Exit, kExitNotRunning);
+    answer = Ask(TVerb::Stop, L"1");
+    EXPECT_EQ(answer.Exit, kExitDone);
+    EXPECT_EQ(answer.Text, L"vivorin_ctl.exe is not running; it stays held.");
+    answer = Ask(TVerb::Restart, L"1");
+    ASSERT_EQ(answer.Exit, kExitDone) << answer.Text;
+    ASSERT_EQ(CountProcessesNamed(kCtlName), 1);
+
+    // A restart of a running program: stopped, then started, answered with the new process.
+    const unsigned long before = ProcessIdsNamed(kCtlName)[0];
+    answer = Ask(TVerb::Restart, L"1");
+    ASSERT_EQ(answer.Exit, kExitDone) << answer.Text;
+    ASSERT_EQ(CountProcessesNamed(kCtlName), 1);
+    const unsigned long after = ProcessIdsNamed(kCtlName)[0];
+    EXPECT_NE(after, before);
+    EXPECT_EQ(answer.Text, L"vivorin_ctl.exe runs, pid " + std::to_wstring(after) + L".");
+    EXPECT_EQ(programs_[0]->Restarts(), 1);
+
+    // --no-wait: answered as soon as the stop has begun.
+    answer = Ask(TVerb::Stop, L"1", false);
+    EXPECT_EQ(answer.Text, L"Vivorin took the order: stop vivorin_ctl.exe.");
+    EXPECT_TRUE(programs_[0]->Stopping());
+    EXPECT_TRUE(PumpUntil([this] { return programs_[0]->Held(); }, 5000));
+}
+
+TEST_F(ControlServiceTest, AddWatchesWithRestartOnCrashAndRemoveLeavesTheProgramRunning)
+{
+    const std::wstring other = scratch_.CopyProgram(ProbeExe(), kCtlOther);
+    TRequest add;
+    add.Verb = TVerb::Add;
+    add.Path = other;
+    add.Arguments = L"window x";
+    add.Delay = 7;
+    auto sent = Send(RequestLine(add));
+    TAnswer answer = Wait(sent);
+    ASSERT_EQ(answer.Exit, kExitDone) << answer.Text;
+    EXPECT_EQ(answer.Text, L"Added vivorin_ctl_other.exe as program 2, restarted on crash; checked every 7 s.");
+    ASSERT_EQ(programs_.size(), 2u);
+    const TProgramSettings& settings = programs_[1]->Settings();
+    EXPECT_EQ(settings.Path, other);
+    EXPECT_EQ(settings.Arguments, L"window x");
+    EXPECT_EQ(settings.Delay, 7);
+    EXPECT_TRUE(settings.Restart);
+
+    add.Path = scratch_ / L"missing.exe";
+    sent = Send(RequestLine(add));
+    answer = Wait(sent);
+    EXPECT_EQ(answer.Exit, kExitFailed);
+    EXPECT_EQ(programs_.size(), 2u);
+
+    ASSERT_EQ(Ask(TVerb::Start, L"vivorin_ctl_other").Exit, kExitDone);
+    answer = Ask(TVerb::Remove, L"vivorin_ctl_other.exe");
+    EXPECT_EQ(answer.Exit, kExitDone) << answer.Text;
+    EXPECT_EQ(programs_.size(), 1u);
+    PumpFor(200);
+    EXPECT_EQ(CountProcessesNamed(kCtlOther), 1) << "the removed program was ended";
+    answer = Ask(TVerb::Remove, L"1");
+    EXPECT_EQ(answer.Exit, kExitFailed);
+    EXPECT_EQ(answer.Text, L"vivorin_ctl.exe is the only program; Vivorin keeps one.");
+
+    // Names: unknown, and shared by two programs.
+    EXPECT_EQ(Ask(TVerb::Status, L"nothing.exe").Exit, kExitUsage);
+    programs_.push_back(std::make_unique<TProgramWatch>(L""));
+    TProgramSettings twin = programs_[0]->Settings();
+    twin.Path = L"C:\\elsewhere\\VIVORIN_CTL.EXE";
+    programs_.back()->SetSettings(twin);
+    answer = Ask(TVerb::Status, L"vivorin_ctl.exe");
+    EXPECT_EQ(answer.Exit, kExitUsage);
+    EXPECT_NE(answer.Text.find(L"is ambiguous"), std::wstring::npos) << answer.Text;
+    EXPECT_NE(answer.Text.find(L"C:\\elsewhere\\VIVORIN_CTL.EXE"), std::wstring::npos) << answer.Text;
+}
+
+TEST_F(ControlServiceTest, SeveralClientsAreEachAnsweredAndABadOrSilentOneIsDropped)
+{
+    service_->Pipe()->SilentMilliseconds = 300;
+    std::vector<std::future<TAnswer>> answers;
+    for (int i = 0; i < 6; ++i) answers.push_back(Send(RequestLine(TRequest{})));
+    for (auto& answer : answers) {
+        const TAnswer got = Wait(answer);
+        EXPECT_EQ(got.Exit, kExitDone) << got.Text;
+        ASSERT_TRUE(got.Programs);
+        EXPECT_EQ(got.Programs->Items().size(), 1u);
+    }
+    auto malformed = Send("{\"verb\":\n");
+    EXPECT_EQ(Wait(malformed).Text, L"The request is not a JSON object.");
+    auto oversized = Send(std::string(kMaxRequestBytes + 10, 'x'));
+    const TAnswer tooLong = Wait(oversized);
+    EXPECT_EQ(tooLong.Exit, kExitUsage);
+    EXPECT_EQ(tooLong.Text, L"The request is longer than 64 KiB.");
+
+    // A client that says nothing: dropped after the span, its instance free again.
+    auto silent = std::async(std::launch::async, [name = pipeName_] {
+        const HANDLE pipe = ::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (pipe == INVALID_HANDLE_VALUE) return DWORD{0};
+        char byte = 0;
+        DWORD read = 0;
+        const BOOL ok = ::ReadFile(pipe, &byte, 1, &read, nullptr);
+        const DWORD error = ok ? 0 : ::GetLastError();
+        ::CloseHandle(pipe);
+        return error;
+    });
+    ASSERT_TRUE(PumpUntil([&] { return silent.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 5000));
+    const DWORD error = silent.get();
+    EXPECT_TRUE(error == ERROR_BROKEN_PIPE || error == ERROR_PIPE_NOT_CONNECTED) << error;
+    EXPECT_TRUE(PumpUntil([this] { return service_->Pipe()->Busy() == 0; }, 2000));
+}
+
+// Wine runs every process at one integrity level and cannot elevate: the client's level comes
+// through the seam, as an unelevated script's would to an elevated Vivorin.
+TEST_F(ControlServiceTest, AClientBelowVivorinsLevelMayReadButNotStart)
+{
+    service_->OwnLevel = 0x3000;
+    service_->Pipe()->ClientIntegrity = [](HANDLE) { return std::optional<unsigned long>(0x2000); };
+    const TAnswer refused = Ask(TVerb::Start, L"1");
+    EXPECT_EQ(refused.Exit, kExitFailed);
+    EXPECT_NE(refused.Text.find(L"Refused"), std::wstring::npos);
+    EXPECT_EQ(CountProcessesNamed(kCtlName), 0);
+    EXPECT_EQ(Ask(TVerb::List).Exit, kExitDone);
+    EXPECT_EQ(Ask(TVerb::Status, L"1").Exit, kExitNotRunning);
+    // The real reading of the client's level sees this very process's level.
+    service_->Pipe()->ClientIntegrity = [](HANDLE pipe) { return TControlPipe::PipeClientIntegrityLevel(pipe); };
+    service_->OwnLevel = TControlPipe::OwnIntegrityLevel().value_or(0);
+    EXPECT_EQ(Ask(TVerb::Start, L"1").Exit, kExitDone);
+}
+
+TEST_F(ControlServiceTest, HistoryAndOutputShowTheirLastLines)
+{
+    ASSERT_EQ(Ask(TVerb::Start, L"1").Exit, kExitDone);
+    ASSERT_EQ(Ask(TVerb::Stop, L"1").Exit, kExitDone);
+    TRequest history;
+    history.Verb = TVerb::History;
+    history.Name = L"1";
+    history.Lines = 2;
+    auto sent = Send(RequestLine(history));
+    const TAnswer last = Wait(sent);
+    EXPECT_EQ(last.Exit, kExitDone);
+    // The stop's two records, in the order they were written.
+    EXPECT_EQ(std::count(last.Text.begin(), last.Text.end(), L'\n'), 1) << last.Text;
+    EXPECT_NE(last.Text.find(L"\tEnded\t" + path_), std::wstring::npos) << last.Text;
+    EXPECT_NE(last.Text.find(L"\tStopped\t" + path_), std::wstring::npos) << last.Text;
+
+    TAnswer output = Ask(TVerb::Output, L"1");
+    EXPECT_EQ(output.Exit, kExitFailed);
+    EXPECT_EQ(output.Text, L"Output capture is off for vivorin_ctl.exe.");
+    outputFile_ = scratch_ / L"out.log";
+    WriteBytes(*outputFile_, "one\r\ntwo\nthree\n");
+    TRequest tail;
+    tail.Verb = TVerb::Output;
+    tail.Name = L"1";
+    tail.Lines = 2;
+    sent = Send(RequestLine(tail));
+    output = Wait(sent);
+    EXPECT_EQ(output.Exit, kExitDone);
+    EXPECT_EQ(output.Text, L"two\nthree");
+    EXPECT_EQ(output.File, *outputFile_);
+}
+
+TEST_F(ControlServiceTest, TheMetricsFileIsReplacedWholeAndOnlyWhenSomethingChanged)
+{
+    service_->MetricsMilliseconds = 100;
+    TScratchFolder folder(L"vivorin_metrics");
+    TRequest metrics;
+    metrics.Verb = TVerb::Metrics;
+    metrics.Folder = folder.Path();
+    auto sent = Send(RequestLine(metrics));
+    ASSERT_EQ(Wait(sent).Exit, kExitDone);
+    EXPECT_EQ(settingChanges_, 1);
+    EXPECT_EQ(service_->MetricsFolder(), folder.Path());
+    const std::wstring file = folder / kMetricsFileName;
+    EXPECT_NE(ReadBytes(file).find("vivorin_program_up{program=\"vivorin_ctl.exe\",path=\""), std::string::npos);
+
+    // A reader that holds the file keeps what it opened: the new content is a new file.
+    auto identity = [&] {
+        const UniqueHandle handle(::CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                                nullptr, OPEN_EXISTING, 0, nullptr));
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (handle.get() == INVALID_HANDLE_VALUE || !::GetFileInformationByHandle(handle.get(), &info)) return 0ull;
+        return (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    };
+    const unsigned long long first = identity();
+    PumpFor(350);
+    EXPECT_EQ(identity(), first) << "rewritten without a change";
+    ASSERT_EQ(Ask(TVerb::Start, L"1").Exit, kExitDone);
+    ASSERT_TRUE(PumpUntil([&] { return identity() != first; }, 2000)) << "not replaced after the start";
+    const std::string text = ReadBytes(file);
+    EXPECT_NE(text.find("vivorin_program_up{program=\"vivorin_ctl.exe\",path=\"" + EscapeLabelValue(path_) + "\"} 1\n"),
+              std::string::npos) << text;
+    // Nothing but the file itself is left in the folder.
+    int entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.Path())) ++entries;
+    EXPECT_EQ(entries, 1);
+
+    // A folder that cannot be written is logged once, however many periods it stays so.
+    service_->SetMetricsFolder(folder / L"gone");
+    PumpFor(350);
+    EXPECT_EQ(errors_.size(), 1u);
+    sent = Send(RequestLine(TRequest{TVerb::Metrics}));
+    EXPECT_EQ(Wait(sent).Text, L"Metrics are off.");
+    EXPECT_EQ(service_->MetricsFolder(), L"");
+}

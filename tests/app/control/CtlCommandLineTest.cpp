@@ -1,0 +1,88 @@
+// vivorinctl's command line.
+#include <gtest/gtest.h>
+#include "app/control/CtlCommandLine.h"
+
+namespace {
+TRequest Request(TVerb verb, std::wstring name = {})
+{
+    TRequest request;
+    request.Verb = verb;
+    request.Name = std::move(name);
+    return request;
+}
+}  // namespace
+
+TEST(CtlCommandLineTest, EachVerbWithItsOptionsBecomesItsRequest)
+{
+    TRequest add = Request(TVerb::Add);
+    add.Path = L"srv.exe";
+    add.Arguments = L"--port 80 -n 2";
+    add.Delay = 5;
+    TRequest noWait = Request(TVerb::Restart, L"srv.exe");
+    noWait.Wait = false;
+    TRequest history = Request(TVerb::History, L"2");
+    history.Lines = 50;
+    TRequest output = Request(TVerb::Output, L"srv");
+    output.Lines = 7;
+    TRequest metrics = Request(TVerb::Metrics);
+    metrics.Folder = L"C:\\prom";
+    const struct {
+        std::vector<std::wstring> Args;
+        TRequest Expected;
+        bool Json = false;
+        bool Follow = false;
+    } cases[] = {
+        {{L"list"}, Request(TVerb::List)},
+        {{L"list", L"--json"}, Request(TVerb::List), true},
+        {{L"status", L"srv.exe"}, Request(TVerb::Status, L"srv.exe")},
+        {{L"start", L"1"}, Request(TVerb::Start, L"1")},
+        {{L"stop", L"C:\\a b\\srv.exe"}, Request(TVerb::Stop, L"C:\\a b\\srv.exe")},
+        {{L"restart", L"--no-wait", L"srv.exe"}, noWait},
+        {{L"add", L"srv.exe", L"--args", L"--port 80 -n 2", L"--delay", L"5"}, add},
+        {{L"remove", L"3"}, Request(TVerb::Remove, L"3")},
+        {{L"history"}, Request(TVerb::History)},
+        {{L"history", L"-n", L"50", L"2"}, history},
+        {{L"output", L"srv", L"-n", L"7", L"-f"}, output, false, true},
+        {{L"metrics", L"C:\\prom"}, metrics},
+        {{L"metrics", L"off"}, Request(TVerb::Metrics)},
+    };
+    for (const auto& c : cases) {
+        const TCtlCommand command = ParseCtlCommandLine(c.Args);
+        SCOPED_TRACE(::testing::PrintToString(c.Args));
+        ASSERT_EQ(command.Kind, TCtlCommand::TKind::Request) << ::testing::PrintToString(command.Error);
+        EXPECT_EQ(command.Request, c.Expected);
+        EXPECT_EQ(command.Json, c.Json);
+        EXPECT_EQ(command.Follow, c.Follow);
+    }
+}
+
+TEST(CtlCommandLineTest, UsageErrorsSayWhatIsWrong)
+{
+    const struct {
+        std::vector<std::wstring> Args;
+        const wchar_t* Error;
+    } cases[] = {
+        {{}, L"No command given."},
+        {{L"reboot"}, L"Unknown command \"reboot\"."},
+        {{L"status"}, L"status needs a program's name."},
+        {{L"add"}, L"add needs a program's path."},
+        {{L"metrics"}, L"metrics needs a folder, or off."},
+        {{L"stop", L"a", L"b"}, L"Too many arguments for stop."},
+        {{L"list", L"x"}, L"Too many arguments for list."},
+        {{L"list", L"--no-wait"}, L"Unknown option \"--no-wait\" for list."},
+        {{L"status", L"a", L"--json"}, L"Unknown option \"--json\" for status."},
+        {{L"history", L"-n"}, L"-n needs a number of lines from 1 to 10000."},
+        {{L"history", L"-n", L"0"}, L"-n needs a number of lines from 1 to 10000."},
+        {{L"output", L"a", L"-n", L"x"}, L"-n needs a number of lines from 1 to 10000."},
+        {{L"add", L"a.exe", L"--delay", L"-1"}, L"--delay needs a number of seconds from 1 to 1000000."},
+        {{L"add", L"a.exe", L"--args"}, L"--args needs the arguments' text."},
+    };
+    for (const auto& c : cases) {
+        const TCtlCommand command = ParseCtlCommandLine(c.Args);
+        EXPECT_EQ(command.Kind, TCtlCommand::TKind::Error) << ::testing::PrintToString(c.Args);
+        EXPECT_EQ(command.Error, c.Error) << ::testing::PrintToString(c.Args);
+    }
+    EXPECT_EQ(ParseCtlCommandLine({L"--help"}).Kind, TCtlCommand::TKind::Help);
+    EXPECT_EQ(ParseCtlCommandLine({L"stop", L"--help"}).Kind, TCtlCommand::TKind::Help);
+    EXPECT_EQ(ParseCtlCommandLine({L"--version"}).Kind, TCtlCommand::TKind::Version);
+}
