@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include "app/control/Json.h"
 #include "support/Processes.h"
 #include "support/TestFiles.h"
 #include "support/Pump.h"
@@ -900,3 +901,96 @@ TEST_F(Vivorin, ARemovedProgramStaysRemovedAfterAKill)
     EXPECT_EQ(rows(vivorin.Main()), 2);
 }
 }  // namespace
+
+namespace {
+// Runs vivorinctl.exe in the case's job with these arguments; its exit code, and what it wrote
+// to its standard output and error (UTF-8, as to a pipe) in `output`.
+DWORD RunCtl(const std::wstring& arguments, std::string& output)
+{
+    SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
+    HANDLE read = nullptr, write = nullptr;
+    if (!::CreatePipe(&read, &write, &inherit, 0)) return 999;
+    const UniqueHandle reader(read);
+    UniqueHandle writer(write);
+    ::SetHandleInformation(read, HANDLE_FLAG_INHERIT, 0);
+    const std::wstring exe = BinFolder() + L"vivorinctl.exe";
+    std::wstring command = L"\"" + exe + L"\" " + arguments;
+    STARTUPINFOW si{sizeof(si)};
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdOutput = write;
+    si.hStdError = write;
+    si.hStdInput = nullptr;
+    PROCESS_INFORMATION pi{};
+    if (!::CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED | CREATE_NO_WINDOW,
+                          nullptr, nullptr, &si, &pi))
+        return 998;
+    const UniqueHandle process(pi.hProcess), thread(pi.hThread);
+    if (CaseJob) ::AssignProcessToJobObject(CaseJob, pi.hProcess);
+    ::ResumeThread(pi.hThread);
+    // Only the child holds the writing end now: the reads below end when it ends.
+    writer.reset();
+    output.clear();
+    char buffer[4096];
+    DWORD got = 0;
+    while (::ReadFile(read, buffer, sizeof buffer, &got, nullptr) && got > 0) output.append(buffer, got);
+    if (::WaitForSingleObject(pi.hProcess, 15000) != WAIT_OBJECT_0) return 997;
+    DWORD code = 0;
+    ::GetExitCodeProcess(pi.hProcess, &code);
+    return code;
+}
+}  // namespace
+
+TEST_F(Vivorin, VivorinctlWithoutVivorinSaysSoAndEndsWithFour)
+{
+    std::string output;
+    EXPECT_EQ(RunCtl(L"list", output), 4u);
+    EXPECT_EQ(output, "Vivorin is not running.\r\n");
+    EXPECT_EQ(RunCtl(L"stop", output), 2u) << "a usage error comes before the pipe";
+}
+
+// The command line of a running Vivorin: list --json with the real pid, a stop that holds
+// although the restart option is ticked, status by its exit code, a start, and the metrics
+// folder, saved after the program's keys.
+TEST_F(Vivorin, VivorinctlListsStopsAndStartsTheProgramAndSetsTheMetricsFolder)
+{
+    TScratchFolder scratch(L"vivorin_e2e_ctl");
+    const std::wstring target = scratch.CopyTarget(kWatched);
+    KillAllNamed(kWatched);
+    for (const auto& [key, value] : {std::pair{L"Path", target.c_str()}, std::pair{L"chkRestart", L"1"},
+                                     std::pair{L"spnDelay", L"1"}, std::pair{L"spnStopWait", L"1"}})
+        ASSERT_TRUE(::WritePrivateProfileStringW(L"frmTester", key, value, IniPath().c_str()));
+    {
+        VivorinProcess vivorin;
+        ASSERT_NE(vivorin.Main(), nullptr);
+        ASSERT_TRUE(PumpUntil([] { return CountProcessesNamed(kWatched) == 1; }, 5000)) << "not started";
+        std::string output;
+        ASSERT_EQ(RunCtl(L"list --json", output), 0u) << output;
+        const auto json = ParseJson(output);
+        ASSERT_TRUE(json && json->Kind() == TJson::TKind::Array && json->Items().size() == 1) << output;
+        const TJson& program = json->Items()[0];
+        EXPECT_EQ(program.Find(L"name")->String(), kWatched);
+        EXPECT_EQ(program.Find(L"path")->String(), target);
+        EXPECT_EQ(program.Find(L"state")->String(), L"running");
+        EXPECT_EQ(program.Find(L"pid")->Number(), ProcessIdsNamed(kWatched)[0]);
+        EXPECT_TRUE(program.Find(L"healthy")->IsNull());
+
+        EXPECT_EQ(RunCtl(L"stop 1", output), 0u) << output;
+        EXPECT_EQ(CountProcessesNamed(kWatched), 0);
+        // The check a second later finds it held.
+        PumpFor(1500);
+        EXPECT_EQ(CountProcessesNamed(kWatched), 0) << "started again while stopped";
+        EXPECT_EQ(RunCtl(L"status vivorin_e2e_target", output), 3u) << output;
+        EXPECT_EQ(RunCtl(L"start vivorin_e2e_target.exe", output), 0u) << output;
+        EXPECT_EQ(CountProcessesNamed(kWatched), 1);
+
+        const std::wstring folder = scratch.Path().substr(0, scratch.Path().size() - 1);
+        EXPECT_EQ(RunCtl(L"metrics \"" + folder + L"\"", output), 0u) << output;
+        EXPECT_TRUE(PumpUntil([&] { return IsFile(scratch / L"vivorin.prom"); }, 2000));
+        EXPECT_TRUE(PumpUntil([&] { return IniValue(L"frmTester", L"pathMetrics") == folder; }, 3000));
+        const std::vector<std::wstring> keys = SectionKeys(L"frmTester");
+        const auto metrics = std::find(keys.begin(), keys.end(), L"pathMetrics");
+        const auto last = std::find(keys.begin(), keys.end(), L"chkNotify");
+        EXPECT_TRUE(metrics != keys.end() && last != keys.end() && metrics > last);
+    }
+    KillAllNamed(kWatched);
+}
