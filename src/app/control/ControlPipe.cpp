@@ -280,7 +280,10 @@ void TControlPipe::Received(size_t index)
     std::string line = instance.In.substr(0, end);
     if (!line.empty() && line.back() == '\r') line.pop_back();
     instance.State = TState::Handling;
-    const std::optional<unsigned long> level = ClientIntegrity ? ClientIntegrity(instance.Pipe.get()) : std::nullopt;
+    const HANDLE pipe = instance.Pipe.get();
+    const TClientLevel level = [this, pipe] {
+        return ClientIntegrity ? ClientIntegrity(pipe) : std::optional<unsigned long>();
+    };
     const unsigned serial = instance.Serial;
     std::weak_ptr<bool> alive = alive_;
     handler_(line, level, [this, alive, index, serial](const std::string& answer) {

@@ -17,10 +17,11 @@ class TControlPipe {
 public:
     // Gives the answer line of one request, once; a reply to a client that has gone does nothing.
     using TReply = std::function<void(const std::string& answerLine)>;
-    // `requestLine` without its line feed; `clientLevel`: the client's integrity level (none when
-    // it could not be read).
-    using THandler =
-        std::function<void(const std::string& requestLine, std::optional<unsigned long> clientLevel, TReply reply)>;
+    // The client's integrity level, none when it could not be read; asked only during the
+    // handler's call, and only by a verb that needs it (it costs an impersonation).
+    using TClientLevel = std::function<std::optional<unsigned long>()>;
+    // `requestLine` without its line feed.
+    using THandler = std::function<void(const std::string& requestLine, const TClientLevel& clientLevel, TReply reply)>;
 
     static constexpr size_t kMaxClients = 8;
 

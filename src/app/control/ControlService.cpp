@@ -77,7 +77,7 @@ TControlService::TControlService(TControlHost host, const std::wstring& pipeName
     pollTimer_->OnTimer = [this](TObject*) { Poll(); };
     if (pipeName.empty()) return;
     pipe_ = std::make_unique<TControlPipe>(
-        pipeName, [this](const std::string& line, std::optional<unsigned long> level, TControlPipe::TReply reply) {
+        pipeName, [this](const std::string& line, const TControlPipe::TClientLevel& level, TControlPipe::TReply reply) {
             Handle(line, level, std::move(reply));
         });
     if (!pipe_->Serving() && host_.LogError)
@@ -87,7 +87,7 @@ TControlService::TControlService(TControlHost host, const std::wstring& pipeName
 
 TControlService::~TControlService() = default;
 
-void TControlService::Handle(const std::string& requestLine, std::optional<unsigned long> clientLevel,
+void TControlService::Handle(const std::string& requestLine, const TControlPipe::TClientLevel& clientLevel,
                              TControlPipe::TReply reply)
 {
     TAnswer answer;
@@ -96,7 +96,7 @@ void TControlService::Handle(const std::string& requestLine, std::optional<unsig
         const TRequestParse parsed = ParseRequest(requestLine);
         if (!parsed.Request)
             answer = {kExitUsage, parsed.Error, {}, {}};
-        else if (!ClientMay(parsed.Request->Verb, clientLevel, OwnLevel))
+        else if (VerbActs(parsed.Request->Verb) && !ClientMay(parsed.Request->Verb, clientLevel(), OwnLevel))
             answer = {kExitFailed, kRefusedText, {}, {}};
         else
             answer = Answer(*parsed.Request, reply, later);

@@ -46,7 +46,7 @@ public:
     TControlService& operator=(const TControlService&) = delete;
 
     // Answers one request line: at once, or through `reply` when its outcome comes.
-    void Handle(const std::string& requestLine, std::optional<unsigned long> clientLevel, TControlPipe::TReply reply);
+    void Handle(const std::string& requestLine, const TControlPipe::TClientLevel& clientLevel, TControlPipe::TReply reply);
 
     // The metrics folder (empty: off); the file is written at once and then kept.
     void SetMetricsFolder(const std::wstring& folder);

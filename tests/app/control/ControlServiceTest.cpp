@@ -111,7 +111,7 @@ protected:
 
 TEST_F(ControlServiceTest, ASecondServerOfTheSameNameServesNothing)
 {
-    TControlPipe second(pipeName_, [](const std::string&, std::optional<unsigned long>, TControlPipe::TReply) {
+    TControlPipe second(pipeName_, [](const std::string&, const TControlPipe::TClientLevel&, TControlPipe::TReply) {
         ADD_FAILURE() << "the squatter's pipe served a request";
     });
     EXPECT_FALSE(second.Serving());
