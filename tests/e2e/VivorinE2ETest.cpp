@@ -598,6 +598,8 @@ TEST_F(Vivorin, AFirstRunKeepsTheDesignCentresTheWindowAndSavesItsSettingsAtClos
         {L"chkCleanExit", L"0"},
         {L"spnMemLimit", L"0"},
         {L"chkNotify", L"0"},
+        // After the program's keys: the metrics folder, none by default.
+        {L"pathMetrics", L""},
     };
     std::vector<std::wstring> keys;
     for (const auto& [key, value] : expected) {
@@ -954,15 +956,21 @@ TEST_F(Vivorin, VivorinctlWithoutVivorinSaysSoAndEndsWithFour)
 TEST_F(Vivorin, VivorinctlListsStopsAndStartsTheProgramAndSetsTheMetricsFolder)
 {
     TScratchFolder scratch(L"vivorin_e2e_ctl");
-    const std::wstring target = scratch.CopyTarget(kWatched);
+    // The probe with a window: closed when asked, a stop takes no Stop wait.
+    const std::wstring target = scratch.CopyProgram(ProbeExe(), kWatched);
     KillAllNamed(kWatched);
-    for (const auto& [key, value] : {std::pair{L"Path", target.c_str()}, std::pair{L"chkRestart", L"1"},
-                                     std::pair{L"spnDelay", L"1"}, std::pair{L"spnStopWait", L"1"}})
+    for (const auto& [key, value] : {std::pair{L"Path", target.c_str()}, std::pair{L"edtArguments", L"window"},
+                                     std::pair{L"chkRestart", L"1"}, std::pair{L"spnDelay", L"1"},
+                                     std::pair{L"spnStopWait", L"1"}})
         ASSERT_TRUE(::WritePrivateProfileStringW(L"frmTester", key, value, IniPath().c_str()));
     {
         VivorinProcess vivorin;
         ASSERT_NE(vivorin.Main(), nullptr);
         ASSERT_TRUE(PumpUntil([] { return CountProcessesNamed(kWatched) == 1; }, 5000)) << "not started";
+        {
+            const UniqueHandle process(::OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, ProcessIdsNamed(kWatched)[0]));
+            ::WaitForInputIdle(process.get(), 5000);
+        }
         std::string output;
         ASSERT_EQ(RunCtl(L"list --json", output), 0u) << output;
         const auto json = ParseJson(output);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 #include "app/control/ControlProtocol.h"
+#include "app/control/PipeName.h"
 
 namespace {
 const wchar_t kControlPipeClass[] = L"VivorinControlPipe";
@@ -18,23 +19,6 @@ void CALLBACK PipeSignalled(void* context, BOOLEAN)
     // On a thread of the pool: only posts, the GUI thread does the rest.
     const auto* instance = static_cast<const TControlPipeInstance*>(context);
     ::PostMessageW(instance->Window, kPipeCompleted, instance->Index, 0);
-}
-
-std::wstring CurrentUserSid()
-{
-    HANDLE token = nullptr;
-    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token)) return {};
-    const UniqueHandle owned(token);
-    DWORD size = 0;
-    ::GetTokenInformation(token, TokenUser, nullptr, 0, &size);
-    std::vector<unsigned char> buffer(size ? size : 1);
-    wchar_t* text = nullptr;
-    if (!::GetTokenInformation(token, TokenUser, buffer.data(), size, &size) ||
-        !::ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid, &text))
-        return {};
-    std::wstring sid(text);
-    ::LocalFree(text);
-    return sid;
 }
 
 std::optional<unsigned long> IntegrityLevelOf(HANDLE token)
@@ -57,7 +41,7 @@ struct TPipeSecurity {
     SECURITY_ATTRIBUTES Attributes{sizeof(SECURITY_ATTRIBUTES), nullptr, FALSE};
     TPipeSecurity()
     {
-        const std::wstring sid = CurrentUserSid();
+        const std::wstring sid = CurrentUserSidText();
         if (sid.empty()) return;
         const std::wstring dacl = L"D:P(A;;GA;;;" + sid + L")";
         if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW((dacl + L"S:(ML;;NW;;;ME)").c_str(), SDDL_REVISION_1,

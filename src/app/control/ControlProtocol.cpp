@@ -14,7 +14,7 @@ constexpr TVerbName kVerbs[] = {
     {TVerb::Metrics, L"metrics", true},
 };
 
-bool NeedsName(TVerb verb)
+bool VerbNeedsName(TVerb verb)
 {
     return verb == TVerb::Status || verb == TVerb::Start || verb == TVerb::Stop || verb == TVerb::Restart ||
            verb == TVerb::Remove || verb == TVerb::Output;
@@ -22,7 +22,7 @@ bool NeedsName(TVerb verb)
 
 // Reads the member `name` of `object` into `out` when it is there; false when it is there with
 // another type or outside [low, high].
-bool ReadText(const TJson& object, const wchar_t* name, std::wstring& out)
+bool ReadTextMember(const TJson& object, const wchar_t* name, std::wstring& out)
 {
     const TJson* member = object.Find(name);
     if (!member) return true;
@@ -30,7 +30,7 @@ bool ReadText(const TJson& object, const wchar_t* name, std::wstring& out)
     out = member->String();
     return true;
 }
-bool ReadFlag(const TJson& object, const wchar_t* name, bool& out)
+bool ReadFlagMember(const TJson& object, const wchar_t* name, bool& out)
 {
     const TJson* member = object.Find(name);
     if (!member) return true;
@@ -38,7 +38,7 @@ bool ReadFlag(const TJson& object, const wchar_t* name, bool& out)
     out = member->Bool();
     return true;
 }
-bool ReadWhole(const TJson& object, const wchar_t* name, int low, int high, int& out)
+bool ReadWholeMember(const TJson& object, const wchar_t* name, int low, int high, int& out)
 {
     const TJson* member = object.Find(name);
     if (!member) return true;
@@ -116,12 +116,12 @@ TRequestParse ParseRequest(std::string_view line)
     if (!verb) return {std::nullopt, L"Unknown verb \"" + verbMember->String() + L"\"."};
     TRequest request;
     request.Verb = *verb;
-    if (!ReadText(*json, L"name", request.Name) || !ReadFlag(*json, L"wait", request.Wait) ||
-        !ReadText(*json, L"path", request.Path) || !ReadText(*json, L"args", request.Arguments) ||
-        !ReadWhole(*json, L"delay", 1, 1000000, request.Delay) || !ReadWhole(*json, L"lines", 1, 10000, request.Lines) ||
-        !ReadText(*json, L"folder", request.Folder))
+    if (!ReadTextMember(*json, L"name", request.Name) || !ReadFlagMember(*json, L"wait", request.Wait) ||
+        !ReadTextMember(*json, L"path", request.Path) || !ReadTextMember(*json, L"args", request.Arguments) ||
+        !ReadWholeMember(*json, L"delay", 1, 1000000, request.Delay) || !ReadWholeMember(*json, L"lines", 1, 10000, request.Lines) ||
+        !ReadTextMember(*json, L"folder", request.Folder))
         return {std::nullopt, L"A member of the request has the wrong type or is out of range."};
-    if (NeedsName(request.Verb) && request.Name.empty())
+    if (VerbNeedsName(request.Verb) && request.Name.empty())
         return {std::nullopt, std::wstring(L"The verb \"") + VerbWord(request.Verb) + L"\" needs a program's name."};
     if (request.Verb == TVerb::Add && request.Path.empty()) return {std::nullopt, L"The verb \"add\" needs a path."};
     return {request, {}};
@@ -142,8 +142,8 @@ std::optional<TAnswer> ParseAnswer(std::string_view line)
     const std::optional<TJson> json = ParseJson(line);
     if (!json || json->Kind() != TJson::TKind::Object) return std::nullopt;
     TAnswer answer;
-    if (!ReadWhole(*json, L"exit", 0, 255, answer.Exit) || !ReadText(*json, L"text", answer.Text) ||
-        !ReadText(*json, L"file", answer.File) || !json->Find(L"exit"))
+    if (!ReadWholeMember(*json, L"exit", 0, 255, answer.Exit) || !ReadTextMember(*json, L"text", answer.Text) ||
+        !ReadTextMember(*json, L"file", answer.File) || !json->Find(L"exit"))
         return std::nullopt;
     if (const TJson* programs = json->Find(L"programs")) {
         if (programs->Kind() != TJson::TKind::Array) return std::nullopt;

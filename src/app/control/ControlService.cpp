@@ -57,7 +57,7 @@ HANDLE ProgramProcess(TProgramWatch& program)
     return process;
 }
 
-bool Unwatched(const TProgramWatch& program)
+bool NoCheckLooksAt(const TProgramWatch& program)
 {
     return !program.Settings().StartAtBoot && !program.Settings().Restart;
 }
@@ -129,7 +129,7 @@ TAnswer TControlService::Answer(const TRequest& request, const TControlPipe::TRe
     const std::wstring name(ExeFileNamePart(program.Settings().Path));
     switch (request.Verb) {
     case TVerb::Status: {
-        if (Unwatched(program)) program.RefreshRunning();
+        if (NoCheckLooksAt(program)) program.RefreshRunning();
         const TProgramInfo info = Info(program, LocalOffsetMinutes());
         return {info.Up ? kExitDone : kExitNotRunning, StatusLine(info), {}, {}};
     }
@@ -343,7 +343,7 @@ std::vector<TProgramInfo> TControlService::Report()
     std::vector<TProgramInfo> report;
     for (TProgramWatch* program : host_.Programs()) {
         // What no check looks at is looked at now, as the window does while it shows.
-        if (Unwatched(*program)) program->RefreshRunning();
+        if (NoCheckLooksAt(*program)) program->RefreshRunning();
         report.push_back(Info(*program, offset));
     }
     return report;

@@ -1,7 +1,7 @@
 #include "app/control/CtlCommandLine.h"
 
 namespace {
-bool ReadCount(const std::wstring& text, int low, int high, int& out)
+bool ReadCtlCount(const std::wstring& text, int low, int high, int& out)
 {
     if (text.empty() || text.size() > 7 || text.find_first_not_of(L"0123456789") != std::wstring::npos) return false;
     const int value = std::stoi(text);
@@ -10,7 +10,7 @@ bool ReadCount(const std::wstring& text, int low, int high, int& out)
     return true;
 }
 
-TCtlCommand UsageError(const std::wstring& text)
+TCtlCommand CtlUsageError(const std::wstring& text)
 {
     TCtlCommand command;
     command.Kind = TCtlCommand::TKind::Error;
@@ -44,7 +44,7 @@ std::wstring CtlUsageText()
 TCtlCommand ParseCtlCommandLine(const std::vector<std::wstring>& args)
 {
     TCtlCommand command;
-    if (args.empty()) return UsageError(L"No command given.");
+    if (args.empty()) return CtlUsageError(L"No command given.");
     if (args[0] == L"--help" || args[0] == L"-h" || args[0] == L"/?" || args[0] == L"help") {
         command.Kind = TCtlCommand::TKind::Help;
         return command;
@@ -54,7 +54,7 @@ TCtlCommand ParseCtlCommandLine(const std::vector<std::wstring>& args)
         return command;
     }
     const auto verb = VerbFromWord(args[0]);
-    if (!verb) return UsageError(L"Unknown command \"" + args[0] + L"\".");
+    if (!verb) return CtlUsageError(L"Unknown command \"" + args[0] + L"\".");
     command.Kind = TCtlCommand::TKind::Request;
     TRequest& request = command.Request;
     request.Verb = *verb;
@@ -79,24 +79,24 @@ TCtlCommand ParseCtlCommandLine(const std::vector<std::wstring>& args)
         } else if (arg == L"-f" && *verb == TVerb::Output) {
             command.Follow = true;
         } else if (arg == L"-n" && counts) {
-            if (!value(text) || !ReadCount(text, 1, 10000, request.Lines))
-                return UsageError(L"-n needs a number of lines from 1 to 10000.");
+            if (!value(text) || !ReadCtlCount(text, 1, 10000, request.Lines))
+                return CtlUsageError(L"-n needs a number of lines from 1 to 10000.");
         } else if (arg == L"--args" && *verb == TVerb::Add) {
-            if (!value(request.Arguments)) return UsageError(L"--args needs the arguments' text.");
+            if (!value(request.Arguments)) return CtlUsageError(L"--args needs the arguments' text.");
         } else if (arg == L"--delay" && *verb == TVerb::Add) {
-            if (!value(text) || !ReadCount(text, 1, 1000000, request.Delay))
-                return UsageError(L"--delay needs a number of seconds from 1 to 1000000.");
+            if (!value(text) || !ReadCtlCount(text, 1, 1000000, request.Delay))
+                return CtlUsageError(L"--delay needs a number of seconds from 1 to 1000000.");
         } else if (arg.size() > 1 && arg[0] == L'-') {
-            return UsageError(L"Unknown option \"" + arg + L"\" for " + args[0] + L".");
+            return CtlUsageError(L"Unknown option \"" + arg + L"\" for " + args[0] + L".");
         } else {
             positional.push_back(arg);
         }
     }
     const size_t most = *verb == TVerb::List ? 0 : 1;
     const bool needsOne = *verb != TVerb::List && *verb != TVerb::History;
-    if (positional.size() > most) return UsageError(L"Too many arguments for " + args[0] + L".");
+    if (positional.size() > most) return CtlUsageError(L"Too many arguments for " + args[0] + L".");
     if (needsOne && positional.empty())
-        return UsageError(args[0] + (*verb == TVerb::Add       ? L" needs a program's path."
+        return CtlUsageError(args[0] + (*verb == TVerb::Add       ? L" needs a program's path."
                                      : *verb == TVerb::Metrics ? L" needs a folder, or off."
                                                                : L" needs a program's name."));
     const std::wstring first = positional.empty() ? std::wstring() : positional[0];

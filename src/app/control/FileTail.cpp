@@ -3,13 +3,13 @@
 #include <algorithm>
 
 namespace {
-HANDLE OpenShared(const std::wstring& path)
+HANDLE OpenSharedForTail(const std::wstring& path)
 {
     return ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-bool ReadRange(HANDLE file, std::uint64_t offset, std::uint64_t length, std::string& bytes)
+bool ReadFileRange(HANDLE file, std::uint64_t offset, std::uint64_t length, std::string& bytes)
 {
     LARGE_INTEGER at;
     at.QuadPart = static_cast<LONGLONG>(offset);
@@ -30,7 +30,7 @@ bool ReadRange(HANDLE file, std::uint64_t offset, std::uint64_t length, std::str
 
 bool ReadFileTail(const std::wstring& path, std::uint64_t maxBytes, std::string& bytes, bool& cut, std::uint64_t& size)
 {
-    const HANDLE file = OpenShared(path);
+    const HANDLE file = OpenSharedForTail(path);
     if (file == INVALID_HANDLE_VALUE) return false;
     LARGE_INTEGER length{};
     bool ok = ::GetFileSizeEx(file, &length) != 0;
@@ -38,7 +38,7 @@ bool ReadFileTail(const std::wstring& path, std::uint64_t maxBytes, std::string&
         size = static_cast<std::uint64_t>(length.QuadPart);
         const std::uint64_t take = std::min(size, maxBytes);
         cut = take < size;
-        ok = ReadRange(file, size - take, take, bytes);
+        ok = ReadFileRange(file, size - take, take, bytes);
     }
     ::CloseHandle(file);
     return ok;
@@ -46,14 +46,14 @@ bool ReadFileTail(const std::wstring& path, std::uint64_t maxBytes, std::string&
 
 bool ReadFileFrom(const std::wstring& path, std::uint64_t offset, std::uint64_t maxBytes, std::string& bytes)
 {
-    const HANDLE file = OpenShared(path);
+    const HANDLE file = OpenSharedForTail(path);
     if (file == INVALID_HANDLE_VALUE) return false;
     LARGE_INTEGER length{};
     bool ok = ::GetFileSizeEx(file, &length) != 0;
     if (ok) {
         const auto size = static_cast<std::uint64_t>(length.QuadPart);
         bytes.clear();
-        if (size > offset) ok = ReadRange(file, offset, std::min(size - offset, maxBytes), bytes);
+        if (size > offset) ok = ReadFileRange(file, offset, std::min(size - offset, maxBytes), bytes);
     }
     ::CloseHandle(file);
     return ok;

@@ -28,7 +28,7 @@ namespace {
 constexpr int kMaxJsonDepth = 32;
 constexpr char32_t kReplacement = 0xFFFD;
 
-void AppendUtf16(std::wstring& out, char32_t c)
+void AppendUtf16Unit(std::wstring& out, char32_t c)
 {
     if (c >= 0x10000) {
         c -= 0x10000;
@@ -39,7 +39,7 @@ void AppendUtf16(std::wstring& out, char32_t c)
     }
 }
 
-void AppendUtf8(std::string& out, char32_t c)
+void AppendUtf8Bytes(std::string& out, char32_t c)
 {
     if (c < 0x80) {
         out += static_cast<char>(c);
@@ -59,7 +59,7 @@ void AppendUtf8(std::string& out, char32_t c)
 }
 
 // The code point at `at` (moved past it); nothing for an invalid or overlong sequence.
-std::optional<char32_t> DecodeUtf8(std::string_view bytes, size_t& at)
+std::optional<char32_t> DecodeUtf8Point(std::string_view bytes, size_t& at)
 {
     const auto lead = static_cast<unsigned char>(bytes[at]);
     int more = 0;
@@ -203,9 +203,9 @@ private:
             }
             if (c < 0x20) return false;
             if (c != '\\') {
-                const auto point = DecodeUtf8(text_, at_);
+                const auto point = DecodeUtf8Point(text_, at_);
                 if (!point) return false;
-                AppendUtf16(out, *point);
+                AppendUtf16Unit(out, *point);
                 continue;
             }
             if (++at_ >= text_.size()) return false;
@@ -272,7 +272,7 @@ private:
     size_t at_ = 0;
 };
 
-void WriteString(std::string& out, const std::wstring& text)
+void WriteJsonString(std::string& out, const std::wstring& text)
 {
     out += '"';
     std::string utf8 = Utf8Of(text);
@@ -297,7 +297,7 @@ void WriteString(std::string& out, const std::wstring& text)
     out += '"';
 }
 
-void WriteValue(std::string& out, const TJson& json)
+void WriteJsonValue(std::string& out, const TJson& json)
 {
     switch (json.Kind()) {
     case TJson::TKind::Null: out += "null"; break;
@@ -314,14 +314,14 @@ void WriteValue(std::string& out, const TJson& json)
         out += text;
         break;
     }
-    case TJson::TKind::String: WriteString(out, json.String()); break;
+    case TJson::TKind::String: WriteJsonString(out, json.String()); break;
     case TJson::TKind::Array: {
         out += '[';
         bool first = true;
         for (const TJson& item : json.Items()) {
             if (!first) out += ',';
             first = false;
-            WriteValue(out, item);
+            WriteJsonValue(out, item);
         }
         out += ']';
         break;
@@ -332,9 +332,9 @@ void WriteValue(std::string& out, const TJson& json)
         for (const auto& [name, value] : json.Members()) {
             if (!first) out += ',';
             first = false;
-            WriteString(out, name);
+            WriteJsonString(out, name);
             out += ':';
-            WriteValue(out, value);
+            WriteJsonValue(out, value);
         }
         out += '}';
         break;
@@ -351,7 +351,7 @@ std::optional<TJson> ParseJson(std::string_view utf8)
 std::string WriteJson(const TJson& json)
 {
     std::string out;
-    WriteValue(out, json);
+    WriteJsonValue(out, json);
     return out;
 }
 
@@ -367,7 +367,7 @@ std::string Utf8Of(std::wstring_view text)
         } else if (c >= 0xD800 && c <= 0xDFFF) {
             c = kReplacement;
         }
-        AppendUtf8(out, c);
+        AppendUtf8Bytes(out, c);
     }
     return out;
 }
@@ -378,8 +378,8 @@ std::wstring Utf16Of(std::string_view bytes)
     out.reserve(bytes.size());
     size_t at = 0;
     while (at < bytes.size()) {
-        if (const auto c = DecodeUtf8(bytes, at)) {
-            AppendUtf16(out, *c);
+        if (const auto c = DecodeUtf8Point(bytes, at)) {
+            AppendUtf16Unit(out, *c);
         } else {
             out += static_cast<wchar_t>(kReplacement);
             ++at;

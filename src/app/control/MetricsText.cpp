@@ -21,14 +21,14 @@ std::string EscapeLabelValue(const std::wstring& value)
 }
 
 namespace {
-std::string SampleValue(double value)
+std::string MetricSampleValue(double value)
 {
     char text[40];
     std::snprintf(text, sizeof text, "%.17g", value);
     return text;
 }
 
-struct TMetric {
+struct TMetricLine {
     const char* Name;
     const char* Type;
     const char* Help;
@@ -38,7 +38,7 @@ struct TMetric {
 
 std::string MetricsText(const std::vector<TProgramInfo>& programs)
 {
-    const TMetric metrics[] = {
+    const TMetricLine metrics[] = {
         {"vivorin_program_up", "gauge", "1 while the program runs, else 0.",
          [](const TProgramInfo& p) -> std::optional<double> { return p.Up ? 1.0 : 0.0; }},
         {"vivorin_program_restarts_total", "counter", "Restarts of the program since Vivorin started.",
@@ -65,12 +65,12 @@ std::string MetricsText(const std::vector<TProgramInfo>& programs)
          }},
     };
     std::string text;
-    for (const TMetric& metric : metrics) {
+    for (const TMetricLine& metric : metrics) {
         std::string samples;
         for (const TProgramInfo& p : programs)
             if (const auto value = metric.Value(p))
                 samples += std::string(metric.Name) + "{program=\"" + EscapeLabelValue(p.Name) + "\",path=\"" +
-                           EscapeLabelValue(p.Path) + "\"} " + SampleValue(*value) + "\n";
+                           EscapeLabelValue(p.Path) + "\"} " + MetricSampleValue(*value) + "\n";
         if (samples.empty()) continue;
         text += std::string("# HELP ") + metric.Name + " " + metric.Help + "\n";
         text += std::string("# TYPE ") + metric.Name + " " + metric.Type + "\n";

@@ -2,7 +2,7 @@
 #include <functional>
 
 namespace {
-std::wstring FoldedName(std::wstring_view text)
+std::wstring FoldedProgramName(std::wstring_view text)
 {
     std::wstring folded;
     for (wchar_t c : text) {
@@ -13,22 +13,22 @@ std::wstring FoldedName(std::wstring_view text)
     return folded;
 }
 
-std::wstring FileNameOf(std::wstring_view path)
+std::wstring ProgramFileName(std::wstring_view path)
 {
     const size_t slash = path.find_last_of(L"\\/");
     return std::wstring(slash == std::wstring_view::npos ? path : path.substr(slash + 1));
 }
 
-std::wstring WithoutExe(const std::wstring& name)
+std::wstring WithoutExeExtension(const std::wstring& name)
 {
     return name.size() > 4 && name.ends_with(L".exe") ? name.substr(0, name.size() - 4) : name;
 }
 
-std::vector<size_t> Matching(const std::vector<std::wstring>& paths, const std::function<bool(const std::wstring&)>& is)
+std::vector<size_t> PathsMatching(const std::vector<std::wstring>& paths, const std::function<bool(const std::wstring&)>& is)
 {
     std::vector<size_t> found;
     for (size_t i = 0; i < paths.size(); ++i)
-        if (is(FoldedName(paths[i]))) found.push_back(i);
+        if (is(FoldedProgramName(paths[i]))) found.push_back(i);
     return found;
 }
 }  // namespace
@@ -42,14 +42,14 @@ TNameMatch MatchProgram(std::wstring_view name, const std::vector<std::wstring>&
         return {std::nullopt, L"No program number " + std::wstring(name) + L"; there are " +
                                   std::to_wstring(paths.size()) + L"."};
     }
-    const std::wstring folded = FoldedName(name);
+    const std::wstring folded = FoldedProgramName(name);
     std::vector<size_t> found;
     if (folded.find(L'\\') != std::wstring::npos) {
-        found = Matching(paths, [&](const std::wstring& path) { return path == folded; });
+        found = PathsMatching(paths, [&](const std::wstring& path) { return path == folded; });
     } else {
-        found = Matching(paths, [&](const std::wstring& path) { return FileNameOf(path) == folded; });
+        found = PathsMatching(paths, [&](const std::wstring& path) { return ProgramFileName(path) == folded; });
         if (found.empty())
-            found = Matching(paths, [&](const std::wstring& path) { return WithoutExe(FileNameOf(path)) == folded; });
+            found = PathsMatching(paths, [&](const std::wstring& path) { return WithoutExeExtension(ProgramFileName(path)) == folded; });
     }
     if (found.size() == 1) return {found[0], {}};
     if (found.empty()) return {std::nullopt, L"No program named \"" + std::wstring(name) + L"\"."};

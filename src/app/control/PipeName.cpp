@@ -3,7 +3,7 @@
 #include <sddl.h>
 #include <vector>
 
-std::wstring ControlPipeName()
+std::wstring CurrentUserSidText()
 {
     HANDLE token = nullptr;
     if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token)) return {};
@@ -18,8 +18,14 @@ std::wstring ControlPipeName()
         ::LocalFree(text);
     }
     ::CloseHandle(token);
-    if (sidText.empty()) return {};
+    return sidText;
+}
+
+std::wstring ControlPipeName()
+{
+    const std::wstring sid = CurrentUserSidText();
+    if (sid.empty()) return {};
     DWORD session = 0;
     ::ProcessIdToSessionId(::GetCurrentProcessId(), &session);
-    return L"\\\\.\\pipe\\Vivorin-" + sidText + L"-" + std::to_wstring(session);
+    return L"\\\\.\\pipe\\Vivorin-" + sid + L"-" + std::to_wstring(session);
 }

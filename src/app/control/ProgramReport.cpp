@@ -7,7 +7,7 @@ namespace {
 // Days from 1899-12-30 (TDateTime's zero) to 1970-01-01.
 constexpr double kUnixEpochDays = 25569.0;
 
-std::wstring Two(int n)
+std::wstring TwoDigits(int n)
 {
     wchar_t text[8];
     std::swprintf(text, 8, L"%02d", n);
@@ -23,7 +23,7 @@ std::wstring IsoLocalTime(TDateTime local, int offsetMinutes)
     std::swprintf(text, 40, L"%04d-%02d-%02dT%02d:%02d:%02d", date.Year, date.Month, date.Day, time.Hour, time.Minute,
                   time.Second);
     const int offset = std::abs(offsetMinutes);
-    return std::wstring(text) + (offsetMinutes < 0 ? L"-" : L"+") + Two(offset / 60) + L":" + Two(offset % 60);
+    return std::wstring(text) + (offsetMinutes < 0 ? L"-" : L"+") + TwoDigits(offset / 60) + L":" + TwoDigits(offset % 60);
 }
 
 double UnixSeconds(TDateTime local, int offsetMinutes)

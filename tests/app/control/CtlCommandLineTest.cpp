@@ -3,7 +3,7 @@
 #include "app/control/CtlCommandLine.h"
 
 namespace {
-TRequest Request(TVerb verb, std::wstring name = {})
+TRequest CtlRequest(TVerb verb, std::wstring name = {})
 {
     TRequest request;
     request.Verb = verb;
@@ -14,17 +14,17 @@ TRequest Request(TVerb verb, std::wstring name = {})
 
 TEST(CtlCommandLineTest, EachVerbWithItsOptionsBecomesItsRequest)
 {
-    TRequest add = Request(TVerb::Add);
+    TRequest add = CtlRequest(TVerb::Add);
     add.Path = L"srv.exe";
     add.Arguments = L"--port 80 -n 2";
     add.Delay = 5;
-    TRequest noWait = Request(TVerb::Restart, L"srv.exe");
+    TRequest noWait = CtlRequest(TVerb::Restart, L"srv.exe");
     noWait.Wait = false;
-    TRequest history = Request(TVerb::History, L"2");
+    TRequest history = CtlRequest(TVerb::History, L"2");
     history.Lines = 50;
-    TRequest output = Request(TVerb::Output, L"srv");
+    TRequest output = CtlRequest(TVerb::Output, L"srv");
     output.Lines = 7;
-    TRequest metrics = Request(TVerb::Metrics);
+    TRequest metrics = CtlRequest(TVerb::Metrics);
     metrics.Folder = L"C:\\prom";
     const struct {
         std::vector<std::wstring> Args;
@@ -32,19 +32,19 @@ TEST(CtlCommandLineTest, EachVerbWithItsOptionsBecomesItsRequest)
         bool Json = false;
         bool Follow = false;
     } cases[] = {
-        {{L"list"}, Request(TVerb::List)},
-        {{L"list", L"--json"}, Request(TVerb::List), true},
-        {{L"status", L"srv.exe"}, Request(TVerb::Status, L"srv.exe")},
-        {{L"start", L"1"}, Request(TVerb::Start, L"1")},
-        {{L"stop", L"C:\\a b\\srv.exe"}, Request(TVerb::Stop, L"C:\\a b\\srv.exe")},
+        {{L"list"}, CtlRequest(TVerb::List)},
+        {{L"list", L"--json"}, CtlRequest(TVerb::List), true},
+        {{L"status", L"srv.exe"}, CtlRequest(TVerb::Status, L"srv.exe")},
+        {{L"start", L"1"}, CtlRequest(TVerb::Start, L"1")},
+        {{L"stop", L"C:\\a b\\srv.exe"}, CtlRequest(TVerb::Stop, L"C:\\a b\\srv.exe")},
         {{L"restart", L"--no-wait", L"srv.exe"}, noWait},
         {{L"add", L"srv.exe", L"--args", L"--port 80 -n 2", L"--delay", L"5"}, add},
-        {{L"remove", L"3"}, Request(TVerb::Remove, L"3")},
-        {{L"history"}, Request(TVerb::History)},
+        {{L"remove", L"3"}, CtlRequest(TVerb::Remove, L"3")},
+        {{L"history"}, CtlRequest(TVerb::History)},
         {{L"history", L"-n", L"50", L"2"}, history},
         {{L"output", L"srv", L"-n", L"7", L"-f"}, output, false, true},
         {{L"metrics", L"C:\\prom"}, metrics},
-        {{L"metrics", L"off"}, Request(TVerb::Metrics)},
+        {{L"metrics", L"off"}, CtlRequest(TVerb::Metrics)},
     };
     for (const auto& c : cases) {
         const TCtlCommand command = ParseCtlCommandLine(c.Args);
