@@ -149,7 +149,13 @@ void TControlPipe::Connect(TInstance& instance)
     instance.Out.clear();
     instance.State = TState::Connecting;
     ++instance.Serial;
-    if (::ConnectNamedPipe(instance.Pipe.get(), &instance.Overlapped) || ::GetLastError() == ERROR_IO_PENDING) {
+    bool connected = ::ConnectNamedPipe(instance.Pipe.get(), &instance.Overlapped) != FALSE;
+    if (!connected && ::GetLastError() == ERROR_NO_DATA) {
+        // A client came and went before the call: the instance is free once disconnected.
+        ::DisconnectNamedPipe(instance.Pipe.get());
+        connected = ::ConnectNamedPipe(instance.Pipe.get(), &instance.Overlapped) != FALSE;
+    }
+    if (connected || ::GetLastError() == ERROR_IO_PENDING) {
         instance.Pending = true;
         return;
     }

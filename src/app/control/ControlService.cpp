@@ -157,6 +157,8 @@ TAnswer TControlService::Answer(const TRequest& request, const TControlPipe::TRe
 TAnswer TControlService::Act(const TRequest& request, TProgramWatch& program, const std::wstring& name,
                              const TControlPipe::TReply& reply, bool& later)
 {
+    // What no check looks at may have been started or ended by hand meanwhile.
+    if (NoCheckLooksAt(program)) program.RefreshRunning();
     std::wstring refusal;
     switch (request.Verb) {
     case TVerb::Start:
