@@ -158,7 +158,7 @@ void TfrmOptions::AddNotifyPage()
 
 TLabel* TfrmOptions::AddRowCaption(TTabSheet* page, const wchar_t* name, const wchar_t* caption, int top)
 {
-    auto* label = new TLabel(this);
+    auto* label = new TLabel(page);
     label->SetName(name);
     label->SetParent(page);
     label->SetBounds(kDialogRowLeft, top + 4, kDialogCaptionWidth - 4, 17);
@@ -171,7 +171,7 @@ void TfrmOptions::AddHealthPage()
     tabHealth = AddPage(L"tabHealth", L"Health");
     int top = kDialogFirstRowTop;
     AddRowCaption(tabHealth, L"lblProbe", L"Check", top);
-    cmbProbe = new TComboBox(this);
+    cmbProbe = new TComboBox(tabHealth);
     cmbProbe->SetName(L"cmbProbe");
     cmbProbe->SetParent(tabHealth);
     cmbProbe->SetBounds(kDialogRowLeft + kDialogCaptionWidth, top, 130, 23);
@@ -184,7 +184,7 @@ void TfrmOptions::AddHealthPage()
     };
     top += kDialogRowStep;
     AddRowCaption(tabHealth, L"lblProbeTarget", L"Target", top);
-    edtProbe = new TEdit(this);
+    edtProbe = new TEdit(tabHealth);
     edtProbe->SetName(L"edtProbe");
     edtProbe->SetParent(tabHealth);
     edtProbe->SetBounds(kDialogRowLeft + kDialogCaptionWidth, top, 240, 23);
@@ -216,7 +216,7 @@ void TfrmOptions::AddSchedulePage()
     tabSchedule = AddPage(L"tabSchedule", L"Schedule");
     int top = kDialogFirstRowTop;
     AddRowCaption(tabSchedule, L"lblRestartAt", L"Restart daily at", top);
-    edtRestartAt = new TEdit(this);
+    edtRestartAt = new TEdit(tabSchedule);
     edtRestartAt->SetName(L"edtRestartAt");
     edtRestartAt->SetParent(tabSchedule);
     edtRestartAt->SetBounds(kDialogRowLeft + kDialogCaptionWidth, top, 60, 23);
@@ -232,7 +232,7 @@ void TfrmOptions::AddSchedulePage()
     spnRestartEvery->SetHint(L"Hours from its start after which a running program is started again; 0: never");
     top += kDialogRowStep;
     AddRowCaption(tabSchedule, L"lblStartAfter", L"Start after", top);
-    cmbStartAfter = new TComboBox(this);
+    cmbStartAfter = new TComboBox(tabSchedule);
     cmbStartAfter->SetName(L"cmbStartAfter");
     cmbStartAfter->SetParent(tabSchedule);
     cmbStartAfter->SetBounds(kDialogRowLeft + kDialogCaptionWidth, top, 200, 23);
