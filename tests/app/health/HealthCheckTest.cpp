@@ -190,3 +190,47 @@ TEST_F(HealthWatch, ANotHealthyProgramIsRestartedAfterItsFailuresInARow)
     EXPECT_TRUE(recorded) << "no Not healthy in the history";
 }
 }  // namespace
+
+namespace {
+class ScheduleWatch : public HealthWatch {};
+
+// Every hour from its start, on a wall clock the case sets: moved to a second before the time,
+// the restart comes and the history says so; the next time counts from the new start; a time
+// the clock jumped past is not made up.
+TEST_F(ScheduleWatch, ARunningProgramIsRestartedAtItsTimeAndAPassedOneIsNotMadeUp)
+{
+    const std::wstring history = scratch_ / L"history.log";
+    TProgramWatch watch(history);
+    long long now = 2'000'000'000;
+    watch.WallClock = [&] { return now; };
+    TProgramSettings settings;
+    settings.Path = path_;
+    settings.Delay = 600;
+    settings.StopWait = 1;
+    settings.RestartEvery = 1;
+    watch.SetSettings(settings);
+    EXPECT_FALSE(watch.ScheduledRestartAt().has_value()) << "a program that does not run has no time";
+    ASSERT_EQ(watch.RunNow(), L"");
+    EXPECT_EQ(watch.ScheduledRestartAt(), now + 3600);
+
+    now += 3599;
+    watch.ClockChanged();
+    EXPECT_EQ(watch.ScheduledRestartAt(), now + 1);
+    ASSERT_TRUE(PumpUntil([&] { return watch.Restarts() == 1 && watch.Life() == TLife::Running; }, 5000));
+    EXPECT_EQ(watch.ScheduledRestartAt(), now + 3600) << "from the new start";
+    bool recorded = false;
+    for (const auto& [event, details] : HistoryRecords(history))
+        if (event == L"Scheduled restart") {
+            EXPECT_EQ(details, L"every 1 h");
+            recorded = true;
+        }
+    EXPECT_TRUE(recorded);
+
+    // The clock jumps three hours on: the times passed meanwhile are not made up.
+    now += 3 * 3600 + 10;
+    watch.ClockChanged();
+    EXPECT_EQ(watch.ScheduledRestartAt(), now - 10 + 3600);
+    PumpFor(300);
+    EXPECT_EQ(watch.Restarts(), 1);
+}
+}  // namespace
