@@ -1,6 +1,7 @@
 #include "support/HealthServer.h"
 #include <winsock2.h>
 #include <ws2tcpip.h>
+#include <chrono>
 
 namespace {
 // Winsock for the test program's life: started once, never cleaned up before the end.
@@ -79,8 +80,14 @@ void THealthServer::Serve()
                                       ? "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok"
                                       : "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
         ::send(client, reply.data(), static_cast<int>(reply.size()), 0);
+        lastAnswerAt_ = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
         ::shutdown(client, SD_SEND);
         ::closesocket(client);
+        FILETIME created, exited, kernel, user;
+        if (::GetThreadTimes(::GetCurrentThread(), &created, &exited, &kernel, &user)) {
+            auto units = [](FILETIME t) { return (static_cast<ULONGLONG>(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
+            cpuSeconds_ = static_cast<double>(units(kernel) + units(user)) / 1e7;
+        }
     }
 }
 

@@ -24,6 +24,10 @@ public:
     void SetAnswer(TServerAnswer answer) { answer_ = answer; }
     // The HTTP requests read so far.
     int Requests() const { return requests_; }
+    // When the last answer was sent, in seconds on std::chrono::steady_clock; and the processor
+    // time the server's thread had spent by then (for a bench that leaves it out of its own).
+    double LastAnswerAt() const { return lastAnswerAt_; }
+    double CpuSeconds() const { return cpuSeconds_; }
 
 private:
     void Serve();
@@ -32,6 +36,8 @@ private:
     int port_ = 0;
     std::atomic<TServerAnswer> answer_{TServerAnswer::Ok};
     std::atomic<int> requests_{0};
+    std::atomic<double> lastAnswerAt_{0};
+    std::atomic<double> cpuSeconds_{0};
     std::mutex lock_;
     std::vector<unsigned long long> silent_;  // connections kept open, closed at the end
     std::thread thread_;
