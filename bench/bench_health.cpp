@@ -16,23 +16,6 @@
 #include "app/watch/ProgramWatch.h"
 
 namespace {
-std::wstring CopyTarget(const std::wstring& folder, int number)
-{
-    wchar_t self[MAX_PATH] = {};
-    ::GetModuleFileNameW(nullptr, self, MAX_PATH);
-    std::wstring bin = self;
-    bin.erase(bin.find_last_of(L'\\') + 1);
-    const std::wstring copy = folder + L"vivorin_bench_health_" + std::to_wstring(number) + L".exe";
-    ::CopyFileW((bin + L"vivorin_target.exe").c_str(), copy.c_str(), FALSE);
-    return copy;
-}
-
-TTickScheduler& Ticks()
-{
-    static TTickScheduler ticks;
-    return ticks;
-}
-
 double SteadySeconds()
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -44,7 +27,7 @@ double CpuOverThirtySeconds(const std::vector<std::wstring>& paths, const THealt
 {
     std::vector<std::unique_ptr<TProgramWatch>> programs;
     for (const std::wstring& path : paths) {
-        auto program = std::make_unique<TProgramWatch>(L"", &Ticks());
+        auto program = std::make_unique<TProgramWatch>(L"", &SharedTicks());
         TProgramSettings settings;
         settings.Path = path;
         settings.Arguments = L"600";
@@ -81,7 +64,7 @@ int wmain()
     const std::wstring folder = std::wstring(temp) + L"vivorin_bench_health\\";
     ::CreateDirectoryW(folder.c_str(), nullptr);
     std::vector<std::wstring> paths;
-    for (int i = 0; i < 10; ++i) paths.push_back(CopyTarget(folder, i));
+    for (int i = 0; i < 10; ++i) paths.push_back(CopyTarget(folder, L"vivorin_bench_health_", i));
 
     // Memory and latency: 10,000 checks one after the other.
     {

@@ -156,43 +156,61 @@ void TfrmOptions::AddNotifyPage()
                             FSettings.Notify);
 }
 
-TLabel* TfrmOptions::AddRowCaption(TTabSheet* page, const wchar_t* name, const wchar_t* caption, int top)
+void TfrmOptions::AddRowCaption(TTabSheet* page, const wchar_t* name, const wchar_t* caption, int top)
 {
     auto* label = new TLabel(page);
     label->SetName(name);
     label->SetParent(page);
     label->SetBounds(kDialogRowLeft, top + 4, kDialogCaptionWidth - 4, 17);
     label->SetCaption(caption);
-    return label;
+}
+
+TEdit* TfrmOptions::AddTextRow(TTabSheet* page, const TTextRowSpec& spec, int top, std::wstring& field)
+{
+    AddRowCaption(page, spec.LabelName, spec.Caption, top);
+    auto* edit = new TEdit(page);
+    edit->SetName(spec.Name);
+    edit->SetParent(page);
+    edit->SetBounds(kDialogRowLeft + kDialogCaptionWidth, top, spec.Width, 23);
+    edit->SetText(field);
+    edit->SetHint(spec.Hint);
+    edit->OnChange = [this, edit, &field](TObject*) {
+        field = edit->Text();
+        UpdateOK();
+    };
+    return edit;
+}
+
+TComboBox* TfrmOptions::AddChoiceRow(TTabSheet* page, const TTextRowSpec& spec, int top,
+                                     const std::vector<std::wstring>& items, int selected,
+                                     std::function<void(int item)> chosen)
+{
+    AddRowCaption(page, spec.LabelName, spec.Caption, top);
+    auto* combo = new TComboBox(page);
+    combo->SetName(spec.Name);
+    combo->SetParent(page);
+    combo->SetBounds(kDialogRowLeft + kDialogCaptionWidth, top, spec.Width, 23);
+    combo->SetItems(items);
+    combo->SetItemIndex(selected);
+    combo->SetHint(spec.Hint);
+    combo->OnChange = [this, combo, chosen = std::move(chosen)](TObject*) {
+        chosen(combo->ItemIndex());
+        UpdateOK();
+    };
+    return combo;
 }
 
 void TfrmOptions::AddHealthPage()
 {
     tabHealth = AddPage(L"tabHealth", L"Health");
     int top = kDialogFirstRowTop;
-    AddRowCaption(tabHealth, L"lblProbe", L"Check", top);
-    cmbProbe = new TComboBox(tabHealth);
-    cmbProbe->SetName(L"cmbProbe");
-    cmbProbe->SetParent(tabHealth);
-    cmbProbe->SetBounds(kDialogRowLeft + kDialogCaptionWidth, top, 130, 23);
-    cmbProbe->SetItems({L"None", L"TCP port", L"HTTP address", L"Heartbeat file"});
-    cmbProbe->SetItemIndex(FSettings.Probe);
-    cmbProbe->SetHint(L"How Vivorin asks a running program whether it works");
-    cmbProbe->OnChange = [this](TObject*) {
-        FSettings.Probe = std::max(0, cmbProbe->ItemIndex());
-        UpdateOK();
-    };
+    cmbProbe = AddChoiceRow(tabHealth,
+                            {L"cmbProbe", L"lblProbe", L"Check", 130,
+                             L"How Vivorin asks a running program whether it works"},
+                            top, {L"None", L"TCP port", L"HTTP address", L"Heartbeat file"}, FSettings.Probe,
+                            [this](int item) { FSettings.Probe = std::max(0, item); });
     top += kDialogRowStep;
-    AddRowCaption(tabHealth, L"lblProbeTarget", L"Target", top);
-    edtProbe = new TEdit(tabHealth);
-    edtProbe->SetName(L"edtProbe");
-    edtProbe->SetParent(tabHealth);
-    edtProbe->SetBounds(kDialogRowLeft + kDialogCaptionWidth, top, 240, 23);
-    edtProbe->SetText(FSettings.ProbeTarget);
-    edtProbe->OnChange = [this](TObject*) {
-        FSettings.ProbeTarget = edtProbe->Text();
-        UpdateOK();
-    };
+    edtProbe = AddTextRow(tabHealth, {L"edtProbe", L"lblProbeTarget", L"Target", 240, L""}, top, FSettings.ProbeTarget);
     top += kDialogRowStep;
     spnProbeEvery = AddNumberRow(tabHealth, {L"spnProbeEvery", L"Every", L"sec", 60, 1, 86400}, top,
                                  FSettings.ProbeEvery);
@@ -215,27 +233,16 @@ void TfrmOptions::AddSchedulePage()
 {
     tabSchedule = AddPage(L"tabSchedule", L"Schedule");
     int top = kDialogFirstRowTop;
-    AddRowCaption(tabSchedule, L"lblRestartAt", L"Restart daily at", top);
-    edtRestartAt = new TEdit(tabSchedule);
-    edtRestartAt->SetName(L"edtRestartAt");
-    edtRestartAt->SetParent(tabSchedule);
-    edtRestartAt->SetBounds(kDialogRowLeft + kDialogCaptionWidth, top, 60, 23);
-    edtRestartAt->SetText(FSettings.RestartAt);
-    edtRestartAt->SetHint(L"HH:MM, local time, when a running program is stopped and started again; empty: never");
-    edtRestartAt->OnChange = [this](TObject*) {
-        FSettings.RestartAt = edtRestartAt->Text();
-        UpdateOK();
-    };
+    edtRestartAt = AddTextRow(tabSchedule,
+                              {L"edtRestartAt", L"lblRestartAt", L"Restart daily at", 60,
+                               L"HH:MM, local time, when a running program is stopped and started again; empty: never"},
+                              top, FSettings.RestartAt);
     top += kDialogRowStep;
     spnRestartEvery = AddNumberRow(tabSchedule, {L"spnRestartEvery", L"Restart every", L"hours", 60, 0, 8760}, top,
                                    FSettings.RestartEvery);
     spnRestartEvery->SetHint(L"Hours from its start after which a running program is started again; 0: never");
     top += kDialogRowStep;
-    AddRowCaption(tabSchedule, L"lblStartAfter", L"Start after", top);
-    cmbStartAfter = new TComboBox(tabSchedule);
-    cmbStartAfter->SetName(L"cmbStartAfter");
-    cmbStartAfter->SetParent(tabSchedule);
-    cmbStartAfter->SetBounds(kDialogRowLeft + kDialogCaptionWidth, top, 200, 23);
+    // The other programs by file name, "(none)" first.
     std::vector<std::wstring> items{L"(none)"};
     int selected = 0;
     for (size_t i = 0; i < FPrograms.size(); ++i) {
@@ -244,16 +251,15 @@ void TfrmOptions::AddSchedulePage()
         items.push_back(ProgramDisplayName(FPrograms[i].Path));
         if (SameProgramPath(FPrograms[i].Path, FSettings.StartAfter)) selected = static_cast<int>(items.size()) - 1;
     }
-    cmbStartAfter->SetItems(items);
-    cmbStartAfter->SetItemIndex(selected);
     // A path no longer in the list holds nothing up: "(none)".
     if (selected == 0 && !FPrograms.empty()) FSettings.StartAfter.clear();
-    cmbStartAfter->SetHint(L"At Vivorin's start, wait until this program runs (and answers its check)");
-    cmbStartAfter->OnChange = [this](TObject*) {
-        const int item = cmbStartAfter->ItemIndex();
-        FSettings.StartAfter = item > 0 ? FStartAfterPaths[static_cast<size_t>(item) - 1] : std::wstring();
-        UpdateOK();
-    };
+    cmbStartAfter = AddChoiceRow(
+        tabSchedule,
+        {L"cmbStartAfter", L"lblStartAfter", L"Start after", 200,
+         L"At Vivorin's start, wait until this program runs (and answers its check)"},
+        top, items, selected, [this](int item) {
+            FSettings.StartAfter = item > 0 ? FStartAfterPaths[static_cast<size_t>(item) - 1] : std::wstring();
+        });
     top += kDialogRowStep;
     spnStartAfterWait = AddNumberRow(tabSchedule, {L"spnStartAfterWait", L"Wait up to", L"sec", 60, 1, 3600}, top,
                                      FSettings.StartAfterWait);

@@ -3,6 +3,7 @@
 // tabs, bound to one copy of its settings. OK hands the copy back; Cancel and Esc keep nothing.
 // The dialog's own section [frmOptions] holds its place and its last tab; the options are
 // written with the program's other keys.
+#include <functional>
 #include <vector>
 #include "app/FieldRows.h"
 #include "app/watch/ProgramSettings.h"
@@ -73,8 +74,19 @@ private:
     void AddNotifyPage();
     void AddHealthPage();
     void AddSchedulePage();
-    // A caption at the row's left and a control right of it, for the rows that are no number.
-    TLabel* AddRowCaption(TTabSheet* page, const wchar_t* name, const wchar_t* caption, int top);
+    // The rows that are no number: a caption at the row's left and a control right of it. A text
+    // row's every change goes into `field`; a choice row hands the item chosen to `chosen`.
+    struct TTextRowSpec {
+        const wchar_t* Name;
+        const wchar_t* LabelName;
+        const wchar_t* Caption;
+        int Width;  // at 96 dpi
+        const wchar_t* Hint;
+    };
+    void AddRowCaption(TTabSheet* page, const wchar_t* name, const wchar_t* caption, int top);
+    TEdit* AddTextRow(TTabSheet* page, const TTextRowSpec& spec, int top, std::wstring& field);
+    TComboBox* AddChoiceRow(TTabSheet* page, const TTextRowSpec& spec, int top, const std::vector<std::wstring>& items,
+                            int selected, std::function<void(int item)> chosen);
     // Whether the texts and choices that are no number can be used; they turn red when not.
     bool ProbeTargetValid();
     bool RestartAtValid();
