@@ -598,6 +598,16 @@ TEST_F(Vivorin, AFirstRunKeepsTheDesignCentresTheWindowAndSavesItsSettingsAtClos
         {L"chkCleanExit", L"0"},
         {L"spnMemLimit", L"0"},
         {L"chkNotify", L"0"},
+        {L"cmbProbe", L"0"},
+        {L"edtProbe", L""},
+        {L"spnProbeEvery", L"30"},
+        {L"spnProbeTimeout", L"5"},
+        {L"spnProbeFails", L"3"},
+        {L"spnProbeGrace", L"30"},
+        {L"edtRestartAt", L""},
+        {L"spnRestartEvery", L"0"},
+        {L"StartAfter", L""},
+        {L"spnStartAfterWait", L"60"},
     };
     std::vector<std::wstring> keys;
     for (const auto& [key, value] : expected) {
