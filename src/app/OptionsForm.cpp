@@ -18,7 +18,7 @@ constexpr int kDialogRowLeft = 12;
 constexpr int kDialogFirstRowTop = 14;
 constexpr int kDialogRowStep = 32;
 // Rows of a caption and a control: the control's left; the second number row on a line.
-constexpr int kDialogCaptionWidth = 100;
+constexpr int kDialogCaptionWidth = 120;
 constexpr int kDialogSecondColumn = 190;
 }  // namespace
 
@@ -210,7 +210,7 @@ void TfrmOptions::AddHealthPage()
                             top, {L"None", L"TCP port", L"HTTP address", L"Heartbeat file"}, FSettings.Probe,
                             [this](int item) { FSettings.Probe = std::max(0, item); });
     top += kDialogRowStep;
-    edtProbe = AddTextRow(tabHealth, {L"edtProbe", L"lblProbeTarget", L"Target", 240, L""}, top, FSettings.ProbeTarget);
+    edtProbe = AddTextRow(tabHealth, {L"edtProbe", L"lblProbeTarget", L"Target", 220, L""}, top, FSettings.ProbeTarget);
     top += kDialogRowStep;
     spnProbeEvery = AddNumberRow(tabHealth, {L"spnProbeEvery", L"Every", L"sec", 60, 1, 86400}, top,
                                  FSettings.ProbeEvery);
