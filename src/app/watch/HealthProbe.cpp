@@ -58,7 +58,39 @@ TProbeResult ProbeFailed(TProbeFailure failure)
     return result;
 }
 
-// One non-blocking connect, waited for at most the timeout.
+// One non-blocking connect to `address`, waited for at most `milliseconds`.
+TProbeResult ConnectOnce(const ADDRINFOW& address, int milliseconds)
+{
+    UniqueSocket socket(::socket(address.ai_family, address.ai_socktype, address.ai_protocol));
+    if (socket.get() == INVALID_SOCKET) return ProbeUnreachable(static_cast<unsigned long>(::WSAGetLastError()));
+    u_long nonBlocking = 1;
+    ::ioctlsocket(socket.get(), FIONBIO, &nonBlocking);
+    if (::connect(socket.get(), address.ai_addr, static_cast<int>(address.ai_addrlen)) == 0)
+        return ProbeFailed(TProbeFailure::None);
+    if (const int error = ::WSAGetLastError(); error != WSAEWOULDBLOCK) {
+        if (error == WSAECONNREFUSED) return ProbeFailed(TProbeFailure::Refused);
+        return ProbeUnreachable(static_cast<unsigned long>(error));
+    }
+    fd_set writable;
+    fd_set failed;
+    FD_ZERO(&writable);
+    FD_ZERO(&failed);
+    FD_SET(socket.get(), &writable);
+    FD_SET(socket.get(), &failed);
+    timeval wait{milliseconds / 1000, (milliseconds % 1000) * 1000};
+    const int ready = ::select(0, nullptr, &writable, &failed, &wait);
+    if (ready == 0) return ProbeFailed(TProbeFailure::NoAnswer);
+    if (ready == SOCKET_ERROR) return ProbeUnreachable(static_cast<unsigned long>(::WSAGetLastError()));
+    int error = 0;
+    int size = sizeof(error);
+    ::getsockopt(socket.get(), SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &size);
+    if (FD_ISSET(socket.get(), &writable) && error == 0) return ProbeFailed(TProbeFailure::None);
+    if (error == WSAECONNREFUSED || error == 0) return ProbeFailed(TProbeFailure::Refused);
+    return ProbeUnreachable(static_cast<unsigned long>(error));
+}
+
+// A connect to the host's addresses in turn (a name may give ::1 before 127.0.0.1, and a server
+// listen on one of them only), all within the timeout.
 TProbeResult CheckTcp(const TProbeTarget& target, int timeoutSeconds)
 {
     const TWinsockUse winsock;
@@ -71,32 +103,15 @@ TProbeResult CheckTcp(const TProbeTarget& target, int timeoutSeconds)
     if (const int error = ::GetAddrInfoW(target.Host.c_str(), std::to_wstring(target.Port).c_str(), &hints, &found))
         return ProbeUnreachable(static_cast<unsigned long>(error));
     const std::unique_ptr<ADDRINFOW, decltype(&::FreeAddrInfoW)> addresses(found, &::FreeAddrInfoW);
-    const ADDRINFOW& address = *found;
-    UniqueSocket socket(::socket(address.ai_family, address.ai_socktype, address.ai_protocol));
-    if (socket.get() == INVALID_SOCKET) return ProbeUnreachable(static_cast<unsigned long>(::WSAGetLastError()));
-    u_long nonBlocking = 1;
-    ::ioctlsocket(socket.get(), FIONBIO, &nonBlocking);
-    if (::connect(socket.get(), address.ai_addr, static_cast<int>(address.ai_addrlen)) == 0) return HttpAnswer(200);
-    if (const int error = ::WSAGetLastError(); error != WSAEWOULDBLOCK) {
-        if (error == WSAECONNREFUSED) return ProbeFailed(TProbeFailure::Refused);
-        return ProbeUnreachable(static_cast<unsigned long>(error));
+    const ULONGLONG end = ::GetTickCount64() + static_cast<ULONGLONG>(timeoutSeconds) * 1000;
+    TProbeResult result = ProbeFailed(TProbeFailure::NoAnswer);
+    for (const ADDRINFOW* address = found; address; address = address->ai_next) {
+        const ULONGLONG now = ::GetTickCount64();
+        if (now >= end) return ProbeFailed(TProbeFailure::NoAnswer);
+        result = ConnectOnce(*address, static_cast<int>(end - now));
+        if (result.Healthy() || result.Failure == TProbeFailure::NoAnswer) return result;
     }
-    fd_set writable;
-    fd_set failed;
-    FD_ZERO(&writable);
-    FD_ZERO(&failed);
-    FD_SET(socket.get(), &writable);
-    FD_SET(socket.get(), &failed);
-    timeval wait{timeoutSeconds, 0};
-    const int ready = ::select(0, nullptr, &writable, &failed, &wait);
-    if (ready == 0) return ProbeFailed(TProbeFailure::NoAnswer);
-    if (ready == SOCKET_ERROR) return ProbeUnreachable(static_cast<unsigned long>(::WSAGetLastError()));
-    int error = 0;
-    int size = sizeof(error);
-    ::getsockopt(socket.get(), SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &size);
-    if (FD_ISSET(socket.get(), &writable) && error == 0) return ProbeFailed(TProbeFailure::None);
-    if (error == WSAECONNREFUSED) return ProbeFailed(TProbeFailure::Refused);
-    return ProbeUnreachable(static_cast<unsigned long>(error ? error : WSAECONNREFUSED));
+    return result;
 }
 
 TProbeResult HttpFailure(unsigned long error)

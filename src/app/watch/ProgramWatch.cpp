@@ -97,8 +97,8 @@ void TProgramWatch::SetSettings(const TProgramSettings& settings)
     if (settings.MemLimit != before.MemLimit) overLimitInRow_ = 0;
     if (settings.Probe != before.Probe || settings.ProbeTarget != before.ProbeTarget ||
         settings.ProbeEvery != before.ProbeEvery || settings.ProbeTimeout != before.ProbeTimeout) {
-        // Another check: its count starts anew, as after a start.
-        runFollowed_ = false;
+        // Another check: its count starts anew, as after a start (the run's schedule stays).
+        health_ = NewHealthRun(TWatch::Clock());
         if (probe_) probe_->Abandon();
     }
     if (settings.RestartAt != before.RestartAt || settings.RestartEvery != before.RestartEvery) {

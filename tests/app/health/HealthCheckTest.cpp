@@ -65,6 +65,8 @@ TEST(HealthProbe, ReadsEachKindOfAnswer)
         {"HTTP to a closed port", TProbeKind::Http, L"http://127.0.0.1:" + closed + L"/", TServerAnswer::Ok,
          TProbeFailure::Refused},
         {"TCP accepted", TProbeKind::Tcp, port, TServerAnswer::Ok, TProbeFailure::None},
+        // Whichever address the name gives first: the server listens on 127.0.0.1 alone.
+        {"TCP by name", TProbeKind::Tcp, L"localhost:" + port, TServerAnswer::Ok, TProbeFailure::None},
         {"TCP to a closed port", TProbeKind::Tcp, L"127.0.0.1:" + closed, TServerAnswer::Ok, TProbeFailure::Refused},
         {"heartbeat just written", TProbeKind::Heartbeat, beat, TServerAnswer::Ok, TProbeFailure::None},
         {"no heartbeat file", TProbeKind::Heartbeat, scratch / L"none.txt", TServerAnswer::Ok, TProbeFailure::NoFile},
