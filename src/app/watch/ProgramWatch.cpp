@@ -163,9 +163,10 @@ void TProgramWatch::Tick()
                                  std::wstring(ExeFileNamePart(settings_.StartAfter)) +
                                  (after.Runs ? L" not healthy" : L" not running") + L" after " +
                                  std::to_wstring(settings_.StartAfterWait) + L" s; started anyway");
-            bootWaitSince_.reset();
-            waitSlot_->SetEnabled(false);
         }
+        // The wait is over, whatever ended it (the other program, its limit, a changed setting).
+        bootWaitSince_.reset();
+        waitSlot_->SetEnabled(false);
         // Done before the start, so the timer it leaves is the one for after the boot step.
         BootStarted = true;
         UpdateTimer();
