@@ -1842,6 +1842,28 @@ TEST_F(SeveralProgramsTest, EnterOrADoubleClickOnARowOpensItsOptions)
     EXPECT_EQ(form_->SelectedIndex(), 2u);
 }
 
+// A change of the clock and a resume from sleep reach each program: its schedule's next time is
+// worked out again from the wall clock then.
+TEST_F(MainFormTest, AClockChangeOrAResumeWorksTheScheduleOutAgain)
+{
+    // Shared with the program, which may outlive a case that stops early.
+    const auto now = std::make_shared<long long>(2'000'000'000);
+    form_->Selected().WallClock = [now] { return *now; };
+    SetOptions([](TProgramSettings& s) { s.RestartEvery = 2; });
+    StartWatched();
+    ASSERT_TRUE(form_->Selected().RefreshRunning());
+    const long long started = *now;
+    ASSERT_EQ(form_->Selected().ScheduledRestartAt(), started + 2 * 3600);
+    *now += 5 * 3600;
+    ::SendMessageW(form_->Handle(), WM_TIMECHANGE, 0, 0);
+    EXPECT_EQ(form_->Selected().ScheduledRestartAt(), started + 6 * 3600);
+    *now += 3600;
+    ::SendMessageW(form_->Handle(), WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, 0);
+    EXPECT_EQ(form_->Selected().ScheduledRestartAt(), started + 8 * 3600);
+    form_->Selected().WallClock = nullptr;
+    KillAllNamed(kWatched);
+}
+
 // Cancel, Esc and a red field keep nothing; the tab last shown comes back.
 TEST_F(MainFormTest, TheOptionsDialogKeepsNothingUnlessOKAndRemembersItsTab)
 {
