@@ -16,29 +16,11 @@
 #include "app/watch/ProgramWatch.h"
 
 namespace {
-// A copy of the target under a name of its own, so each program's check finds only its own.
-std::wstring CopyTarget(const std::wstring& folder, int number)
-{
-    wchar_t self[MAX_PATH] = {};
-    ::GetModuleFileNameW(nullptr, self, MAX_PATH);
-    std::wstring bin = self;
-    bin.erase(bin.find_last_of(L'\\') + 1);
-    const std::wstring copy = folder + L"vivorin_bench_" + std::to_wstring(number) + L".exe";
-    ::CopyFileW((bin + L"vivorin_target.exe").c_str(), copy.c_str(), FALSE);
-    return copy;
-}
-
-TTickScheduler& Ticks()
-{
-    static TTickScheduler ticks;
-    return ticks;
-}
-
 std::vector<std::unique_ptr<TProgramWatch>> Watch(const std::vector<std::wstring>& paths, int memLimit = 0)
 {
     std::vector<std::unique_ptr<TProgramWatch>> programs;
     for (const std::wstring& path : paths) {
-        auto program = std::make_unique<TProgramWatch>(L"", &Ticks());
+        auto program = std::make_unique<TProgramWatch>(L"", &SharedTicks());
         TProgramSettings settings;
         settings.Path = path;
         settings.Arguments = L"600";
@@ -76,7 +58,7 @@ int wmain()
     const std::wstring folder = std::wstring(temp) + L"vivorin_bench_programs\\";
     ::CreateDirectoryW(folder.c_str(), nullptr);
     std::vector<std::wstring> paths;
-    for (int i = 0; i < 64; ++i) paths.push_back(CopyTarget(folder, i));
+    for (int i = 0; i < 64; ++i) paths.push_back(CopyTarget(folder, L"vivorin_bench_", i));
 
     // Memory: 64 programs watched, each started once and then ended.
     const double memoryBefore = PrivateMegabytes();

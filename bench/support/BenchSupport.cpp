@@ -2,6 +2,7 @@
 #include <cstdint>
 #include "app/process/ProcessExec.h"
 #include "app/process/ProcessMemory.h"
+#include "app/watch/TickScheduler.h"
 #include "app/watch/Watch.h"
 #include "ui/Handles.h"
 
@@ -36,4 +37,19 @@ void KillAll(const std::wstring& path)
         ::TerminateProcess(process.get(), 1);
         ::WaitForSingleObject(process.get(), 5000);
     }
+}
+
+std::wstring CopyTarget(const std::wstring& folder, const std::wstring& prefix, int number)
+{
+    std::wstring bin = OwnPath();
+    bin.erase(bin.find_last_of(L'\\') + 1);
+    const std::wstring copy = folder + prefix + std::to_wstring(number) + L".exe";
+    ::CopyFileW((bin + L"vivorin_target.exe").c_str(), copy.c_str(), FALSE);
+    return copy;
+}
+
+TTickScheduler& SharedTicks()
+{
+    static TTickScheduler ticks;
+    return ticks;
 }

@@ -45,3 +45,11 @@ std::wstring OwnPath();
 
 // Ends every process started from `path` and waits for each.
 void KillAll(const std::wstring& path);
+
+// A copy of the test fixture vivorin_target.exe (beside this program) in `folder` as
+// `<prefix><number>.exe`, so each program's check finds only its own; its path.
+std::wstring CopyTarget(const std::wstring& folder, const std::wstring& prefix, int number);
+
+class TTickScheduler;
+// The one timer the programs of a bench share, as in Vivorin's window.
+TTickScheduler& SharedTicks();

@@ -369,6 +369,16 @@ void TfrmTester::WndProc(TMessage& msg)
         if (msg.WParam) LookAtUnwatched();
         TForm::WndProc(msg);
         return;
+    case WM_TIMECHANGE:
+        // The schedules' next times are worked out again: a passed one is not made up.
+        for (const auto& program : Programs) program->ClockChanged();
+        TForm::WndProc(msg);
+        return;
+    case WM_POWERBROADCAST:
+        if (msg.WParam == PBT_APMRESUMEAUTOMATIC)
+            for (const auto& program : Programs) program->ClockChanged();
+        msg.Result = TRUE;
+        return;
     case WM_ENDSESSION:
         // The log-off was called off: watch as before. (When it goes on, the application
         // window's own WM_ENDSESSION shuts Vivorin down.)
@@ -399,6 +409,7 @@ void TfrmTester::WMDeferredInit()
     TakeDialogOptions(ReadProgram(file, Name()), first);
     Selected().SetSettings(first);
     for (const TProgramSettings& settings : ReadFurtherPrograms(file)) AddProgram(settings);
+    BreakStartAfterCircles();
     btnRemove->SetEnabled(Programs.size() > 1);
     chkSelfStartClick(this);
     StartControl(file.ReadString(Name(), L"pathMetrics", L""));
@@ -437,6 +448,7 @@ TProgramWatch& TfrmTester::AddProgram(const TProgramSettings& settings)
     program.OwnerWindow = [this] { return Handle(); };
     program.OnNotify = [this](const std::wstring& text) { TrayIcon->ShowBalloon(kNoticeTitle, text); };
     program.NotificationsWelcome = [] { return TCoolTrayIcon::NotificationsWelcome(); };
+    program.StartAfterFacts = [this](const std::wstring& path) { return StartAfterFactsOf(path); };
     Programs.push_back(std::move(added));
     program.SetSettings(settings);
     program.OnChanged = [this, &program] { ProgramChanged(program); };
@@ -490,8 +502,16 @@ void TfrmTester::RemoveProgram(size_t index)
     if (Programs.size() < 2 || index >= Programs.size()) return;
     // Its watch goes, its process stays: only our handles to it are closed.
     const size_t selected = FSelected > index ? FSelected - 1 : FSelected;
+    const std::wstring removed = Programs[index]->Settings().Path;
     Programs.erase(Programs.begin() + static_cast<std::ptrdiff_t>(index));
     FSelected = std::min(selected, Programs.size() - 1);
+    // No program waits for one that is no longer watched.
+    for (const auto& program : Programs)
+        if (!removed.empty() && SameProgramPath(program->Settings().StartAfter, removed)) {
+            TProgramSettings changed = program->Settings();
+            changed.StartAfter.clear();
+            program->SetSettings(changed);
+        }
     lvPrograms->DeleteRow(static_cast<int>(index));
     btnRemove->SetEnabled(Programs.size() > 1);
     SelectProgram(FSelected);
@@ -535,7 +555,7 @@ void TfrmTester::OpenOptions(size_t index)
     if (FOptionsOpen || index >= Programs.size()) return;
     const TValueScope open(FOptionsOpen, true);
     TProgramWatch* program = Programs[index].get();
-    TfrmOptions dialog(this, program->Settings());
+    TfrmOptions dialog(this, program->Settings(), StartOrder(), index);
     if (!dialog.Execute()) return;
     // Looked up again: the program may have been removed while the dialog was up.
     for (const auto& p : Programs)
@@ -562,6 +582,45 @@ void TfrmTester::ProgramChanged(const TProgramWatch& program)
     for (size_t i = 0; i < Programs.size(); ++i)
         if (Programs[i].get() == &program) ShowRow(i);
     ShowCaptionAndTip();
+    // A boot start that waits for this program looks again.
+    const std::wstring& path = program.Settings().Path;
+    for (const auto& other : Programs)
+        if (other.get() != &program && other->WaitingToStart() && SameProgramPath(other->Settings().StartAfter, path))
+            other->StartAfterMayGo();
+}
+
+std::vector<TStartOrder> TfrmTester::StartOrder() const
+{
+    std::vector<TStartOrder> order;
+    for (const auto& program : Programs) order.push_back({program->Settings().Path, program->Settings().StartAfter});
+    return order;
+}
+
+TStartAfterFacts TfrmTester::StartAfterFactsOf(const std::wstring& path) const
+{
+    TStartAfterFacts facts;
+    for (const auto& program : Programs) {
+        if (!SameProgramPath(program->Settings().Path, path)) continue;
+        facts.Listed = true;
+        facts.Runs = program->Watch().IsRunning(path);
+        facts.HasCheck = program->HasHealthCheck();
+        facts.Healthy = program->HealthyNow();
+        break;
+    }
+    return facts;
+}
+
+void TfrmTester::BreakStartAfterCircles()
+{
+    for (const size_t index : StartAfterCirclesToBreak(StartOrder())) {
+        TProgramWatch& program = *Programs[index];
+        TProgramSettings changed = program.Settings();
+        AppData->LogError(ProgramDisplayName(changed.Path) + L" - Start after: " +
+                          ProgramDisplayName(changed.StartAfter) +
+                          L" waits for it in turn; it starts without waiting");
+        changed.StartAfter.clear();
+        program.SetSettings(changed);
+    }
 }
 
 void TfrmTester::ShowRow(size_t index)

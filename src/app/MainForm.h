@@ -124,6 +124,12 @@ private:
     TMenuItem* AddMenuItem(TMenuItem* parent, const std::wstring& caption, bool enabled, TNotifyEvent click);
     // Finds the program again after a menu or dialog: it may have been removed meanwhile.
     TProgramWatch* Find(const TProgramWatch* program) const;
+    // Every program's path and "Start after", in list order.
+    std::vector<TStartOrder> StartOrder() const;
+    // What a boot start that waits learns of the program of `path`.
+    TStartAfterFacts StartAfterFactsOf(const std::wstring& path) const;
+    // A circle of "Start after" read from the file is broken at its latest program, with an error row.
+    void BreakStartAfterCircles();
     // The widest texts the list's columns show.
     void FitListColumns();
     // Writes the window and every program; nothing until the saved settings were loaded.

@@ -1,5 +1,8 @@
 #include "app/OptionsForm.h"
+#include <algorithm>
 #include "app/process/ProcessMatch.h"
+#include "app/watch/HealthRules.h"
+#include "app/watch/ScheduleRules.h"
 #include "settings/ZelmoIniFileEx.h"
 #include "ui/ModalHooks.h"
 
@@ -14,6 +17,9 @@ constexpr int kDialogButtonHeight = 28;
 constexpr int kDialogRowLeft = 12;
 constexpr int kDialogFirstRowTop = 14;
 constexpr int kDialogRowStep = 32;
+// Rows of a caption and a control: the control's left; the second number row on a line.
+constexpr int kDialogCaptionWidth = 120;
+constexpr int kDialogSecondColumn = 190;
 }  // namespace
 
 void TakeDialogOptions(const TProgramSettings& from, TProgramSettings& to)
@@ -22,6 +28,16 @@ void TakeDialogOptions(const TProgramSettings& from, TProgramSettings& to)
     to.CleanExit = from.CleanExit;
     to.MemLimit = from.MemLimit;
     to.Notify = from.Notify;
+    to.Probe = from.Probe;
+    to.ProbeTarget = from.ProbeTarget;
+    to.ProbeEvery = from.ProbeEvery;
+    to.ProbeTimeout = from.ProbeTimeout;
+    to.ProbeFails = from.ProbeFails;
+    to.ProbeGrace = from.ProbeGrace;
+    to.RestartAt = from.RestartAt;
+    to.RestartEvery = from.RestartEvery;
+    to.StartAfter = from.StartAfter;
+    to.StartAfterWait = from.StartAfterWait;
 }
 
 std::wstring ProgramDisplayName(const std::wstring& path)
@@ -30,8 +46,9 @@ std::wstring ProgramDisplayName(const std::wstring& path)
     return name.empty() ? std::wstring(L"(no path)") : std::wstring(name);
 }
 
-TfrmOptions::TfrmOptions(TForm* owner, const TProgramSettings& settings)
-    : TForm(nullptr), FOwnerForm(owner), FSettings(settings)
+TfrmOptions::TfrmOptions(TForm* owner, const TProgramSettings& settings, std::vector<TStartOrder> programs,
+                         size_t index)
+    : TForm(nullptr), FOwnerForm(owner), FSettings(settings), FPrograms(std::move(programs)), FIndex(index)
 {
     TLoadingScope loading(this);
     SetName(L"frmOptions");
@@ -54,6 +71,8 @@ TfrmOptions::TfrmOptions(TForm* owner, const TProgramSettings& settings)
     AddStopPage();
     AddLimitsPage();
     AddNotifyPage();
+    AddHealthPage();
+    AddSchedulePage();
     pgcOptions->SetActivePageIndex(0);
 
     auto addButton = [this](const wchar_t* name, int left, const wchar_t* caption) {
@@ -70,6 +89,7 @@ TfrmOptions::TfrmOptions(TForm* owner, const TProgramSettings& settings)
     btnOK->OnClick = [this](TObject*) { Finish(IDOK); };
     btnCancel->OnClick = [this](TObject*) { Finish(IDCANCEL); };
     loading.End();
+    UpdateOK();
 }
 
 void TfrmOptions::CreateParams(TCreateParams& params)
@@ -136,9 +156,147 @@ void TfrmOptions::AddNotifyPage()
                             FSettings.Notify);
 }
 
+void TfrmOptions::AddRowCaption(TTabSheet* page, const wchar_t* name, const wchar_t* caption, int top)
+{
+    auto* label = new TLabel(page);
+    label->SetName(name);
+    label->SetParent(page);
+    label->SetBounds(kDialogRowLeft, top + 4, kDialogCaptionWidth - 4, 17);
+    label->SetCaption(caption);
+}
+
+TEdit* TfrmOptions::AddTextRow(TTabSheet* page, const TTextRowSpec& spec, int top, std::wstring& field)
+{
+    AddRowCaption(page, spec.LabelName, spec.Caption, top);
+    auto* edit = new TEdit(page);
+    edit->SetName(spec.Name);
+    edit->SetParent(page);
+    edit->SetBounds(kDialogRowLeft + kDialogCaptionWidth, top, spec.Width, 23);
+    edit->SetText(field);
+    edit->SetHint(spec.Hint);
+    edit->OnChange = [this, edit, &field](TObject*) {
+        field = edit->Text();
+        UpdateOK();
+    };
+    return edit;
+}
+
+TComboBox* TfrmOptions::AddChoiceRow(TTabSheet* page, const TTextRowSpec& spec, int top,
+                                     const std::vector<std::wstring>& items, int selected,
+                                     std::function<void(int item)> chosen)
+{
+    AddRowCaption(page, spec.LabelName, spec.Caption, top);
+    auto* combo = new TComboBox(page);
+    combo->SetName(spec.Name);
+    combo->SetParent(page);
+    combo->SetBounds(kDialogRowLeft + kDialogCaptionWidth, top, spec.Width, 23);
+    combo->SetItems(items);
+    combo->SetItemIndex(selected);
+    combo->SetHint(spec.Hint);
+    combo->OnChange = [this, combo, chosen = std::move(chosen)](TObject*) {
+        chosen(combo->ItemIndex());
+        UpdateOK();
+    };
+    return combo;
+}
+
+void TfrmOptions::AddHealthPage()
+{
+    tabHealth = AddPage(L"tabHealth", L"Health");
+    int top = kDialogFirstRowTop;
+    cmbProbe = AddChoiceRow(tabHealth,
+                            {L"cmbProbe", L"lblProbe", L"Check", 130,
+                             L"How Vivorin asks a running program whether it works"},
+                            top, {L"None", L"TCP port", L"HTTP address", L"Heartbeat file"}, FSettings.Probe,
+                            [this](int item) { FSettings.Probe = std::max(0, item); });
+    top += kDialogRowStep;
+    edtProbe = AddTextRow(tabHealth, {L"edtProbe", L"lblProbeTarget", L"Target", 220, L""}, top, FSettings.ProbeTarget);
+    top += kDialogRowStep;
+    spnProbeEvery = AddNumberRow(tabHealth, {L"spnProbeEvery", L"Every", L"sec", 60, 1, 86400}, top,
+                                 FSettings.ProbeEvery);
+    spnProbeEvery->SetHint(L"Seconds between two checks of a running program");
+    spnProbeTimeout = AddNumberRow(tabHealth, {L"spnProbeTimeout", L"Timeout", L"sec", 50, 1, 3600}, top,
+                                   FSettings.ProbeTimeout);
+    spnProbeTimeout->SetLeft(kDialogSecondColumn);
+    spnProbeTimeout->SetHint(L"How long a check may take; for a heartbeat file, how old it may be");
+    top += kDialogRowStep;
+    spnProbeFails = AddNumberRow(tabHealth, {L"spnProbeFails", L"Failures", L"in a row", 50, 1, 100}, top,
+                                 FSettings.ProbeFails);
+    spnProbeFails->SetHint(L"Failed checks in a row after which the program is stopped and started again");
+    spnProbeGrace = AddNumberRow(tabHealth, {L"spnProbeGrace", L"Grace", L"sec", 60, 0, 86400}, top,
+                                 FSettings.ProbeGrace);
+    spnProbeGrace->SetLeft(kDialogSecondColumn);
+    spnProbeGrace->SetHint(L"Seconds after a start in which failed checks do not count; the first success ends it");
+}
+
+void TfrmOptions::AddSchedulePage()
+{
+    tabSchedule = AddPage(L"tabSchedule", L"Schedule");
+    int top = kDialogFirstRowTop;
+    edtRestartAt = AddTextRow(tabSchedule,
+                              {L"edtRestartAt", L"lblRestartAt", L"Restart daily at", 60,
+                               L"HH:MM, local time, when a running program is stopped and started again; empty: never"},
+                              top, FSettings.RestartAt);
+    top += kDialogRowStep;
+    spnRestartEvery = AddNumberRow(tabSchedule, {L"spnRestartEvery", L"Restart every", L"hours", 60, 0, 8760}, top,
+                                   FSettings.RestartEvery);
+    spnRestartEvery->SetHint(L"Hours from its start after which a running program is started again; 0: never");
+    top += kDialogRowStep;
+    // The other programs by file name, "(none)" first.
+    std::vector<std::wstring> items{L"(none)"};
+    int selected = 0;
+    for (size_t i = 0; i < FPrograms.size(); ++i) {
+        if (i == FIndex || FPrograms[i].Path.empty()) continue;
+        FStartAfterPaths.push_back(FPrograms[i].Path);
+        items.push_back(ProgramDisplayName(FPrograms[i].Path));
+        if (SameProgramPath(FPrograms[i].Path, FSettings.StartAfter)) selected = static_cast<int>(items.size()) - 1;
+    }
+    // A path no longer in the list holds nothing up: "(none)".
+    if (selected == 0 && !FPrograms.empty()) FSettings.StartAfter.clear();
+    cmbStartAfter = AddChoiceRow(
+        tabSchedule,
+        {L"cmbStartAfter", L"lblStartAfter", L"Start after", 200,
+         L"At Vivorin's start, wait until this program runs (and answers its check)"},
+        top, items, selected, [this](int item) {
+            FSettings.StartAfter = item > 0 ? FStartAfterPaths[static_cast<size_t>(item) - 1] : std::wstring();
+        });
+    top += kDialogRowStep;
+    spnStartAfterWait = AddNumberRow(tabSchedule, {L"spnStartAfterWait", L"Wait up to", L"sec", 60, 1, 3600}, top,
+                                     FSettings.StartAfterWait);
+    spnStartAfterWait->SetHint(L"After this long it starts anyway, and the log says so");
+}
+
+bool TfrmOptions::ProbeTargetValid()
+{
+    const TProbeKind kind = static_cast<TProbeKind>(FSettings.Probe);
+    const TProbeTarget target = ParseProbeTarget(kind, FSettings.ProbeTarget);
+    const bool valid = kind == TProbeKind::None || target.Error.empty();
+    edtProbe->SetColor(valid ? clWindow : clRed);
+    edtProbe->SetHint(valid ? std::wstring(L"Port or host:port, http:// or https:// address, or a file path")
+                            : L"Cannot be used: " + target.Error);
+    return valid;
+}
+
+bool TfrmOptions::RestartAtValid()
+{
+    const bool valid = FSettings.RestartAt.empty() || ParseRestartAt(FSettings.RestartAt).has_value();
+    edtRestartAt->SetColor(valid ? clWindow : clRed);
+    return valid;
+}
+
+bool TfrmOptions::StartAfterValid()
+{
+    const bool valid = FIndex >= FPrograms.size() || !StartAfterMakesCircle(FPrograms, FIndex, FSettings.StartAfter);
+    cmbStartAfter->SetColor(valid ? clDefault : clRed);
+    return valid;
+}
+
 void TfrmOptions::UpdateOK()
 {
-    bool valid = true;
+    if (!btnOK) return;
+    bool valid = ProbeTargetValid();
+    valid = RestartAtValid() && valid;
+    valid = StartAfterValid() && valid;
     for (const TZelmoSpinEditSplit* row : FNumberRows) valid = valid && row->Spin()->InLimits();
     btnOK->SetEnabled(valid);
 }

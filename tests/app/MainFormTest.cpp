@@ -1624,6 +1624,80 @@ TEST_F(SeveralProgramsTest, TheOptionsDialogEditsTheSelectedProgramOnly)
             << ::testing::PrintToString(key);
 }
 
+// The Health and Schedule tabs: a target or time that cannot be read, and a "Start after" that
+// would close a circle, turn red and disable OK; what is valid goes to the program on OK. Removing
+// the program another starts after clears that choice.
+TEST_F(SeveralProgramsTest, TheHealthAndScheduleTabsRefuseWhatCannotBeUsed)
+{
+    WriteThreePrograms();
+    ASSERT_EQ(form_->Programs.size(), 3u);
+    {
+        TProgramSettings second = form_->Programs[1]->Settings();
+        second.StartAfter = paths_[0];
+        form_->Programs[1]->SetSettings(second);
+    }
+    TModalRecorder recorder;
+    std::vector<std::wstring> items;
+    recorder.WhileFormShows = [&](TForm& form) {
+        auto& d = dynamic_cast<TfrmOptions&>(form);
+        auto okEnabled = [&] { return ::IsWindowEnabled(d.btnOK->Handle()) != FALSE; };
+        d.cmbProbe->SetItemIndex(static_cast<int>(TProbeKind::Http));
+        ::SetWindowTextW(d.edtProbe->Handle(), L"127.0.0.1:8080");
+        EXPECT_EQ(d.edtProbe->Color(), clRed);
+        EXPECT_FALSE(okEnabled()) << "an HTTP check needs an address";
+        ::SetWindowTextW(d.edtProbe->Handle(), L"http://127.0.0.1:8080/health");
+        EXPECT_EQ(d.edtProbe->Color(), clWindow);
+        EXPECT_TRUE(okEnabled());
+        ::SetWindowTextW(d.edtRestartAt->Handle(), L"24:00");
+        EXPECT_EQ(d.edtRestartAt->Color(), clRed);
+        EXPECT_FALSE(okEnabled());
+        ::SetWindowTextW(d.edtRestartAt->Handle(), L"03:30");
+        EXPECT_TRUE(okEnabled());
+        items = d.cmbStartAfter->Items();
+        d.cmbStartAfter->SetItemIndex(1);  // the second program, which starts after this one
+        EXPECT_EQ(d.cmbStartAfter->Color(), clRed);
+        EXPECT_FALSE(okEnabled()) << "a circle was taken";
+        d.cmbStartAfter->SetItemIndex(2);
+        EXPECT_TRUE(okEnabled());
+        ::SetWindowTextW(d.spnProbeFails->Spin()->Handle(), L"2");
+        Click(d.btnOK);
+    };
+    form_->SelectProgram(0);
+    Click(form_->btnOptions);
+    ASSERT_EQ(recorder.ModalForms.size(), 1u);
+    EXPECT_EQ(items, (std::vector<std::wstring>{L"(none)", L"vivorin_second.exe", L"vivorin_third.exe"}));
+    const TProgramSettings first = form_->Programs[0]->Settings();
+    EXPECT_EQ(first.Probe, static_cast<int>(TProbeKind::Http));
+    EXPECT_EQ(first.ProbeTarget, L"http://127.0.0.1:8080/health");
+    EXPECT_EQ(first.ProbeFails, 2);
+    EXPECT_EQ(first.RestartAt, L"03:30");
+    EXPECT_EQ(first.StartAfter, paths_[2]);
+
+    recorder.BoxResult = IDYES;
+    form_->SelectProgram(2);
+    Click(form_->btnRemove);
+    ASSERT_EQ(form_->Programs.size(), 2u);
+    EXPECT_EQ(form_->Programs[0]->Settings().StartAfter, L"") << "still waits for a removed program";
+    EXPECT_EQ(form_->Programs[1]->Settings().StartAfter, paths_[0]);
+}
+
+// A circle of "Start after" in the file: broken at the later program, with an error row.
+TEST_F(SeveralProgramsTest, ACircleReadFromTheFileIsBrokenAtTheLaterProgram)
+{
+    WriteThreePrograms();
+    const std::wstring ini = IniFile();
+    ::WritePrivateProfileStringW(L"frmTester", L"StartAfter", paths_[1].c_str(), ini.c_str());
+    ::WritePrivateProfileStringW(L"Program2", L"StartAfter", paths_[0].c_str(), ini.c_str());
+    ::PostMessageW(form_->Handle(), WM_DEFERRED_INIT, 0, 0);
+    ASSERT_TRUE(PumpUntil([&] { return form_->Programs.size() == 3; }, 3000));
+    PumpFor(50);
+    EXPECT_EQ(form_->Programs[0]->Settings().StartAfter, paths_[1]);
+    EXPECT_EQ(form_->Programs[1]->Settings().StartAfter, L"");
+    EXPECT_NE(AppData->frmLog()->Log->LinesText().find(
+                  L"vivorin_second.exe - Start after: vivorin_first.exe waits for it in turn"),
+              std::wstring::npos);
+}
+
 // The list's menu is for the row it was opened on, with what applies to that row's program:
 // "Run now" while it does not run, "Stop" while it does, its folder while its file is there, the
 // history once there is one. Its picks act on that program.
@@ -1768,6 +1842,28 @@ TEST_F(SeveralProgramsTest, EnterOrADoubleClickOnARowOpensItsOptions)
     EXPECT_EQ(form_->SelectedIndex(), 2u);
 }
 
+// A change of the clock and a resume from sleep reach each program: its schedule's next time is
+// worked out again from the wall clock then.
+TEST_F(MainFormTest, AClockChangeOrAResumeWorksTheScheduleOutAgain)
+{
+    // Shared with the program, which may outlive a case that stops early.
+    const auto now = std::make_shared<long long>(2'000'000'000);
+    form_->Selected().WallClock = [now] { return *now; };
+    SetOptions([](TProgramSettings& s) { s.RestartEvery = 2; });
+    StartWatched();
+    ASSERT_TRUE(form_->Selected().RefreshRunning());
+    const long long started = *now;
+    ASSERT_EQ(form_->Selected().ScheduledRestartAt(), started + 2 * 3600);
+    *now += 5 * 3600;
+    ::SendMessageW(form_->Handle(), WM_TIMECHANGE, 0, 0);
+    EXPECT_EQ(form_->Selected().ScheduledRestartAt(), started + 6 * 3600);
+    *now += 3600;
+    ::SendMessageW(form_->Handle(), WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, 0);
+    EXPECT_EQ(form_->Selected().ScheduledRestartAt(), started + 8 * 3600);
+    form_->Selected().WallClock = nullptr;
+    KillAllNamed(kWatched);
+}
+
 // Cancel, Esc and a red field keep nothing; the tab last shown comes back.
 TEST_F(MainFormTest, TheOptionsDialogKeepsNothingUnlessOKAndRemembersItsTab)
 {
@@ -1815,7 +1911,7 @@ TEST_F(MainFormTest, TheOptionsDialogKeepsNothingUnlessOKAndRemembersItsTab)
         tabs.push_back(dialog.pgcOptions->ActivePage()->Caption());
     };
     Click(form_->btnOptions);
-    EXPECT_EQ(tabs, (std::vector<std::wstring>{L"Stop", L"Limits", L"Notify", L"Notify"}));
+    EXPECT_EQ(tabs, (std::vector<std::wstring>{L"Stop", L"Limits", L"Notify", L"Health", L"Schedule", L"Notify"}));
     EXPECT_EQ(TIniFile(IniFile()).ReadInteger(L"frmOptions", L"pgcOptions", -1), 2);
 }
 
@@ -1826,7 +1922,9 @@ TEST_F(SeveralProgramsTest, ProgramsAreSavedInTheirSectionsAndReadBack)
     const std::vector<std::wstring> keys{L"Path",       L"edtArguments", L"pathStartIn", L"spnDelay",
                                          L"chkAutoStart", L"chkRestart",  L"chkAsAdmin",  L"chkBackoff",
                                          L"chkHung",      L"spnStopWait", L"chkCleanExit", L"spnMemLimit",
-                                         L"chkNotify"};
+                                         L"chkNotify",    L"cmbProbe",    L"edtProbe",     L"spnProbeEvery",
+                                         L"spnProbeTimeout", L"spnProbeFails", L"spnProbeGrace", L"edtRestartAt",
+                                         L"spnRestartEvery", L"StartAfter", L"spnStartAfterWait"};
     WriteThreePrograms();
     // A fresh file, but for a section left from a fourth program.
     ::DeleteFileW(IniFile().c_str());

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 #include "app/control/Json.h"
+#include "support/HealthServer.h"
 #include "support/Processes.h"
 #include "support/TestFiles.h"
 #include "support/Pump.h"
@@ -598,6 +599,16 @@ TEST_F(Vivorin, AFirstRunKeepsTheDesignCentresTheWindowAndSavesItsSettingsAtClos
         {L"chkCleanExit", L"0"},
         {L"spnMemLimit", L"0"},
         {L"chkNotify", L"0"},
+        {L"cmbProbe", L"0"},
+        {L"edtProbe", L""},
+        {L"spnProbeEvery", L"30"},
+        {L"spnProbeTimeout", L"5"},
+        {L"spnProbeFails", L"3"},
+        {L"spnProbeGrace", L"30"},
+        {L"edtRestartAt", L""},
+        {L"spnRestartEvery", L"0"},
+        {L"StartAfter", L""},
+        {L"spnStartAfterWait", L"60"},
         // After the program's keys: the metrics folder, none by default.
         {L"pathMetrics", L""},
     };
@@ -1001,4 +1012,72 @@ TEST_F(Vivorin, VivorinctlListsStopsAndStartsTheProgramAndSetsTheMetricsFolder)
         EXPECT_TRUE(metrics != keys.end() && last != keys.end() && metrics > last);
     }
     KillAllNamed(kWatched);
+// A server whose program answers its HTTP check with 503: stopped and started again, and the
+// history says why.
+TEST_F(Vivorin, AnHttpCheckRestartsAServerThatAnswers503)
+{
+    THealthServer server;
+    server.SetAnswer(TServerAnswer::Unavailable);
+    TScratchFolder scratch(L"vivorin_e2e_health");
+    const wchar_t name[] = L"vivorin_e2e_web.exe";
+    const std::wstring path = scratch.CopyTarget(name);
+    const std::pair<const wchar_t*, std::wstring> keys[] = {
+        {L"Path", path},          {L"chkRestart", L"1"},     {L"spnDelay", L"1"},       {L"spnStopWait", L"1"},
+        {L"cmbProbe", L"2"},      {L"edtProbe", server.Url()}, {L"spnProbeEvery", L"1"}, {L"spnProbeTimeout", L"1"},
+        {L"spnProbeFails", L"1"}, {L"spnProbeGrace", L"0"},
+    };
+    // The data folder of a first run, for a case that runs alone.
+    ::SHCreateDirectoryExW(nullptr, DataFolder().c_str(), nullptr);
+    for (const auto& [key, value] : keys)
+        ASSERT_TRUE(::WritePrivateProfileStringW(L"frmTester", key, value.c_str(), IniPath().c_str()));
+    {
+        VivorinProcess vivorin;
+        ASSERT_NE(vivorin.Main(), nullptr);
+        ASSERT_TRUE(PumpUntil([] { return !HistoryDetails(L"Not healthy").empty(); }, 8000)) << "not found unhealthy";
+        EXPECT_EQ(HistoryDetails(L"Not healthy")[0], L"HTTP 503 at 1 check");
+        ASSERT_TRUE(PumpUntil([] { return HistoryDetails(L"Started").size() >= 2; }, 5000)) << "not started again";
+        EXPECT_TRUE(PumpUntil([&] { return CountProcessesNamed(name) == 1; }, 3000));
+        server.SetAnswer(TServerAnswer::Ok);
+    }
+    KillAllNamed(name);
+}
+
+// The second program starts after the first: at Vivorin's start it waits while the first runs
+// but does not answer its check yet, and starts once it does.
+TEST_F(Vivorin, AProgramWithStartAfterStartsAfterTheOtherAnswers)
+{
+    THealthServer server;
+    server.SetAnswer(TServerAnswer::Unavailable);
+    TScratchFolder scratch(L"vivorin_e2e_order");
+    const wchar_t first[] = L"vivorin_e2e_database.exe";
+    const wchar_t second[] = L"vivorin_e2e_client.exe";
+    const std::wstring firstPath = scratch.CopyTarget(first);
+    const std::wstring secondPath = scratch.CopyTarget(second);
+    const std::pair<const wchar_t*, std::wstring> firstKeys[] = {
+        {L"Path", firstPath},         {L"chkAutoStart", L"1"},      {L"spnDelay", L"1"},
+        {L"cmbProbe", L"2"},          {L"edtProbe", server.Url()},  {L"spnProbeEvery", L"1"},
+        {L"spnProbeTimeout", L"1"},   {L"spnProbeFails", L"100"},   {L"spnProbeGrace", L"0"},
+    };
+    ::SHCreateDirectoryExW(nullptr, DataFolder().c_str(), nullptr);
+    for (const auto& [key, value] : firstKeys)
+        ASSERT_TRUE(::WritePrivateProfileStringW(L"frmTester", key, value.c_str(), IniPath().c_str()));
+    const std::pair<const wchar_t*, std::wstring> secondKeys[] = {
+        {L"Path", secondPath}, {L"chkAutoStart", L"1"}, {L"spnDelay", L"1"},
+        {L"StartAfter", firstPath}, {L"spnStartAfterWait", L"60"},
+    };
+    for (const auto& [key, value] : secondKeys)
+        ASSERT_TRUE(::WritePrivateProfileStringW(L"Program2", key, value.c_str(), IniPath().c_str()));
+    {
+        VivorinProcess vivorin;
+        ASSERT_NE(vivorin.Main(), nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return CountProcessesNamed(first) == 1; }, 5000)) << "the first did not start";
+        // A check answered 503: the second still waits.
+        ASSERT_TRUE(PumpUntil([&] { return server.Requests() >= 1; }, 5000));
+        PumpFor(300);
+        EXPECT_EQ(CountProcessesNamed(second), 0) << "started before the first answered";
+        server.SetAnswer(TServerAnswer::Ok);
+        EXPECT_TRUE(PumpUntil([&] { return CountProcessesNamed(second) == 1; }, 4000)) << "not started once it answered";
+    }
+    KillAllNamed(first);
+    KillAllNamed(second);
 }

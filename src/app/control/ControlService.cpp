@@ -361,7 +361,7 @@ TProgramInfo TControlService::Info(TProgramWatch& program, int offsetMinutes)
     info.Restarts = program.Restarts();
     info.LastExit = program.LastExitCode();
     info.LastEnd = program.LastEndText();
-    if (host_.Healthy) info.Healthy = host_.Healthy(program);
+    if (program.HasHealthCheck()) info.Healthy = program.HealthyNow();
     if (!info.Up) return info;
     if (const HANDLE process = ProgramProcess(program)) {
         info.Pid = ::GetProcessId(process);

@@ -31,8 +31,6 @@ struct TControlHost {
     std::function<std::wstring()> HistoryPath;
     // The file a program's console output is captured into; none while capture is off for it.
     std::function<std::optional<std::wstring>(const TProgramWatch& program)> OutputFile;
-    // Whether a program's health check passes; none without a check.
-    std::function<std::optional<bool>(const TProgramWatch& program)> Healthy;
     // Where errors go (the log).
     std::function<void(const std::wstring& message)> LogError;
 };

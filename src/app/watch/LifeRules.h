@@ -24,7 +24,12 @@ enum class TRowKind { Running, Held, NotWatched, BackingOff, StartFailed, NotRun
 enum class TAfterStop { Hold, Restart };
 
 // Why a running program is restarted (stopped as by "Kill program", then started once).
-enum class TRestartReason { MemoryLimit, Command };
+enum class TRestartReason {
+    MemoryLimit,
+    NotHealthy,  // its health check failed the set number of times in a row
+    Scheduled,   // its daily time or its every N hours came
+    Command,     // asked for at the command line
+};
 
 // What an event leads to. `After`: what the stop under way leads to from now on (empty: as
 // before). `Start`: start the program now (the state is then Starting until the start is over).

@@ -1,5 +1,6 @@
 #include "app/watch/ProgramSections.h"
 #include <algorithm>
+#include "app/watch/ScheduleRules.h"
 
 namespace {
 // Check boxes are stored as their state, as the form's own keys are: 1 ticked, 0 not.
@@ -11,6 +12,14 @@ void WriteBox(TIniFile& file, const std::wstring& section, const std::wstring& k
 bool ReadBox(const TIniFile& file, const std::wstring& section, const std::wstring& key, bool defaultValue)
 {
     return file.ReadInteger(section, key, defaultValue ? 1 : 0) == 1;
+}
+
+// A number whose field allows `low` to `high`: a value outside them is not used.
+int ReadLimited(const TIniFile& file, const std::wstring& section, const std::wstring& key, int defaultValue, int low,
+                int high)
+{
+    const int value = file.ReadInteger(section, key, defaultValue);
+    return value < low || value > high ? defaultValue : value;
 }
 }  // namespace
 
@@ -34,6 +43,16 @@ void WriteProgram(TIniFile& file, const std::wstring& section, const TProgramSet
     WriteBox(file, section, L"chkCleanExit", settings.CleanExit);
     file.WriteInteger(section, L"spnMemLimit", settings.MemLimit);
     WriteBox(file, section, L"chkNotify", settings.Notify);
+    file.WriteInteger(section, L"cmbProbe", settings.Probe);
+    file.WriteString(section, L"edtProbe", settings.ProbeTarget);
+    file.WriteInteger(section, L"spnProbeEvery", settings.ProbeEvery);
+    file.WriteInteger(section, L"spnProbeTimeout", settings.ProbeTimeout);
+    file.WriteInteger(section, L"spnProbeFails", settings.ProbeFails);
+    file.WriteInteger(section, L"spnProbeGrace", settings.ProbeGrace);
+    file.WriteString(section, L"edtRestartAt", settings.RestartAt);
+    file.WriteInteger(section, L"spnRestartEvery", settings.RestartEvery);
+    file.WriteString(section, L"StartAfter", settings.StartAfter);
+    file.WriteInteger(section, L"spnStartAfterWait", settings.StartAfterWait);
 }
 
 TProgramSettings ReadProgram(const TIniFile& file, const std::wstring& section)
@@ -57,6 +76,18 @@ TProgramSettings ReadProgram(const TIniFile& file, const std::wstring& section)
     settings.MemLimit = file.ReadInteger(section, L"spnMemLimit", defaults.MemLimit);
     if (settings.MemLimit < 0 || settings.MemLimit > 1000000) settings.MemLimit = defaults.MemLimit;
     settings.Notify = ReadBox(file, section, L"chkNotify", defaults.Notify);
+    settings.Probe = ReadLimited(file, section, L"cmbProbe", defaults.Probe, 0, 3);
+    settings.ProbeTarget = file.ReadString(section, L"edtProbe", defaults.ProbeTarget);
+    settings.ProbeEvery = ReadLimited(file, section, L"spnProbeEvery", defaults.ProbeEvery, 1, 86400);
+    settings.ProbeTimeout = ReadLimited(file, section, L"spnProbeTimeout", defaults.ProbeTimeout, 1, 3600);
+    settings.ProbeFails = ReadLimited(file, section, L"spnProbeFails", defaults.ProbeFails, 1, 100);
+    settings.ProbeGrace = ReadLimited(file, section, L"spnProbeGrace", defaults.ProbeGrace, 0, 86400);
+    settings.RestartAt = file.ReadString(section, L"edtRestartAt", defaults.RestartAt);
+    // A time that cannot be read restarts nothing: it is not kept.
+    if (!settings.RestartAt.empty() && !ParseRestartAt(settings.RestartAt)) settings.RestartAt = defaults.RestartAt;
+    settings.RestartEvery = ReadLimited(file, section, L"spnRestartEvery", defaults.RestartEvery, 0, 8760);
+    settings.StartAfter = file.ReadString(section, L"StartAfter", defaults.StartAfter);
+    settings.StartAfterWait = ReadLimited(file, section, L"spnStartAfterWait", defaults.StartAfterWait, 1, 3600);
     return settings;
 }
 

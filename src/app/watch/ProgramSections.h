@@ -12,7 +12,9 @@ std::wstring ProgramSection(int number);
 
 // One program's keys, in the order written: Path, edtArguments, pathStartIn, spnDelay,
 // chkAutoStart, chkRestart, chkAsAdmin, chkBackoff, chkHung, spnStopWait, chkCleanExit,
-// spnMemLimit, chkNotify. A missing key reads its default.
+// spnMemLimit, chkNotify, cmbProbe, edtProbe, spnProbeEvery, spnProbeTimeout, spnProbeFails,
+// spnProbeGrace, edtRestartAt, spnRestartEvery, StartAfter, spnStartAfterWait. A missing key, or
+// a value outside its field's limits, reads its default.
 void WriteProgram(TIniFile& file, const std::wstring& section, const TProgramSettings& settings);
 TProgramSettings ReadProgram(const TIniFile& file, const std::wstring& section);
 

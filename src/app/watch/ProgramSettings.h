@@ -16,6 +16,16 @@ struct TProgramSettings {
     bool CleanExit = false;  // an end with exit code 0 that Vivorin did not cause holds it
     int MemLimit = 0;        // MB of private memory over which it is restarted; 0: no limit
     bool Notify = false;     // notifications from the tray icon for what happens to it
+    int Probe = 0;           // health check: 0 none, 1 TCP, 2 HTTP, 3 heartbeat file
+    std::wstring ProbeTarget;  // port, host:port, http(s) address or file path
+    int ProbeEvery = 30;     // seconds between checks
+    int ProbeTimeout = 5;    // seconds a check may take; a heartbeat's greatest age
+    int ProbeFails = 3;      // failed checks in a row that restart it
+    int ProbeGrace = 30;     // seconds after a start in which failed checks do not count
+    std::wstring RestartAt;  // "HH:MM" local time of a daily restart; empty: none
+    int RestartEvery = 0;    // hours from its start to a restart; 0: none
+    std::wstring StartAfter;  // the full path of the program whose start its boot start waits for
+    int StartAfterWait = 60;  // seconds that wait lasts at most
 
     bool operator==(const TProgramSettings&) const = default;
 };

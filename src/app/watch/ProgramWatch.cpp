@@ -1,6 +1,8 @@
 #include "app/watch/ProgramWatch.h"
 #include <algorithm>
+#include <cstdio>
 #include "app/watch/MemoryRules.h"
+#include "app/watch/ScheduleRules.h"
 #include "app/process/ProcessMatch.h"
 #include "app/process/ProcessMemory.h"
 #include "app/process/ProcessExec.h"
@@ -10,6 +12,45 @@
 #include "log/TextHelpers.h"
 #include "ui/Exceptions.h"
 #include "ui/LocalTime.h"
+
+namespace {
+constexpr long long kUnixEpochFileTime = 116444736000000000LL;
+
+long long FileTimeTicks(const FILETIME& time)
+{
+    return static_cast<long long>((static_cast<unsigned long long>(time.dwHighDateTime) << 32) | time.dwLowDateTime);
+}
+
+long long SystemUtcSeconds()
+{
+    FILETIME now{};
+    ::GetSystemTimeAsFileTime(&now);
+    return (FileTimeTicks(now) - kUnixEpochFileTime) / 10000000LL;
+}
+
+// The local time's offset at a UTC moment, by the time zone's rules for that moment (so a date
+// across a change of daylight saving gets the offset it will have).
+long long LocalOffsetAt(long long utcSeconds)
+{
+    const unsigned long long ticks = static_cast<unsigned long long>(utcSeconds * 10000000LL + kUnixEpochFileTime);
+    const FILETIME utcTime{static_cast<DWORD>(ticks & 0xFFFFFFFFu), static_cast<DWORD>(ticks >> 32)};
+    SYSTEMTIME utc{};
+    SYSTEMTIME local{};
+    FILETIME localTime{};
+    if (!::FileTimeToSystemTime(&utcTime, &utc) || !::SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local) ||
+        !::SystemTimeToFileTime(&local, &localTime))
+        return 0;
+    return (FileTimeTicks(localTime) - FileTimeTicks(utcTime)) / 10000000LL;
+}
+
+// "03:00" for minutes after midnight.
+std::wstring ClockText(int minuteOfDay)
+{
+    wchar_t text[8] = {};
+    std::swprintf(text, 8, L"%02d:%02d", minuteOfDay / 60, minuteOfDay % 60);
+    return text;
+}
+}  // namespace
 
 TProgramWatch::TProgramWatch(const std::wstring& historyPath, TTickScheduler* ticks)
     : watch_(historyPath), ownTicks_(ticks ? nullptr : std::make_unique<TTickScheduler>()),
@@ -25,6 +66,17 @@ TProgramWatch::TProgramWatch(const std::wstring& historyPath, TTickScheduler* ti
     noticeTimer_ = std::make_unique<TTimer>(nullptr);
     noticeTimer_->SetEnabled(false);
     noticeTimer_->OnTimer = [this](TObject*) { NoticeTimerTimer(); };
+    TTickScheduler& scheduler = ticks ? *ticks : *ownTicks_;
+    probeSlot_ = std::make_unique<TTickSlot>(scheduler);
+    probeSlot_->OnTick = [this] { ProbeTick(); };
+    waitSlot_ = std::make_unique<TTickSlot>(scheduler);
+    waitSlot_->OnTick = [this] {
+        waitSlot_->SetEnabled(false);
+        StartAfterMayGo();
+    };
+    scheduleTimer_ = std::make_unique<TTimer>(nullptr);
+    scheduleTimer_->SetEnabled(false);
+    scheduleTimer_->OnTimer = [this](TObject*) { ScheduleTimerTimer(); };
 }
 
 void TProgramWatch::SetSettings(const TProgramSettings& settings)
@@ -43,6 +95,16 @@ void TProgramWatch::SetSettings(const TProgramSettings& settings)
         noticeTimer_->SetEnabled(false);
     }
     if (settings.MemLimit != before.MemLimit) overLimitInRow_ = 0;
+    if (settings.Probe != before.Probe || settings.ProbeTarget != before.ProbeTarget ||
+        settings.ProbeEvery != before.ProbeEvery || settings.ProbeTimeout != before.ProbeTimeout) {
+        // Another check: its count starts anew, as after a start (the run's schedule stays).
+        health_ = NewHealthRun(TWatch::Clock());
+        if (probe_) probe_->Abandon();
+    }
+    if (settings.RestartAt != before.RestartAt || settings.RestartEvery != before.RestartEvery) {
+        scheduleDue_.reset();
+        scheduleTimer_->SetEnabled(false);
+    }
     const long long milliseconds = static_cast<long long>(settings.Delay) * 1000;
     if (milliseconds > 0x7FFFFFFFLL || milliseconds < 0) throw EIntOverflow();
     // A new period only when the Delay really changed: other settings leave the next check alone.
@@ -80,6 +142,31 @@ void TProgramWatch::Tick()
     facts.SessionEnding = sessionEnding_;
     TStartKind kind = TStartKind::Restart;
     if (!BootStarted && settings_.StartAtBoot) {
+        if (!settings_.StartAfter.empty() && StartAfterFacts) {
+            // The start waits for the program it comes after, at most its limit. Nothing is said
+            // while it waits: the program it waits for tells when it changes.
+            if (!bootWaitSince_) bootWaitSince_ = TWatch::Clock();
+            TStartAfterFacts after = StartAfterFacts(settings_.StartAfter);
+            after.WaitedSeconds = TWatch::Clock() - *bootWaitSince_;
+            after.WaitLimit = settings_.StartAfterWait;
+            const TStartAfterStep wait = DecideStartAfter(after);
+            if (wait == TStartAfterStep::Wait) {
+                const double left = after.WaitLimit - after.WaitedSeconds;
+                if (!waitSlot_->Enabled()) {
+                    waitSlot_->SetInterval(static_cast<unsigned>(std::max(0.05, left) * 1000));
+                    waitSlot_->Restart();
+                }
+                return;
+            }
+            if (wait == TStartAfterStep::StartAnyway && AppData)
+                AppData->LogWarn(std::wstring(ExeFileNamePart(path)) + L" - Start after: " +
+                                 std::wstring(ExeFileNamePart(settings_.StartAfter)) +
+                                 (after.Runs ? L" not healthy" : L" not running") + L" after " +
+                                 std::to_wstring(settings_.StartAfterWait) + L" s; started anyway");
+        }
+        // The wait is over, whatever ended it (the other program, its limit, a changed setting).
+        bootWaitSince_.reset();
+        waitSlot_->SetEnabled(false);
         // Done before the start, so the timer it leaves is the one for after the boot step.
         BootStarted = true;
         UpdateTimer();
@@ -162,11 +249,17 @@ bool TProgramWatch::Restart(TRestartReason reason)
     if (!step.Stop) return false;
     restartReason_ = reason;
     if (!BeginStop(step)) return false;
-    // Said once, as what brought it: the start that follows is not notified again.
+    // Said once, as what brought it: the start that follows is not notified again. A planned
+    // restart is what the user asked for: nothing to tell.
     switch (reason) {
     case TRestartReason::MemoryLimit:
         Notice(TNoticeKind::MemoryRestarted);
         break;
+    case TRestartReason::NotHealthy:
+        Notice(TNoticeKind::Restarted);
+        break;
+    case TRestartReason::Scheduled:
+        // Planned by the user, who needs no word of it.
     case TRestartReason::Command:
         // Asked for by the user at the command line, who learns the outcome there.
         break;
@@ -182,6 +275,10 @@ bool TProgramWatch::RestartReasonStands() const
         return settings_.Restart && settings_.MemLimit > 0;
     case TRestartReason::Command:
         return true;
+    case TRestartReason::NotHealthy:
+        return HasHealthCheck();
+    case TRestartReason::Scheduled:
+        return ParseRestartAt(settings_.RestartAt).has_value() || settings_.RestartEvery > 0;
     }
     return false;
 }
@@ -359,6 +456,8 @@ void TProgramWatch::StartDone(bool started)
 void TProgramWatch::StartFinished(bool started, TStartKind kind)
 {
     Apply(OnStartDone(started));
+    // A new run: its health count and schedule start from now.
+    if (started) runFollowed_ = false;
     if (started && kind != TStartKind::Asked) ++restarts_;
     if (started && kind == TStartKind::Restart) Notice(TNoticeKind::Restarted);
     lastStartFailed_ = !started;
@@ -460,6 +559,7 @@ std::wstring TProgramWatch::RowStateText() const
     case TRowKind::Running: {
         std::wstring state =
             watch_.RunningSince(settings_.Path, since) ? L"running since " + TimeToString(false, since) : L"running";
+        if (HasHealthCheck()) state += HealthRowText(health_, settings_.ProbeFails);
         if (lastMemory_ && settings_.MemLimit > 0) state += L", " + MemoryFigureText(*lastMemory_);
         return state;
     }
@@ -480,5 +580,128 @@ std::wstring TProgramWatch::RowStateText() const
 void TProgramWatch::Changed()
 {
     UpdateTimer();
+    FollowRun();
     if (OnChanged) OnChanged();
+}
+
+bool TProgramWatch::HasHealthCheck() const
+{
+    return ProbeConfigured(settings_.Probe, settings_.ProbeTarget);
+}
+
+bool TProgramWatch::HealthyNow() const
+{
+    return life_ == TLife::Running && runFollowed_ && ::HealthyNow(health_);
+}
+
+void TProgramWatch::FollowRun()
+{
+    const bool runs = life_ == TLife::Running;
+    if (runs && !runFollowed_) {
+        runFollowed_ = true;
+        health_ = NewHealthRun(TWatch::Clock());
+        runStartUtc_ = WallNow();
+        scheduleDue_.reset();
+        if (probe_) probe_->Abandon();
+    } else if (!runs && runFollowed_) {
+        // A failure before a restart never counts after it.
+        runFollowed_ = false;
+        if (probe_) probe_->Abandon();
+    }
+    const bool checks = runs && HasHealthCheck();
+    if (checks) {
+        probeTarget_ = ParseProbeTarget(static_cast<TProbeKind>(settings_.Probe), settings_.ProbeTarget);
+        if (!probe_) {
+            probe_ = std::make_unique<THealthProbe>();
+            probe_->OnResult = [this](const TProbeResult& result) { ProbeAnswered(result); };
+        }
+        const unsigned every = static_cast<unsigned>(settings_.ProbeEvery) * 1000;
+        if (probeSlot_->Interval() != every) probeSlot_->SetInterval(every);
+    }
+    probeSlot_->SetEnabled(checks);
+    if (!runs) {
+        scheduleDue_.reset();
+        scheduleTimer_->SetEnabled(false);
+    } else if (!scheduleDue_) {
+        ArmSchedule();
+    }
+}
+
+void TProgramWatch::ProbeTick()
+{
+    if (life_ != TLife::Running || !probe_) return;
+    // The check before is still awaited (a timeout longer than the period): it answers first.
+    if (probe_->Busy()) return;
+    if (probe_->Begin(probeTarget_, settings_.ProbeTimeout)) return;
+    // An abandoned check has not come back: this one has no answer either.
+    ProbeAnswered(TProbeResult{});
+}
+
+void TProgramWatch::ProbeAnswered(const TProbeResult& result)
+{
+    if (life_ != TLife::Running) return;
+    const THealthStep step =
+        CountProbe(health_, result.Healthy(), TWatch::Clock(), settings_.ProbeGrace, settings_.ProbeFails);
+    const std::wstring& path = settings_.Path;
+    if (step.Counted && AppData)
+        AppData->LogWarn(std::wstring(ExeFileNamePart(path)) + L" - Check failed: " +
+                         ProbeFailureText(result, probeTarget_, settings_.ProbeTimeout) + L" (" +
+                         std::to_wstring(health_.FailsInRow) + L" of " + std::to_wstring(settings_.ProbeFails) + L")");
+    if (step.RestartDue) {
+        watch_.Record(lvWarnings, L"Not healthy", path,
+                      NotHealthyText(result, probeTarget_, settings_.ProbeTimeout, health_.FailsInRow));
+        Restart(TRestartReason::NotHealthy);
+    }
+    Changed();
+}
+
+void TProgramWatch::StartAfterMayGo()
+{
+    if (bootWaitSince_) Tick();
+}
+
+long long TProgramWatch::WallNow() const
+{
+    return WallClock ? WallClock() : SystemUtcSeconds();
+}
+
+void TProgramWatch::ClockChanged()
+{
+    // The time that passed meanwhile is not made up: the next one is worked out from now.
+    scheduleDue_.reset();
+    scheduleTimer_->SetEnabled(false);
+    if (life_ == TLife::Running) ArmSchedule();
+}
+
+void TProgramWatch::ArmSchedule()
+{
+    scheduleTimer_->SetEnabled(false);
+    scheduleDue_.reset();
+    const long long now = WallNow();
+    // Never the time just met again, when the timer came a moment early.
+    scheduleDue_ = NextScheduledRestart(std::max(now, lastScheduleDue_), runStartUtc_, settings_.RestartAt,
+                                        settings_.RestartEvery, LocalOffsetAt);
+    if (!scheduleDue_) return;
+    // At most a day at a time: a timer's span is bounded, and the time is looked at again then.
+    const long long wait = std::clamp<long long>(*scheduleDue_ - now, 0, 86400);
+    scheduleTimer_->SetInterval(static_cast<unsigned>(std::max<long long>(wait * 1000, 50)));
+    scheduleTimer_->SetEnabled(true);
+}
+
+void TProgramWatch::ScheduleTimerTimer()
+{
+    scheduleTimer_->SetEnabled(false);
+    if (!scheduleDue_ || life_ != TLife::Running) return;
+    const long long due = *scheduleDue_;
+    const TScheduleFire fire = OnScheduleFire(due, WallNow());
+    if (fire != TScheduleFire::Early) lastScheduleDue_ = due;
+    if (fire == TScheduleFire::Restart) {
+        const auto daily = ParseRestartAt(settings_.RestartAt);
+        const std::wstring why = daily && NextDailyRestart(due - 1, *daily, LocalOffsetAt) == due
+                                     ? L"daily at " + ClockText(*daily)
+                                     : L"every " + std::to_wstring(settings_.RestartEvery) + L" h";
+        watch_.Record(lvInfos, L"Scheduled restart", settings_.Path, why);
+        if (Restart(TRestartReason::Scheduled)) return;
+    }
+    ArmSchedule();
 }

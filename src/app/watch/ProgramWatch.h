@@ -11,9 +11,12 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include "app/watch/HealthProbe.h"
+#include "app/watch/HealthRules.h"
 #include "app/watch/LifeRules.h"
 #include "app/watch/NotifyRules.h"
 #include "app/watch/ProgramSettings.h"
+#include "app/watch/StartAfterRules.h"
 #include "app/process/StopSequence.h"
 #include "app/watch/Watch.h"
 #include "app/watch/TickScheduler.h"
@@ -98,6 +101,24 @@ public:
     // The start-after-boot step has been done in this run.
     bool BootStarted = false;
 
+    // "Start after": what the boot start learns of the program it waits for, by that program's
+    // path (the main window looks it up in its list).
+    std::function<TStartAfterFacts(const std::wstring& path)> StartAfterFacts;
+    // The program this one starts after changed: a boot start that waits for it looks again.
+    void StartAfterMayGo();
+    // The boot start waits for the program it starts after.
+    bool WaitingToStart() const { return bootWaitSince_.has_value(); }
+    // The health check: whether it has one, and whether a check of this run has succeeded with
+    // no failure since.
+    bool HasHealthCheck() const;
+    bool HealthyNow() const;
+    // The clock was changed, or the computer woke: the schedule's next time is worked out again.
+    void ClockChanged();
+    // When the schedule restarts it next (seconds since 1970, UTC); nothing while none is set.
+    std::optional<long long> ScheduledRestartAt() const { return scheduleDue_; }
+    // The wall clock the schedule reads (seconds since 1970, UTC); a test may set it.
+    std::function<long long()> WallClock;
+
 private:
     // How a start came about: asked for, answering the program's end (counted, notified as a
     // restart), or the second half of a restart for a reason (counted, notified at the stop).
@@ -127,6 +148,14 @@ private:
     // At a check of a running program with a memory limit: reads its memory, and after
     // kMemoryChecksInRow readings over the limit stops it and starts it again.
     void CheckMemory();
+    // A new run is followed from its start (its health count and schedule), an ended one no more.
+    void FollowRun();
+    void ProbeTick();
+    void ProbeAnswered(const TProbeResult& result);
+    // The schedule's one-shot timer, set to its next time while the program runs.
+    void ArmSchedule();
+    void ScheduleTimerTimer();
+    long long WallNow() const;
     // Something the user would want to know happened: shown now or summed into the next.
     void Notice(TNoticeKind kind);
     void ShowNotice(const TNoticeCounts& counts);
@@ -157,6 +186,20 @@ private:
     TNoticeState notices_;
     std::unique_ptr<TTimer> noticeTimer_;  // one shot, when a held notification is due
     bool processOnlyNoted_ = false;  // the log was told once that an elevated tree cannot be ended
+    // The health check of the run followed: its probe and slot, its target, the count.
+    bool runFollowed_ = false;
+    std::unique_ptr<THealthProbe> probe_;
+    std::unique_ptr<TTickSlot> probeSlot_;
+    TProbeTarget probeTarget_;
+    THealthCount health_;
+    // The schedule: the run's start on the wall clock, the next time, the last one met.
+    long long runStartUtc_ = 0;
+    std::optional<long long> scheduleDue_;
+    long long lastScheduleDue_ = 0;
+    std::unique_ptr<TTimer> scheduleTimer_;
+    // The boot start waits for the program it starts after since then; the wait's limit.
+    std::optional<double> bootWaitSince_;
+    std::unique_ptr<TTickSlot> waitSlot_;
     std::wstring caption_;
     std::wstring backoffText_;
     std::wstring lastEnd_;

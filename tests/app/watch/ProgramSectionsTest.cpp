@@ -50,6 +50,16 @@ TEST(ProgramSections, EveryKeyComesBackAsItsOwnValue)
         {L"chkCleanExit", [](TProgramSettings& s) { s.CleanExit = true; }, L"1"},
         {L"spnMemLimit", [](TProgramSettings& s) { s.MemLimit = 13; }, L"13"},
         {L"chkNotify", [](TProgramSettings& s) { s.Notify = true; }, L"1"},
+        {L"cmbProbe", [](TProgramSettings& s) { s.Probe = 2; }, L"2"},
+        {L"edtProbe", [](TProgramSettings& s) { s.ProbeTarget = L"http://127.0.0.1:8080/"; }, L"http://127.0.0.1:8080/"},
+        {L"spnProbeEvery", [](TProgramSettings& s) { s.ProbeEvery = 17; }, L"17"},
+        {L"spnProbeTimeout", [](TProgramSettings& s) { s.ProbeTimeout = 19; }, L"19"},
+        {L"spnProbeFails", [](TProgramSettings& s) { s.ProbeFails = 23; }, L"23"},
+        {L"spnProbeGrace", [](TProgramSettings& s) { s.ProbeGrace = 0; }, L"0"},
+        {L"edtRestartAt", [](TProgramSettings& s) { s.RestartAt = L"03:30"; }, L"03:30"},
+        {L"spnRestartEvery", [](TProgramSettings& s) { s.RestartEvery = 29; }, L"29"},
+        {L"StartAfter", [](TProgramSettings& s) { s.StartAfter = L"C:\\Tools\\db.exe"; }, L"C:\\Tools\\db.exe"},
+        {L"spnStartAfterWait", [](TProgramSettings& s) { s.StartAfterWait = 31; }, L"31"},
     };
     TScratchFolder scratch(L"vivorin_sections");
     const std::wstring ini = scratch / L"Programs.ini";
@@ -69,6 +79,22 @@ TEST(ProgramSections, EveryKeyComesBackAsItsOwnValue)
         EXPECT_EQ(KeyText(ini, L"frmTester", c.Key), c.Text);
         EXPECT_EQ(ReadProgram(TIniFile(ini), L"frmTester"), changed);
     }
+}
+
+// A value outside its field's limits, or a daily time that is no HH:MM, reads the default.
+TEST(ProgramSections, ValuesOutsideTheirLimitsAreNotUsed)
+{
+    TScratchFolder scratch(L"vivorin_sections_limits");
+    const std::wstring ini = scratch / L"Programs.ini";
+    const std::pair<const wchar_t*, const wchar_t*> keys[] = {
+        {L"cmbProbe", L"4"},           {L"spnProbeEvery", L"0"},    {L"spnProbeTimeout", L"3601"},
+        {L"spnProbeFails", L"101"},    {L"spnProbeGrace", L"-1"},   {L"edtRestartAt", L"25:00"},
+        {L"spnRestartEvery", L"8761"}, {L"spnStartAfterWait", L"0"},
+    };
+    for (const auto& [key, value] : keys) ::WritePrivateProfileStringW(L"Program2", key, value, ini.c_str());
+    const std::vector<TProgramSettings> read = ReadFurtherPrograms(TIniFile(ini));
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0], TProgramSettings{});
 }
 
 // [Program2] and [Program4] without [Program3]: the first program and the second, no more.
