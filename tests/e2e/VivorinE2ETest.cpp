@@ -1012,6 +1012,8 @@ TEST_F(Vivorin, VivorinctlListsStopsAndStartsTheProgramAndSetsTheMetricsFolder)
         EXPECT_TRUE(metrics != keys.end() && last != keys.end() && metrics > last);
     }
     KillAllNamed(kWatched);
+}
+
 // A server whose program answers its HTTP check with 503: stopped and started again, and the
 // history says why.
 TEST_F(Vivorin, AnHttpCheckRestartsAServerThatAnswers503)

@@ -78,7 +78,9 @@ TEST(HealthProbe, ReadsEachKindOfAnswer)
         const auto answer = CheckOnce(probe, c.Kind, c.Target, 4);
         ASSERT_TRUE(answer.has_value());
         EXPECT_EQ(answer->Failure, c.Failure) << ::testing::PrintToString(answer->Detail);
-        if (c.Failure == TProbeFailure::HttpStatus) EXPECT_EQ(answer->HttpStatus, 503);
+        if (c.Failure == TProbeFailure::HttpStatus) {
+            EXPECT_EQ(answer->HttpStatus, 503);
+        }
     }
     SetWrittenSecondsAgo(beat, 100);
     const auto old = CheckOnce(probe, TProbeKind::Heartbeat, beat, 30);
