@@ -34,6 +34,14 @@ void WriteProgram(TIniFile& file, const std::wstring& section, const TProgramSet
     WriteBox(file, section, L"chkCleanExit", settings.CleanExit);
     file.WriteInteger(section, L"spnMemLimit", settings.MemLimit);
     WriteBox(file, section, L"chkNotify", settings.Notify);
+    file.WriteInteger(section, L"cmbWindow", settings.Window);
+    file.WriteInteger(section, L"cmbPriority", settings.Priority);
+    file.WriteString(section, L"edtEnvironment", settings.Environment);
+    WriteBox(file, section, L"chkCapture", settings.Capture);
+    file.WriteString(section, L"pathOutput", settings.OutputPath);
+    WriteBox(file, section, L"chkStamp", settings.Stamp);
+    file.WriteInteger(section, L"spnOutputMB", settings.OutputMB);
+    file.WriteInteger(section, L"spnOutputKeep", settings.OutputKeep);
 }
 
 TProgramSettings ReadProgram(const TIniFile& file, const std::wstring& section)
@@ -57,6 +65,18 @@ TProgramSettings ReadProgram(const TIniFile& file, const std::wstring& section)
     settings.MemLimit = file.ReadInteger(section, L"spnMemLimit", defaults.MemLimit);
     if (settings.MemLimit < 0 || settings.MemLimit > 1000000) settings.MemLimit = defaults.MemLimit;
     settings.Notify = ReadBox(file, section, L"chkNotify", defaults.Notify);
+    settings.Window = file.ReadInteger(section, L"cmbWindow", defaults.Window);
+    if (settings.Window < 0 || settings.Window > 2) settings.Window = defaults.Window;
+    settings.Priority = file.ReadInteger(section, L"cmbPriority", defaults.Priority);
+    if (settings.Priority < 0 || settings.Priority > 4) settings.Priority = defaults.Priority;
+    settings.Environment = file.ReadString(section, L"edtEnvironment", defaults.Environment);
+    settings.Capture = ReadBox(file, section, L"chkCapture", defaults.Capture);
+    settings.OutputPath = file.ReadString(section, L"pathOutput", defaults.OutputPath);
+    settings.Stamp = ReadBox(file, section, L"chkStamp", defaults.Stamp);
+    settings.OutputMB = file.ReadInteger(section, L"spnOutputMB", defaults.OutputMB);
+    if (settings.OutputMB < 1 || settings.OutputMB > 4096) settings.OutputMB = defaults.OutputMB;
+    settings.OutputKeep = file.ReadInteger(section, L"spnOutputKeep", defaults.OutputKeep);
+    if (settings.OutputKeep < 0 || settings.OutputKeep > 100) settings.OutputKeep = defaults.OutputKeep;
     return settings;
 }
 

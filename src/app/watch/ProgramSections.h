@@ -12,7 +12,8 @@ std::wstring ProgramSection(int number);
 
 // One program's keys, in the order written: Path, edtArguments, pathStartIn, spnDelay,
 // chkAutoStart, chkRestart, chkAsAdmin, chkBackoff, chkHung, spnStopWait, chkCleanExit,
-// spnMemLimit, chkNotify. A missing key reads its default.
+// spnMemLimit, chkNotify, cmbWindow, cmbPriority, edtEnvironment, chkCapture, pathOutput, chkStamp,
+// spnOutputMB, spnOutputKeep. A missing key reads its default.
 void WriteProgram(TIniFile& file, const std::wstring& section, const TProgramSettings& settings);
 TProgramSettings ReadProgram(const TIniFile& file, const std::wstring& section);
 
