@@ -1,4 +1,6 @@
 #include "app/OptionsForm.h"
+#include "app/output/OutputRules.h"
+#include "app/process/EnvironmentRules.h"
 #include "app/process/ProcessMatch.h"
 #include "settings/ZelmoIniFileEx.h"
 #include "ui/ModalHooks.h"
@@ -14,6 +16,20 @@ constexpr int kDialogButtonHeight = 28;
 constexpr int kDialogRowLeft = 12;
 constexpr int kDialogFirstRowTop = 14;
 constexpr int kDialogRowStep = 32;
+// The labels before the fields of the Process tab, and where their fields begin.
+constexpr int kDialogLabelWidth = 92;
+constexpr int kDialogFieldLeft = kDialogRowLeft + kDialogLabelWidth;
+
+// The environment as the edit shows it: one line each.
+std::wstring EnvironmentEditText(const std::wstring& stored)
+{
+    std::wstring text;
+    for (const std::wstring& line : SplitEnvironmentLines(stored)) {
+        if (!text.empty()) text += L"\r\n";
+        text += line;
+    }
+    return text;
+}
 }  // namespace
 
 void TakeDialogOptions(const TProgramSettings& from, TProgramSettings& to)
@@ -22,6 +38,14 @@ void TakeDialogOptions(const TProgramSettings& from, TProgramSettings& to)
     to.CleanExit = from.CleanExit;
     to.MemLimit = from.MemLimit;
     to.Notify = from.Notify;
+    to.Window = from.Window;
+    to.Priority = from.Priority;
+    to.Environment = from.Environment;
+    to.Capture = from.Capture;
+    to.OutputPath = from.OutputPath;
+    to.Stamp = from.Stamp;
+    to.OutputMB = from.OutputMB;
+    to.OutputKeep = from.OutputKeep;
 }
 
 std::wstring ProgramDisplayName(const std::wstring& path)
@@ -54,6 +78,8 @@ TfrmOptions::TfrmOptions(TForm* owner, const TProgramSettings& settings)
     AddStopPage();
     AddLimitsPage();
     AddNotifyPage();
+    AddOutputPage();
+    AddProcessPage();
     pgcOptions->SetActivePageIndex(0);
 
     auto addButton = [this](const wchar_t* name, int left, const wchar_t* caption) {
@@ -136,9 +162,90 @@ void TfrmOptions::AddNotifyPage()
                             FSettings.Notify);
 }
 
+void TfrmOptions::AddOutputPage()
+{
+    tabOutput = AddPage(L"tabOutput", L"Output");
+    chkCapture = AddCheckBox(tabOutput, L"chkCapture", kDialogFirstRowTop + 3, L"Capture output",
+                             L"Standard output and error of the program, and of what it starts, go into the output file",
+                             FSettings.Capture);
+    AddLabel(tabOutput, kDialogFirstRowTop + kDialogRowStep + 4, L"Output file");
+    pathOutput = new TEdit(tabOutput);
+    pathOutput->SetName(L"pathOutput");
+    pathOutput->SetParent(tabOutput);
+    pathOutput->SetBounds(kDialogFieldLeft, kDialogFirstRowTop + kDialogRowStep, 240, 23);
+    pathOutput->SetText(FSettings.OutputPath);
+    pathOutput->SetHint(L"Empty: <file name>.log in the Output folder of Vivorin's data folder, fixed when saved");
+    pathOutput->OnChange = [this](TObject*) { FSettings.OutputPath = pathOutput->Text(); };
+    chkStamp = AddCheckBox(tabOutput, L"chkStamp", kDialogFirstRowTop + 2 * kDialogRowStep + 3, L"Time on each line",
+                           L"Each line with its date and time and out or err; unticked, the bytes go as they come",
+                           FSettings.Stamp);
+    const int rowsTop = kDialogFirstRowTop + 3 * kDialogRowStep;
+    spnOutputMB = AddNumberRow(tabOutput, {L"spnOutputMB", L"Roll at", L"MB", 60, kOutputMinMB, kOutputMaxMB}, rowsTop,
+                               FSettings.OutputMB);
+    spnOutputMB->SetHint(L"At this size the file becomes <name>.1.log and a new one begins");
+    spnOutputKeep = AddNumberRow(tabOutput, {L"spnOutputKeep", L"Keep", L"files", 50, 0, kOutputMaxKeep}, rowsTop,
+                                 FSettings.OutputKeep);
+    spnOutputKeep->SetLeft(kDialogFieldLeft + 100);
+    spnOutputKeep->SetHint(L"How many rolled files are kept; the oldest goes");
+}
+
+TLabel* TfrmOptions::AddLabel(TTabSheet* page, int top, const wchar_t* caption)
+{
+    auto* label = new TLabel(page);
+    label->SetParent(page);
+    label->SetBounds(kDialogRowLeft, top, kDialogLabelWidth - 6, 15);
+    label->SetCaption(caption);
+    return label;
+}
+
+TComboBox* TfrmOptions::AddChoice(TTabSheet* page, const wchar_t* name, int top, std::vector<std::wstring> items,
+                                  int& field)
+{
+    auto* box = new TComboBox(page);
+    box->SetName(name);
+    box->SetParent(page);
+    box->SetBounds(kDialogFieldLeft, top, 150, 23);
+    box->SetItems(items);
+    box->SetItemIndex(field);
+    box->OnChange = [box, &field](TObject*) {
+        if (box->ItemIndex() >= 0) field = box->ItemIndex();
+    };
+    return box;
+}
+
+void TfrmOptions::AddProcessPage()
+{
+    tabProcess = AddPage(L"tabProcess", L"Process");
+    AddLabel(tabProcess, kDialogFirstRowTop + 4, L"Window");
+    cmbWindow = AddChoice(tabProcess, L"cmbWindow", kDialogFirstRowTop, {L"Normal", L"Minimised", L"Hidden"},
+                          FSettings.Window);
+    cmbWindow->SetHint(L"How the program's window shows; Hidden: none, and a console program gets no console window");
+    AddLabel(tabProcess, kDialogFirstRowTop + kDialogRowStep + 4, L"Priority");
+    cmbPriority = AddChoice(tabProcess, L"cmbPriority", kDialogFirstRowTop + kDialogRowStep,
+                            {L"Low", L"Below normal", L"Normal", L"Above normal", L"High"}, FSettings.Priority);
+    AddLabel(tabProcess, kDialogFirstRowTop + 2 * kDialogRowStep + 4, L"Environment");
+    edtEnvironment = new TMemo(tabProcess);
+    edtEnvironment->SetName(L"edtEnvironment");
+    edtEnvironment->SetParent(tabProcess);
+    edtEnvironment->SetBounds(kDialogFieldLeft, kDialogFirstRowTop + 2 * kDialogRowStep, 240, 60);
+    edtEnvironment->SetText(EnvironmentEditText(FSettings.Environment));
+    edtEnvironment->SetHint(L"One NAME=value a line, added to Vivorin's variables; %NAME% takes the value it has "
+                            L"before the line: PATH=C:\\tools;%PATH%");
+    edtEnvironment->OnChange = [this](TObject*) { EnvironmentChanged(); };
+}
+
+void TfrmOptions::EnvironmentChanged()
+{
+    const std::vector<std::wstring> lines = SplitEnvironmentLines(edtEnvironment->Text());
+    FEnvironmentValid = InvalidEnvironmentLines(lines).empty();
+    edtEnvironment->SetColor(FEnvironmentValid ? clWindow : clRed);
+    if (FEnvironmentValid) FSettings.Environment = JoinEnvironmentLines(lines);
+    UpdateOK();
+}
+
 void TfrmOptions::UpdateOK()
 {
-    bool valid = true;
+    bool valid = FEnvironmentValid;
     for (const TZelmoSpinEditSplit* row : FNumberRows) valid = valid && row->Spin()->InLimits();
     btnOK->SetEnabled(valid);
 }

@@ -7,7 +7,11 @@
 #include "app/FieldRows.h"
 #include "app/watch/ProgramSettings.h"
 #include "ui/Button.h"
+#include "ui/ComboBox.h"
+#include "ui/Edit.h"
 #include "ui/Form.h"
+#include "ui/Label.h"
+#include "ui/Memo.h"
 #include "ui/PageControl.h"
 #include "ui/TabSheet.h"
 
@@ -35,6 +39,18 @@ public:
     // "Notify": notifications from the tray icon.
     TTabSheet* tabNotify = nullptr;
     TZelmoCheckBox* chkNotify = nullptr;
+    // "Output": the program's output captured into a file that rolls over.
+    TTabSheet* tabOutput = nullptr;
+    TZelmoCheckBox* chkCapture = nullptr;
+    TEdit* pathOutput = nullptr;  // empty: the default name
+    TZelmoCheckBox* chkStamp = nullptr;
+    TZelmoSpinEditSplit* spnOutputMB = nullptr;
+    TZelmoSpinEditSplit* spnOutputKeep = nullptr;
+    // "Process": its window, priority and own variables.
+    TTabSheet* tabProcess = nullptr;
+    TComboBox* cmbWindow = nullptr;
+    TComboBox* cmbPriority = nullptr;
+    TMemo* edtEnvironment = nullptr;  // red, and OK disabled, while a line is not NAME=value
 
     void WndProc(TMessage& msg) override;
 
@@ -48,6 +64,11 @@ private:
     void AddStopPage();
     void AddLimitsPage();
     void AddNotifyPage();
+    void AddOutputPage();
+    void AddProcessPage();
+    TLabel* AddLabel(TTabSheet* page, int top, const wchar_t* caption);
+    TComboBox* AddChoice(TTabSheet* page, const wchar_t* name, int top, std::vector<std::wstring> items, int& field);
+    void EnvironmentChanged();
     // A number row on `page` whose valid values go into `field`; while it is red, OK is disabled.
     TZelmoSpinEditSplit* AddNumberRow(TTabSheet* page, const TNumberRowSpec& spec, int top, int& field);
     TZelmoCheckBox* AddCheckBox(TTabSheet* page, const wchar_t* name, int top, const wchar_t* caption,
@@ -58,6 +79,7 @@ private:
     TForm* FOwnerForm;
     TProgramSettings FSettings;
     std::vector<TZelmoSpinEditSplit*> FNumberRows;
+    bool FEnvironmentValid = true;
 };
 
 // The options the dialog edits, taken from `from` into `to`; the rest of `to` stays as it is.
