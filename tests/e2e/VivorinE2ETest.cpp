@@ -597,6 +597,14 @@ TEST_F(Vivorin, AFirstRunKeepsTheDesignCentresTheWindowAndSavesItsSettingsAtClos
         {L"chkCleanExit", L"0"},
         {L"spnMemLimit", L"0"},
         {L"chkNotify", L"0"},
+        {L"cmbWindow", L"0"},
+        {L"cmbPriority", L"2"},
+        {L"edtEnvironment", L""},
+        {L"chkCapture", L"0"},
+        {L"pathOutput", L""},
+        {L"chkStamp", L"1"},
+        {L"spnOutputMB", L"10"},
+        {L"spnOutputKeep", L"5"},
     };
     std::vector<std::wstring> keys;
     for (const auto& [key, value] : expected) {
