@@ -1,9 +1,9 @@
 // A captured program's output: how fast a program that writes 100-byte lines as fast as it can
 // gets them out, into its own file and captured through the relay (stamped, rolling at 10 MB,
-// 5 kept); and the relay's private memory beside a minimal console program's, early and after
-// over the whole output. The program is the console fixture beside this bench (build/bin), the relay
+// 5 kept), with the lines written 4 KiB at a time and one write a line; and the relay's private
+// memory over the whole output beside a minimal console program's. The program is the console fixture beside this bench (build/bin), the relay
 // Vivorin.exe there.
-//   bench_output [MB]   (default 200)
+//   bench_output [MB in 4 KiB writes (200)] [MB in a write a line (20)]
 #include <windows.h>
 #include <psapi.h>
 #include <algorithm>
@@ -55,61 +55,101 @@ TLaunchOptions ConsoleOptions(const std::wstring& arguments, bool capture, const
     options.Output.Path = output;
     return options;
 }
-}  // namespace
 
-int wmain(int argc, wchar_t** argv)
+struct TOutputRun {
+    double DirectSeconds = 0;
+    double CapturedSeconds = 0;
+    double ProgramSeconds = 0;  // captured: until the program itself had written all and ended
+    double RelayFirst = -1;    // MB, the relay's first reading
+    double RelayLargest = 0;   // MB, its largest over the run
+};
+
+// One program writing `bytes` with `command` (--bytes: a write a line; --blocks: 4 KiB writes) into
+// its own file, then captured, until the relay has written the last line and ended.
+bool MeasureOutput(const wchar_t* command, long long bytes, bool stamp, TOutputRun& run)
 {
-    const long megabytes = argc > 1 ? std::wcstol(argv[1], nullptr, 10) : 200;
-    const long long bytes = static_cast<long long>(megabytes) * 1024 * 1024;
     wchar_t temp[MAX_PATH];
     ::GetTempPathW(MAX_PATH, temp);
     const std::wstring own = std::wstring(temp) + L"vivorin_bench_own.log";
     const std::wstring captured = std::wstring(temp) + L"vivorin_bench_captured.log";
+    const std::wstring writes = std::wstring(command) + L" " + std::to_wstring(bytes);
     TProcessJob job;
 
-    // Into its own file.
     ::DeleteFileW(own.c_str());
     double start = Seconds();
-    TProgramStart direct =
-        LaunchProgramInJob(ConsoleOptions(L"--file \"" + own + L"\" --bytes " + std::to_wstring(bytes), false, L""), job);
+    TProgramStart direct = LaunchProgramInJob(ConsoleOptions(L"--file \"" + own + L"\" " + writes, false, L""), job);
     if (!direct.Program.Process) {
         std::fwprintf(stderr, L"cannot start the console fixture: error %lu\n", direct.Program.Error);
-        return 1;
+        return false;
     }
     ::WaitForSingleObject(direct.Program.Process.get(), INFINITE);
-    const double directSeconds = Seconds() - start;
+    run.DirectSeconds = Seconds() - start;
+    ::DeleteFileW(own.c_str());
 
-    // Captured: until the relay has written the last line and ended; its memory read meanwhile.
     DeleteOutputs(captured);
     start = Seconds();
-    TProgramStart relayed = LaunchProgramInJob(ConsoleOptions(L"--bytes " + std::to_wstring(bytes), true, captured), job);
+    TLaunchOptions options = ConsoleOptions(writes, true, captured);
+    options.Output.Stamp = stamp;
+    TProgramStart relayed = LaunchProgramInJob(options, job);
     if (!relayed.Relay) {
         std::fwprintf(stderr, L"cannot start the captured program: error %lu\n", relayed.Program.Error);
-        return 1;
+        return false;
     }
-    double relayEarly = -1;
-    double relayLargest = 0;
     while (::WaitForSingleObject(relayed.Relay.get(), 50) == WAIT_TIMEOUT) {
+        if (run.ProgramSeconds == 0 && ::WaitForSingleObject(relayed.Program.Process.get(), 0) == WAIT_OBJECT_0)
+            run.ProgramSeconds = Seconds() - start;
         const double now = ProcessMegabytes(relayed.Relay.get());
-        if (relayEarly < 0) relayEarly = now;
-        relayLargest = std::max(relayLargest, now);
+        if (run.RelayFirst < 0) run.RelayFirst = now;
+        run.RelayLargest = std::max(run.RelayLargest, now);
     }
-    const double capturedSeconds = Seconds() - start;
-
-    // A minimal console program beside it: what any process costs here.
-    TProgramStart minimal = LaunchProgramInJob(ConsoleOptions(L"--sleep 3000", false, L""), job);
-    PumpUntil([] { return false; }, 0.5);
-    const double minimalMegabytes = minimal.Program.Process ? ProcessMegabytes(minimal.Program.Process.get()) : -1;
-    ::WaitForSingleObject(minimal.Program.Process.get(), INFINITE);
-
-    std::wprintf(L"%ld MB of 100-byte lines\n", megabytes);
-    std::wprintf(L"  into its own file: %.2f s, %.1f MB/s\n", directSeconds, megabytes / directSeconds);
-    std::wprintf(L"  captured (stamped, rolling at 10 MB): %.2f s, %.1f MB/s (%.0f %% of its own)\n", capturedSeconds,
-                 megabytes / capturedSeconds, 100.0 * directSeconds / capturedSeconds);
-    std::wprintf(L"relay private memory: %.2f MB at first, at most %.2f MB over the output; "
-                 L"a minimal console program %.2f MB\n",
-                 relayEarly, relayLargest, minimalMegabytes);
-    ::DeleteFileW(own.c_str());
+    run.CapturedSeconds = Seconds() - start;
+    if (run.ProgramSeconds == 0) run.ProgramSeconds = run.CapturedSeconds;
     DeleteOutputs(captured);
+    return true;
+}
+}  // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    const long blockMegabytes = argc > 1 ? std::wcstol(argv[1], nullptr, 10) : 200;
+    const long lineMegabytes = argc > 2 ? std::wcstol(argv[2], nullptr, 10) : 20;
+    struct TMode {
+        const wchar_t* Command;
+        long Megabytes;
+        bool Stamp;
+    };
+    const TMode modes[] = {{L"--blocks", blockMegabytes, true}, {L"--blocks", blockMegabytes, false},
+                           {L"--bytes", lineMegabytes, true}};
+    for (const auto& [command, megabytes, stamp] : modes) {
+        TOutputRun run;
+        if (megabytes <= 0) continue;
+        if (!MeasureOutput(command, static_cast<long long>(megabytes) * 1024 * 1024, stamp, run)) return 1;
+        std::wprintf(L"%ld MB of 100-byte lines, %ls, %ls\n", megabytes,
+                     std::wstring(command) == L"--blocks" ? L"written 4 KiB at a time (as a C runtime buffers them)"
+                                                          : L"one write a line",
+                     stamp ? L"stamped" : L"without stamps");
+        std::wprintf(L"  into its own file: %.2f s, %.1f MB/s\n", run.DirectSeconds, megabytes / run.DirectSeconds);
+        std::wprintf(L"  captured (rolling at 10 MB): %.2f s, %.1f MB/s (%.0f %% of its own)\n",
+                     run.CapturedSeconds, megabytes / run.CapturedSeconds, 100.0 * run.DirectSeconds / run.CapturedSeconds);
+        std::wprintf(L"  the program itself done after %.2f s\n", run.ProgramSeconds);
+        std::wprintf(L"  relay private memory: %.2f MB at first, at most %.2f MB\n", run.RelayFirst, run.RelayLargest);
+    }
+
+    // A silent captured program's relay once it has settled, beside a minimal console program:
+    // what any process costs here.
+    TProcessJob job;
+    wchar_t temp[MAX_PATH];
+    ::GetTempPathW(MAX_PATH, temp);
+    const std::wstring silentOutput = std::wstring(temp) + L"vivorin_bench_silent.log";
+    TProgramStart silent = LaunchProgramInJob(ConsoleOptions(L"--out started --sleep 3000", true, silentOutput), job);
+    TProgramStart minimal = LaunchProgramInJob(ConsoleOptions(L"--sleep 3000", false, L""), job);
+    PumpUntil([] { return false; }, 2);
+    if (silent.Relay && minimal.Program.Process) {
+        std::wprintf(L"a silent program's relay after 2 s: %.2f MB; a minimal console program: %.2f MB\n",
+                     ProcessMegabytes(silent.Relay.get()), ProcessMegabytes(minimal.Program.Process.get()));
+        ::WaitForSingleObject(silent.Relay.get(), INFINITE);
+        ::WaitForSingleObject(minimal.Program.Process.get(), INFINITE);
+    }
+    DeleteOutputs(silentOutput);
     return 0;
 }

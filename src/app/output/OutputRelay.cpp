@@ -2,7 +2,6 @@
 #include <windows.h>
 #include <algorithm>
 #include <memory>
-#include <mutex>
 #include "io/Folders.h"
 #include "io/SystemError.h"
 #include "ui/Handles.h"
@@ -13,6 +12,10 @@ namespace {
 // output has ended before the relay gives up.
 constexpr DWORD kRelayRetryMs = 1000;
 constexpr double kRelayFinalRetryMs = 30000;
+// A read that brings less than this is followed by a pause of kRelayGatherMs before the next:
+// a line now and then still comes within milliseconds, a flood in large reads.
+constexpr DWORD kRelayGatherBytes = 16 * 1024;
+constexpr DWORD kRelayGatherMs = 2;
 
 double RelayClockMs()
 {
@@ -31,109 +34,104 @@ HANDLE RelayHandle(std::uint64_t value)
     return reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(value));
 }
 
-// Everything the two readers and the main thread share; every member behind the one lock, so
-// the lines reach the file in the order they were taken.
+// The output file and what waits for it: the lines reach it in the order they were taken.
 class TRelayFile {
 public:
-    explicit TRelayFile(const TRelayArgs& args) : args_(args), wake_(::CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
-
-    // Set when the main thread must look again: a part of a line waits, or the file failed.
-    HANDLE Wake() const { return wake_.get(); }
+    explicit TRelayFile(const TRelayArgs& args) : args_(args) {}
 
     // Bytes of one stream as they came.
     void Take(TOutputStream stream, std::string_view bytes)
     {
-        const std::lock_guard lock(lock_);
         if (!args_.Stamp) {
-            Queue(std::string(bytes));
+            AddToOutputBacklog(backlog_, bytes);
             lastNewline_ = bytes.back() == '\n';
         } else {
-            lines_.clear();
+            // One stamp for the lines of one read: they came at once.
             const std::string stamp = RelayStamp();
-            Splitter(stream).Feed(bytes, RelayClockMs(), lines_);
-            for (const std::string& line : lines_) Queue(OutputLine(stamp, stream, line));
+            Splitter(stream).Feed(bytes, RelayClockMs(), [&](std::string_view text) { Queue(stamp, stream, text); });
         }
         Flush();
-        if (failing_ || Splitter(stream).PartialDueAt(0)) ::SetEvent(wake_.get());
     }
 
     // Vivorin's own line: always stamped, and on a line of its own.
     void Own(const std::string& text)
     {
-        const std::lock_guard lock(lock_);
-        if (!args_.Stamp && !lastNewline_) Queue("\r\n");
-        Queue(OutputLine(RelayStamp(), TOutputStream::Own, text));
+        if (!args_.Stamp && !lastNewline_) AddToOutputBacklog(backlog_, "\r\n");
+        Queue(RelayStamp(), TOutputStream::Own, text);
         lastNewline_ = true;
         Flush();
     }
 
     // Writes the parts of lines that waited long enough (all of them with `force`) and tries the
-    // file again; gives how long the main thread may sleep before the next call.
+    // file again; gives how long the relay may wait for its pipes before the next call.
     DWORD Tend(bool force)
     {
-        const std::lock_guard lock(lock_);
         const double now = RelayClockMs();
         std::string text;
         const TOutputStream streams[] = {TOutputStream::Out, TOutputStream::Err};
         for (const TOutputStream stream : streams)
-            if (Splitter(stream).TakePartial(now, args_.PartialMs, force, text))
-                Queue(OutputLine(RelayStamp(), stream, text));
+            if (Splitter(stream).TakePartial(now, args_.PartialMs, force, text)) Queue(RelayStamp(), stream, text);
         Flush();
         double wait = failing_ ? kRelayRetryMs : INFINITE;
         for (const TOutputStream stream : streams)
             if (const auto due = Splitter(stream).PartialDueAt(args_.PartialMs))
                 wait = std::min(wait, std::max(0.0, *due - now) + 1);
-        return wait >= INFINITE ? INFINITE : static_cast<DWORD>(wait);
+        return wait < INFINITE ? static_cast<DWORD>(wait) : INFINITE;
     }
 
-    bool Failing()
-    {
-        const std::lock_guard lock(lock_);
-        return failing_;
-    }
+    bool Failing() const { return failing_; }
     unsigned long LastError() const { return lastError_; }
 
 private:
     TLineSplitter& Splitter(TOutputStream stream) { return stream == TOutputStream::Err ? err_ : out_; }
 
-    void Queue(std::string line)
+    void Queue(std::string_view stamp, TOutputStream stream, std::string_view text)
     {
-        AddToOutputBacklog(backlog_, std::move(line));
+        line_.clear();
+        AppendOutputLine(line_, stamp, stream, text);
+        AddToOutputBacklog(backlog_, line_);
     }
 
     // Writes what waits, in order, rolling over where a line would take the file past its size.
     void Flush()
     {
-        while (!backlog_.Lines.empty()) {
+        while (!backlog_.Lengths.empty()) {
             if (!Open()) return Failed(::GetLastError());
             if (failing_) {
                 // The first line that lands says what was lost meanwhile.
                 failing_ = false;
-                const std::string gap =
-                    OutputLine(RelayStamp(), TOutputStream::Own,
-                               OutputGapText((RelayClockMs() - failingSince_) / 1000,
-                                             Utf8FromUtf16(SystemErrorMessage(stretchError_)), backlog_.Dropped));
+                line_.clear();
+                AppendOutputLine(line_, RelayStamp(), TOutputStream::Own,
+                                 OutputGapText((RelayClockMs() - failingSince_) / 1000,
+                                               Utf8FromUtf16(SystemErrorMessage(stretchError_)), backlog_.Dropped));
                 backlog_.Dropped = 0;
-                backlog_.Lines.push_front(gap);
-                backlog_.Bytes += gap.size();
+                backlog_.Text.insert(0, line_);
+                backlog_.Lengths.push_front(line_.size());
             }
-            const std::string& line = backlog_.Lines.front();
-            if (OutputNeedsRoll(fileBytes_, line.size(), args_.RollBytes)) Roll();
+            if (OutputNeedsRoll(fileBytes_, backlog_.Lengths.front(), args_.RollBytes)) Roll();
             if (!file_ && !Open()) return Failed(::GetLastError());
-            DWORD written = 0;
-            if (!::WriteFile(file_.get(), line.data(), static_cast<DWORD>(line.size()), &written, nullptr) ||
-                written != line.size()) {
-                const DWORD error = ::GetLastError();
-                // A part that landed is not written again; the handle is tried anew next time.
-                backlog_.Lines.front().erase(0, written);
-                backlog_.Bytes -= written;
-                fileBytes_ += written;
-                file_.reset();
-                return Failed(error ? error : ERROR_WRITE_FAULT);
+            // The lines that fit before the next roll-over, up to two chunks, in one write: a file
+            // write costs far more than a line's bytes.
+            size_t bytes = 0;
+            for (const size_t length : backlog_.Lengths) {
+                if (bytes > 0 && (bytes + length > 2 * kOutputLineBytes ||
+                                  OutputNeedsRoll(fileBytes_ + bytes, length, args_.RollBytes)))
+                    break;
+                bytes += length;
             }
+            DWORD written = 0;
+            const bool wrote =
+                ::WriteFile(file_.get(), backlog_.Text.data(), static_cast<DWORD>(bytes), &written, nullptr) &&
+                written == bytes;
+            const DWORD error = wrote ? 0 : ::GetLastError();
             fileBytes_ += written;
-            backlog_.Bytes -= line.size();
-            backlog_.Lines.pop_front();
+            // What landed is not written again, a line cut short from where it was cut.
+            TakeFromOutputBacklog(backlog_, written);
+            if (!wrote) {
+                // The handle is tried anew next time.
+                file_.reset();
+                return Failed(error);
+            }
         }
     }
 
@@ -181,12 +179,11 @@ private:
         lastError_ = error;
     }
 
-    std::mutex lock_;
     const TRelayArgs& args_;
     TLineSplitter out_;
     TLineSplitter err_;
-    std::vector<std::string> lines_;
     TOutputBacklog backlog_;
+    std::string line_;  // the line being made, its room kept
     UniqueFileHandle file_;
     std::uint64_t fileBytes_ = 0;
     bool failing_ = false;
@@ -194,32 +191,90 @@ private:
     unsigned long stretchError_ = 0;
     unsigned long lastError_ = 0;
     bool lastNewline_ = true;
-    UniqueHandle wake_;
 };
 
-struct TRelayReader {
-    TRelayFile* File;
-    HANDLE Pipe;
-    TOutputStream Stream;
-};
+// One pipe, read overlapped: both are waited on by the one thread, which also writes the file, so
+// the relay needs no lock and no stack but its own.
+class TRelayReader {
+public:
+    TRelayReader(HANDLE pipe, TOutputStream stream)
+        : pipe_(pipe), stream_(stream), event_(::CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+          buffer_(std::make_unique<char[]>(kOutputLineBytes))
+    {
+        overlapped_.hEvent = event_.get();
+        open_ = pipe_ && event_;
+    }
+    ~TRelayReader()
+    {
+        // The buffer and the OVERLAPPED must outlive a read under way.
+        if (pending_ && ::CancelIo(pipe_)) {
+            DWORD ignored = 0;
+            ::GetOverlappedResult(pipe_, &overlapped_, &ignored, TRUE);
+        }
+    }
+    TRelayReader(const TRelayReader&) = delete;
+    TRelayReader& operator=(const TRelayReader&) = delete;
 
-DWORD WINAPI RelayRead(void* context)
-{
-    const auto* reader = static_cast<const TRelayReader*>(context);
-    // One chunk at a time from the heap: the relay's memory stays small.
-    const auto buffer = std::make_unique<char[]>(kOutputLineBytes);
-    DWORD read = 0;
-    // Ends when every writer has closed its end (ERROR_BROKEN_PIPE).
-    while (::ReadFile(reader->Pipe, buffer.get(), static_cast<DWORD>(kOutputLineBytes), &read, nullptr)) {
-        if (read == 0) continue;
+    bool Open() const { return open_; }
+    HANDLE Event() const { return event_.get(); }
+
+    // Reads what is there into `file` until a read must wait, the pipe has closed, or a read
+    // brought little: then the next waits for Gather, so a busy stream arrives in fewer, larger
+    // reads (each read of a pipe costs a round trip through the system).
+    void Read(TRelayFile& file)
+    {
+        gather_ = false;
+        while (open_ && !pending_ && !gather_) {
+            ::ResetEvent(event_.get());
+            if (::ReadFile(pipe_, buffer_.get(), static_cast<DWORD>(kOutputLineBytes), nullptr, &overlapped_) ||
+                ::GetLastError() == ERROR_IO_PENDING) {
+                pending_ = true;
+                Done(file);
+            } else {
+                open_ = false;  // ERROR_BROKEN_PIPE: every writer has closed its end
+            }
+        }
+    }
+    // Its next read waits for a short pause (see Read).
+    bool Gathering() const { return open_ && gather_; }
+
+    // Its event is set: takes what the read brought and reads on.
+    void Signalled(TRelayFile& file)
+    {
+        Done(file);
+        if (!gather_) Read(file);
+    }
+
+private:
+    // A read that is done hands its bytes on; one still under way stays pending.
+    void Done(TRelayFile& file)
+    {
+        DWORD read = 0;
+        if (!::GetOverlappedResult(pipe_, &overlapped_, &read, FALSE)) {
+            if (::GetLastError() == ERROR_IO_INCOMPLETE) return;
+            pending_ = false;
+            open_ = false;
+            return;
+        }
+        pending_ = false;
+        gather_ = read < kRelayGatherBytes;
+        if (read == 0) return;
         try {
-            reader->File->Take(reader->Stream, std::string_view(buffer.get(), read));
+            file.Take(stream_, std::string_view(buffer_.get(), read));
         } catch (...) {
             // Out of memory: these bytes are lost, the program keeps running.
         }
     }
-    return 0;
-}
+
+    HANDLE pipe_;
+    TOutputStream stream_;
+    UniqueHandle event_;
+    std::unique_ptr<char[]> buffer_;  // one chunk, on the heap: the relay's memory stays small
+    OVERLAPPED overlapped_{};
+    bool open_ = false;
+    bool pending_ = false;
+    bool gather_ = false;
+};
 }  // namespace
 
 unsigned long RunOutputRelay(const TRelayArgs& args)
@@ -230,30 +285,30 @@ unsigned long RunOutputRelay(const TRelayArgs& args)
     TRelayFile file(args);
     file.Own(OutputStartedText(args.ProcessId));
 
-    TRelayReader readers[] = {{&file, outPipe.get(), TOutputStream::Out}, {&file, errPipe.get(), TOutputStream::Err}};
-    UniqueHandle threads[2];
-    for (int i = 0; i < 2; ++i) {
-        // A small stack: the reader holds its buffer on the heap.
-        threads[i].reset(::CreateThread(nullptr, 64 * 1024, RelayRead, &readers[i], STACK_SIZE_PARAM_IS_A_RESERVATION,
-                                        nullptr));
-        // Without a thread this stream is read here, after the other.
-        if (!threads[i]) RelayRead(&readers[i]);
-    }
-    // Until both readers are done: woken to write a waiting part of a line or to try the file again.
-    HANDLE waits[3] = {file.Wake()};
-    DWORD count = 1;
-    for (const UniqueHandle& thread : threads)
-        if (thread) waits[count++] = thread.get();
-    while (count > 1) {
-        const DWORD woken = ::WaitForMultipleObjects(count, waits, FALSE, file.Tend(false));
-        if (woken == WAIT_FAILED) {
-            // No waking then: the readers are simply waited for.
-            ::WaitForMultipleObjects(count - 1, waits + 1, TRUE, INFINITE);
-            break;
+    TRelayReader readers[] = {{outPipe.get(), TOutputStream::Out}, {errPipe.get(), TOutputStream::Err}};
+    for (TRelayReader& reader : readers) reader.Read(file);
+    // Until both pipes have closed: woken by either, or to write a waiting part of a line, or to
+    // try the file again. A silent program costs nothing: the wait has no end then.
+    for (;;) {
+        if (readers[0].Gathering() || readers[1].Gathering()) {
+            ::Sleep(kRelayGatherMs);
+            for (TRelayReader& reader : readers)
+                if (reader.Gathering()) reader.Read(file);
         }
-        if (woken > WAIT_OBJECT_0 && woken < WAIT_OBJECT_0 + count) {
-            std::copy(waits + woken - WAIT_OBJECT_0 + 1, waits + count, waits + woken - WAIT_OBJECT_0);
-            --count;
+        HANDLE events[2];
+        TRelayReader* waiting[2];
+        DWORD count = 0;
+        for (TRelayReader& reader : readers)
+            if (reader.Open()) {
+                events[count] = reader.Event();
+                waiting[count++] = &reader;
+            }
+        if (count == 0) break;
+        const DWORD woken = ::WaitForMultipleObjects(count, events, FALSE, file.Tend(false));
+        if (woken < WAIT_OBJECT_0 + count) {
+            waiting[woken - WAIT_OBJECT_0]->Signalled(file);
+        } else if (woken == WAIT_FAILED) {
+            break;
         }
     }
     file.Tend(true);

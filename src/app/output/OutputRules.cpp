@@ -51,11 +51,15 @@ std::string OutputStampText(const TStampTime& t)
 
 std::string OutputLine(std::string_view stamp, TOutputStream stream, std::string_view text)
 {
-    const char* mark = stream == TOutputStream::Out ? "out" : stream == TOutputStream::Err ? "err" : "---";
     std::string line;
-    line.reserve(stamp.size() + text.size() + 8);
-    line.append(stamp).append("\t").append(mark).append("\t").append(text).append("\r\n");
+    AppendOutputLine(line, stamp, stream, text);
     return line;
+}
+
+void AppendOutputLine(std::string& to, std::string_view stamp, TOutputStream stream, std::string_view text)
+{
+    const char* mark = stream == TOutputStream::Out ? "\tout\t" : stream == TOutputStream::Err ? "\terr\t" : "\t---\t";
+    to.append(stamp).append(mark).append(text).append("\r\n");
 }
 
 std::string OutputStartedText(unsigned long processId)
@@ -81,26 +85,6 @@ std::string OutputGapText(double seconds, std::string_view reason, std::uint64_t
                        " s (" + std::string(reason) + ")";
     if (droppedBytes > 0) text += "; " + std::to_string(droppedBytes) + " bytes of output lost";
     return text;
-}
-
-void TLineSplitter::Feed(std::string_view bytes, double nowMs, std::vector<std::string>& lines)
-{
-    while (!bytes.empty()) {
-        if (partial_.empty()) partialSince_ = nowMs;
-        const size_t room = kOutputLineBytes - partial_.size();
-        const size_t end = bytes.substr(0, room).find('\n');
-        if (end == std::string_view::npos) {
-            partial_.append(bytes.substr(0, room));
-            bytes.remove_prefix(std::min(room, bytes.size()));
-            // Full: written as one line of its own, the rest goes on as the next.
-            if (partial_.size() == kOutputLineBytes) lines.push_back(std::exchange(partial_, {}));
-            continue;
-        }
-        partial_.append(bytes.substr(0, end));
-        bytes.remove_prefix(end + 1);
-        if (!partial_.empty() && partial_.back() == '\r') partial_.pop_back();
-        lines.push_back(std::exchange(partial_, {}));
-    }
 }
 
 std::optional<double> TLineSplitter::PartialDueAt(double spanMs) const
@@ -142,14 +126,29 @@ std::vector<TRollStep> OutputRollSteps(const std::wstring& path, int keep)
     return steps;
 }
 
-void AddToOutputBacklog(TOutputBacklog& backlog, std::string line, std::size_t limitBytes)
+void AddToOutputBacklog(TOutputBacklog& backlog, std::string_view line, std::size_t limitBytes)
 {
-    backlog.Bytes += line.size();
-    backlog.Lines.push_back(std::move(line));
-    while (backlog.Bytes > limitBytes && backlog.Lines.size() > 1) {
-        backlog.Bytes -= backlog.Lines.front().size();
-        backlog.Dropped += backlog.Lines.front().size();
-        backlog.Lines.pop_front();
+    backlog.Text.append(line);
+    backlog.Lengths.push_back(line.size());
+    if (backlog.Text.size() <= limitBytes) return;
+    std::size_t drop = 0;
+    while (backlog.Text.size() - drop > limitBytes && backlog.Lengths.size() > 1) {
+        drop += backlog.Lengths.front();
+        backlog.Lengths.pop_front();
+    }
+    backlog.Text.erase(0, drop);
+    backlog.Dropped += drop;
+}
+
+void TakeFromOutputBacklog(TOutputBacklog& backlog, std::size_t bytes)
+{
+    bytes = std::min(bytes, backlog.Text.size());
+    backlog.Text.erase(0, bytes);
+    while (bytes > 0 && !backlog.Lengths.empty()) {
+        const std::size_t take = std::min(bytes, backlog.Lengths.front());
+        backlog.Lengths.front() -= take;
+        bytes -= take;
+        if (backlog.Lengths.front() == 0) backlog.Lengths.pop_front();
     }
 }
 

@@ -31,6 +31,8 @@ struct TStampTime {
 std::string OutputStampText(const TStampTime& time);
 // "<stamp><TAB>out<TAB><text>\r\n"; err and --- for the other streams. The text goes as it came.
 std::string OutputLine(std::string_view stamp, TOutputStream stream, std::string_view text);
+// The same line appended to `to`, which keeps its room for the next.
+void AppendOutputLine(std::string& to, std::string_view stamp, TOutputStream stream, std::string_view text);
 // Vivorin's own lines: "started, process 1234"; "ended, exit code 3" (unknown when Windows would
 // not tell; a code past 0xFFFF also in hexadecimal, as NTSTATUS codes read).
 std::string OutputStartedText(unsigned long processId);
@@ -43,9 +45,16 @@ std::string OutputGapText(double seconds, std::string_view reason, std::uint64_t
 // reaching kOutputLineBytes is cut there; the part after the last line end waits for more.
 class TLineSplitter {
 public:
-    // Adds the complete lines of `bytes` to `lines`, without their line ends. `nowMs`: when the
-    // bytes came, on any clock that only goes forward.
-    void Feed(std::string_view bytes, double nowMs, std::vector<std::string>& lines);
+    // Hands `line(text)` each complete line of `bytes`, without its line end; a line that lies
+    // whole in `bytes` is not copied. `nowMs`: when the bytes came, on any clock that only goes
+    // forward.
+    template <class Sink>
+    void Feed(std::string_view bytes, double nowMs, Sink&& line);
+    // The same, the lines added to `lines`.
+    void Feed(std::string_view bytes, double nowMs, std::vector<std::string>& lines)
+    {
+        Feed(bytes, nowMs, [&lines](std::string_view text) { lines.emplace_back(text); });
+    }
     // When the waiting part is due, `spanMs` after its first byte came; none while nothing waits.
     std::optional<double> PartialDueAt(double spanMs) const;
     // Takes the waiting part when it is due at `nowMs` (or at once with `force`, at the end).
@@ -55,6 +64,36 @@ private:
     std::string partial_;
     double partialSince_ = 0;
 };
+
+template <class Sink>
+void TLineSplitter::Feed(std::string_view bytes, double nowMs, Sink&& line)
+{
+    while (!bytes.empty()) {
+        const size_t room = kOutputLineBytes - partial_.size();
+        const std::string_view window = bytes.substr(0, room);
+        const size_t end = window.find('\n');
+        if (end == std::string_view::npos) {
+            if (partial_.empty()) partialSince_ = nowMs;
+            partial_.append(window);
+            bytes.remove_prefix(window.size());
+            // Full: written as one line of its own, the rest goes on as the next.
+            if (partial_.size() == kOutputLineBytes) {
+                line(std::string_view(partial_));
+                partial_.clear();
+            }
+            continue;
+        }
+        std::string_view text = window.substr(0, end);
+        bytes.remove_prefix(end + 1);
+        if (!partial_.empty()) {
+            partial_.append(text);
+            text = partial_;
+        }
+        if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+        line(text);
+        partial_.clear();
+    }
+}
 
 // Whether a file of `fileBytes` rolls over before `writeBytes` more are written: when they would
 // take it past `rollBytes`. An empty file takes anything, so one long write still lands.
@@ -72,15 +111,18 @@ struct TRollStep {
 // file becomes <name>.1. With keep 0 the file itself goes.
 std::vector<TRollStep> OutputRollSteps(const std::wstring& path, int keep);
 
-// Lines that wait for the file, oldest first, and how many bytes they hold.
+// Lines that wait for the file, oldest first: their bytes one after the other, and each one's
+// length.
 struct TOutputBacklog {
-    std::deque<std::string> Lines;
-    std::size_t Bytes = 0;
+    std::string Text;
+    std::deque<std::size_t> Lengths;
     std::uint64_t Dropped = 0;  // bytes left out since the last stretch was noted
 };
 // Adds a line, then drops the oldest whole lines beyond `limitBytes` (the newest always stays)
 // and counts them as dropped.
-void AddToOutputBacklog(TOutputBacklog& backlog, std::string line, std::size_t limitBytes = kOutputBacklogBytes);
+void AddToOutputBacklog(TOutputBacklog& backlog, std::string_view line, std::size_t limitBytes = kOutputBacklogBytes);
+// Takes out the first `bytes` (written), a line cut short from where it was cut.
+void TakeFromOutputBacklog(TOutputBacklog& backlog, std::size_t bytes);
 
 // The default output file's name for a program: "server.exe.log"; the second of that name
 // "server.exe-2.log", and so on. A program without a path is "program".

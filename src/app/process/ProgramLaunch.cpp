@@ -3,23 +3,37 @@
 #include "app/process/EnvironmentRules.h"
 
 namespace {
-// The pipe's buffer: a chunk of the relay's reads, so a burst of output seldom waits for it.
-constexpr DWORD kLaunchPipeBytes = 64 * 1024;
+// The pipe's buffer: what a program may write while its relay pauses between reads (it gathers
+// a busy stream into reads of 64 KiB) before its writes wait.
+constexpr DWORD kLaunchPipeBytes = 1024 * 1024;
 
 struct TLaunchPipe {
-    UniqueHandle Read;   // the relay's end, not inheritable until the relay starts
+    UniqueHandle Read;   // the relay's end, read overlapped; not inheritable until the relay starts
     UniqueHandle Write;  // the program's end, inheritable
 };
 
+// A pipe of one instance whose read end is overlapped, so the relay waits on both pipes with one
+// thread (an anonymous pipe cannot be read so). Its name is this process's and unique in it; the
+// write end is opened at once, and a second instance is refused.
 bool MakeLaunchPipe(TLaunchPipe& pipe)
 {
+    static unsigned serial = 0;
+    const std::wstring name = L"\\\\.\\pipe\\Vivorin.output." + std::to_wstring(::GetCurrentProcessId()) + L"." +
+                              std::to_wstring(::GetTickCount64()) + L"." + std::to_wstring(++serial);
+    pipe.Read.reset(::CreateNamedPipeW(name.c_str(), PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
+                                       PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1, 0,
+                                       kLaunchPipeBytes, 0, nullptr));
+    if (pipe.Read.get() == INVALID_HANDLE_VALUE) {
+        pipe.Read.release();
+        return false;
+    }
     SECURITY_ATTRIBUTES inheritable{sizeof(inheritable), nullptr, TRUE};
-    HANDLE read = nullptr;
-    HANDLE write = nullptr;
-    if (!::CreatePipe(&read, &write, &inheritable, kLaunchPipeBytes)) return false;
-    pipe.Read.reset(read);
-    pipe.Write.reset(write);
-    return ::SetHandleInformation(read, HANDLE_FLAG_INHERIT, 0) != FALSE;
+    pipe.Write.reset(::CreateFileW(name.c_str(), GENERIC_WRITE, 0, &inheritable, OPEN_EXISTING, 0, nullptr));
+    if (pipe.Write.get() == INVALID_HANDLE_VALUE) {
+        pipe.Write.release();
+        return false;
+    }
+    return true;
 }
 
 unsigned long LaunchError()

@@ -92,12 +92,18 @@ TEST(OutputRules, TheBacklogDropsItsOldestWholeLinesAndCountsThem)
 {
     TOutputBacklog backlog;
     for (const char* line : {"aaaa", "bbbb", "cccc"}) AddToOutputBacklog(backlog, line, 8);
-    EXPECT_EQ(backlog.Lines, (std::deque<std::string>{"bbbb", "cccc"}));
-    EXPECT_EQ(backlog.Bytes, 8u);
+    EXPECT_EQ(backlog.Text, "bbbbcccc");
+    EXPECT_EQ(backlog.Lengths, (std::deque<std::size_t>{4, 4}));
     EXPECT_EQ(backlog.Dropped, 4u);
+    // A write that stopped inside a line leaves the rest of it.
+    TakeFromOutputBacklog(backlog, 5);
+    EXPECT_EQ(backlog.Text, "ccc");
+    EXPECT_EQ(backlog.Lengths, std::deque<std::size_t>{3});
     AddToOutputBacklog(backlog, std::string(20, 'x'), 8);  // the newest stays, however long
-    EXPECT_EQ(backlog.Lines.size(), 1u);
-    EXPECT_EQ(backlog.Dropped, 12u);
+    EXPECT_EQ(backlog.Lengths, std::deque<std::size_t>{20});
+    EXPECT_EQ(backlog.Dropped, 7u);
+    TakeFromOutputBacklog(backlog, 20);
+    EXPECT_TRUE(backlog.Text.empty() && backlog.Lengths.empty());
 }
 
 TEST(OutputRules, TheDefaultFileIsNamedAfterTheProgramAndASecondOfThatNameGetsANumber)
