@@ -238,6 +238,9 @@ public:
     // Its next read waits for a short pause (see Read).
     bool Gathering() const { return open_ && gather_; }
 
+    // Waiting for its read to be done (its event then set).
+    bool Pending() const { return open_ && pending_; }
+
     // Its event is set: takes what the read brought and reads on.
     void Signalled(TRelayFile& file)
     {
@@ -249,6 +252,8 @@ private:
     // A read that is done hands its bytes on; one still under way stays pending.
     void Done(TRelayFile& file)
     {
+        // A read taken already (one done at once leaves its event set) is never taken twice.
+        if (!pending_) return;
         DWORD read = 0;
         if (!::GetOverlappedResult(pipe_, &overlapped_, &read, FALSE)) {
             if (::GetLastError() == ERROR_IO_INCOMPLETE) return;
@@ -290,7 +295,7 @@ unsigned long RunOutputRelay(const TRelayArgs& args)
     // Until both pipes have closed: woken by either, or to write a waiting part of a line, or to
     // try the file again. A silent program costs nothing: the wait has no end then.
     for (;;) {
-        if (readers[0].Gathering() || readers[1].Gathering()) {
+        while (readers[0].Gathering() || readers[1].Gathering()) {
             ::Sleep(kRelayGatherMs);
             for (TRelayReader& reader : readers)
                 if (reader.Gathering()) reader.Read(file);
@@ -299,7 +304,7 @@ unsigned long RunOutputRelay(const TRelayArgs& args)
         TRelayReader* waiting[2];
         DWORD count = 0;
         for (TRelayReader& reader : readers)
-            if (reader.Open()) {
+            if (reader.Pending()) {
                 events[count] = reader.Event();
                 waiting[count++] = &reader;
             }
