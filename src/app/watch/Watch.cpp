@@ -149,7 +149,8 @@ struct TWatch::TPendingStart {
 };
 
 TWatch::TWatch(const std::wstring& historyPath)
-    : RelayPath(ExecutablePath()), window_(TOwnedWindow::OwnClass, kWatchClass, 0, 0, HWND_MESSAGE, [this](TMessage& msg) { return HandleMessage(msg); })
+    : RelayPath(ExecutablePath()),
+      window_(TOwnedWindow::OwnClass, kWatchClass, 0, 0, HWND_MESSAGE, [this](TMessage& msg) { return HandleMessage(msg); })
 {
     if (historyPath.empty()) return;
     historyFile_ = THistoryFile::Shared(historyPath);
@@ -197,9 +198,9 @@ TStartOutcome TWatch::Start(const TStartRequest& request, HWND owner)
         // A job of its own, so a Stop or the hang check can end whatever it started; the job
         // ends nothing when Vivorin closes.
         auto job = std::make_shared<TProcessJob>();
-        TLaunchOptions options{request.Path,        request.Arguments, request.Folder,    request.Window,
-                               request.Priority,    request.Environment, request.Capture, RelayPath,
-                               request.Output};
+        const TLaunchOptions options{request.Path,     request.Arguments,   request.Folder,  request.Window,
+                                     request.Priority, request.Environment, request.Capture, RelayPath,
+                                     request.Output};
         TProgramStart start = LaunchProgramInJob(options, *job);
         if (start.Program.Process && job->Contains(start.Program.Process.get())) nextJob_ = std::move(job);
         const bool started = Tried(request, start.Program, serial, Clock());
@@ -349,8 +350,10 @@ void TWatch::FollowRelay(UniqueHandle process, const TStartRequest& request)
     relay->Path = request.Path;
     relay->Output = request.Output.Path;
     if (!::RegisterWaitForSingleObject(&relay->Wait, relay->Process.get(), &TRelay::Signalled, relay.get(), INFINITE,
-                                       WT_EXECUTEONLYONCE))
+                                       WT_EXECUTEONLYONCE)) {
+        relay->Wait = nullptr;
         return;  // it writes all the same; only a failure would go unsaid
+    }
     relays_.push_back(std::move(relay));
 }
 

@@ -127,11 +127,9 @@ public:
 
     TWatchSpans Spans;
     // The relay a captured program's output goes through: this executable in its relay mode
-    // (a test names Vivorin.exe).
+    // (a test names Vivorin.exe). The watch follows each relay it started with its handle and one
+    // wait until it ends: one that could not write says so then, once, in the log.
     std::wstring RelayPath;
-    // Relays still writing, each with its handle and one wait: one that could not write says so
-    // once, in the log, when it ends.
-    size_t RelayCount() const { return relays_.size(); }
 
 private:
     struct TStarted;
