@@ -12,10 +12,6 @@ namespace {
 // output has ended before the relay gives up.
 constexpr DWORD kRelayRetryMs = 1000;
 constexpr double kRelayFinalRetryMs = 30000;
-// A read that brings less than this is followed by a pause of kRelayGatherMs before the next:
-// a line now and then still comes within milliseconds, a flood in large reads.
-constexpr DWORD kRelayGatherBytes = 16 * 1024;
-constexpr DWORD kRelayGatherMs = 2;
 
 double RelayClockMs()
 {
@@ -218,13 +214,10 @@ public:
     bool Open() const { return open_; }
     HANDLE Event() const { return event_.get(); }
 
-    // Reads what is there into `file` until a read must wait, the pipe has closed, or a read
-    // brought little: then the next waits for Gather, so a busy stream arrives in fewer, larger
-    // reads (each read of a pipe costs a round trip through the system).
+    // Reads what is there into `file` until a read must wait or the pipe has closed.
     void Read(TRelayFile& file)
     {
-        gather_ = false;
-        while (open_ && !pending_ && !gather_) {
+        while (open_ && !pending_) {
             ::ResetEvent(event_.get());
             if (::ReadFile(pipe_, buffer_.get(), static_cast<DWORD>(kOutputLineBytes), nullptr, &overlapped_) ||
                 ::GetLastError() == ERROR_IO_PENDING) {
@@ -235,9 +228,6 @@ public:
             }
         }
     }
-    // Its next read waits for a short pause (see Read).
-    bool Gathering() const { return open_ && gather_; }
-
     // Waiting for its read to be done (its event then set).
     bool Pending() const { return open_ && pending_; }
 
@@ -245,7 +235,7 @@ public:
     void Signalled(TRelayFile& file)
     {
         Done(file);
-        if (!gather_) Read(file);
+        Read(file);
     }
 
 private:
@@ -262,7 +252,6 @@ private:
             return;
         }
         pending_ = false;
-        gather_ = read < kRelayGatherBytes;
         if (read == 0) return;
         try {
             file.Take(stream_, std::string_view(buffer_.get(), read));
@@ -278,7 +267,6 @@ private:
     OVERLAPPED overlapped_{};
     bool open_ = false;
     bool pending_ = false;
-    bool gather_ = false;
 };
 }  // namespace
 
@@ -295,11 +283,6 @@ unsigned long RunOutputRelay(const TRelayArgs& args)
     // Until both pipes have closed: woken by either, or to write a waiting part of a line, or to
     // try the file again. A silent program costs nothing: the wait has no end then.
     for (;;) {
-        while (readers[0].Gathering() || readers[1].Gathering()) {
-            ::Sleep(kRelayGatherMs);
-            for (TRelayReader& reader : readers)
-                if (reader.Gathering()) reader.Read(file);
-        }
         HANDLE events[2];
         TRelayReader* waiting[2];
         DWORD count = 0;

@@ -3,9 +3,8 @@
 #include "app/process/EnvironmentRules.h"
 
 namespace {
-// The pipe's buffer: what a program may write while its relay pauses between reads (it gathers
-// a busy stream into reads of 64 KiB) before its writes wait.
-constexpr DWORD kLaunchPipeBytes = 1024 * 1024;
+// The pipe's buffer: a chunk of the relay's reads, so a burst of output seldom waits for it.
+constexpr DWORD kLaunchPipeBytes = 64 * 1024;
 
 struct TLaunchPipe {
     UniqueHandle Read;   // the relay's end, read overlapped; not inheritable until the relay starts

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 #include "app/process/ProgramLaunch.h"
+#include "app/watch/Watch.h"
+#include "io/SystemError.h"
 #include "support/Processes.h"
 #include "support/Pump.h"
 #include "support/TestFiles.h"
@@ -212,5 +214,43 @@ TEST_F(CaptureTest, ABadEnvironmentOrARelayThatCannotStartFailsTheStartAndLeaves
     EXPECT_EQ(start.Program.Error, static_cast<unsigned long>(ERROR_FILE_NOT_FOUND));
     EXPECT_FALSE(start.Program.Process);
     EXPECT_TRUE(PumpUntil([] { return CountProcessesNamed(L"vivorin_capture_console.exe") == 0; }, 3000));
+}
+// Through the watch: the start's record names the file, and a relay that could not always write
+// is recorded once, when it ends.
+TEST_F(CaptureTest, TheWatchRecordsTheFileAndARelayThatCouldNotWriteOnce)
+{
+    const std::wstring history = scratch_ / L"Watch.log";
+    TWatch watch(history);
+    watch.RelayPath = BinFolder() + L"Vivorin.exe";
+    TStartRequest request;
+    request.Path = ConsoleExe();
+    // Long enough for its relay to have started and met the locked file.
+    request.Arguments = L"--out one --sleep 2000";
+    request.Window = TLaunchWindow::Hidden;
+    request.Capture = true;
+    request.Output.Path = File(L"watched.log");
+    ::CreateDirectoryW((scratch_ / L"out").c_str(), nullptr);
+    WriteBytes(request.Output.Path, "");
+    UniqueFileHandle lock(::CreateFileW(request.Output.Path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(lock);
+    bool ended = false;
+    watch.OnProcessEnded = [&](const TProcessEnd&) { ended = true; };
+    ASSERT_EQ(watch.Start(request), TStartOutcome::Started);
+    ASSERT_TRUE(PumpUntil([&] { return ended; }, 10000));
+    lock.reset();
+    auto details = [&](const wchar_t* event) {
+        std::vector<std::wstring> found;
+        for (const auto& [kind, text] : HistoryRecords(history))
+            if (kind == event) found.push_back(text);
+        return found;
+    };
+    ASSERT_TRUE(PumpUntil([&] { return !details(L"Output").empty(); }, 10000))
+        << "the relay's failure went unsaid";
+    PumpFor(100);
+    EXPECT_EQ(details(L"Output"), std::vector<std::wstring>{L"could not always write " + request.Output.Path + L": " +
+                                                            SystemErrorMessage(ERROR_SHARING_VIOLATION) + L" (error 32)"});
+    ASSERT_EQ(details(L"Started").size(), 1u);
+    EXPECT_NE(details(L"Started")[0].find(L", output to " + request.Output.Path), std::wstring::npos);
+    EXPECT_EQ(TextsOf(OutputRecords(request.Output.Path), "out"), std::vector<std::string>{"one"});
 }
 }  // namespace
