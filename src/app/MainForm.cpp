@@ -4,6 +4,8 @@
 #include "app/RowStateIcon.h"
 #include "app/control/PipeName.h"
 #include "app/history/HistoryText.h"
+#include "app/output/OutputRules.h"
+#include "app/process/EnvironmentRules.h"
 #include "app/process/ProcessMatch.h"
 #include "app/process/ShellExec.h"
 #include "app/watch/ProgramSections.h"
@@ -21,6 +23,13 @@
 TfrmTester* frmTester = nullptr;
 
 namespace {
+// A file of its own: one that was captured into. (Another program of the same file name may own
+// the default name.)
+bool HasOutputFile(const TProgramSettings& settings)
+{
+    return (settings.Capture || !settings.OutputPath.empty()) && FileExists(OutputFileOf(settings));
+}
+
 // The maker's home page: the caption and the link of the line at the bottom.
 const wchar_t kHomePage[] = L"https://www.zelmoware.example";
 
@@ -409,6 +418,7 @@ void TfrmTester::WMDeferredInit()
     TakeDialogOptions(ReadProgram(file, Name()), first);
     Selected().SetSettings(first);
     for (const TProgramSettings& settings : ReadFurtherPrograms(file)) AddProgram(settings);
+    for (const auto& program : Programs) program->SetSettings(SettledSettings(program->Settings(), program.get()));
     BreakStartAfterCircles();
     btnRemove->SetEnabled(Programs.size() > 1);
     chkSelfStartClick(this);
@@ -562,9 +572,27 @@ void TfrmTester::OpenOptions(size_t index)
         if (p.get() == program) {
             TProgramSettings changed = program->Settings();
             TakeDialogOptions(dialog.Settings(), changed);
-            program->SetSettings(changed);
+            program->SetSettings(SettledSettings(changed, program));
             SettingChanged();
         }
+}
+
+TProgramSettings TfrmTester::SettledSettings(TProgramSettings settings, const TProgramWatch* program) const
+{
+    std::vector<std::wstring> lines = SplitEnvironmentLines(settings.Environment);
+    for (const std::wstring& line : InvalidEnvironmentLines(lines))
+        AppData->LogError(ProgramDisplayName(settings.Path) + L" - Environment: not NAME=value, left out: " + line);
+    std::erase_if(lines, [](const std::wstring& line) { return !EnvironmentLineValid(line); });
+    settings.Environment = JoinEnvironmentLines(lines);
+    if (settings.Capture && settings.OutputPath.empty()) {
+        // Written into the settings, so the file stays where it is whatever the list becomes.
+        std::vector<std::wstring> taken;
+        for (const auto& other : Programs)
+            if (other.get() != program && (other->Settings().Capture || !other->Settings().OutputPath.empty()))
+                taken.push_back(OutputFileOf(other->Settings()));
+        settings.OutputPath = ChooseOutputPath(DefaultOutputFolder(), settings.Path, taken);
+    }
+    return settings;
 }
 
 void TfrmTester::FieldChanged()
@@ -715,6 +743,8 @@ void TfrmTester::BuildListMenu()
     AddMenuItem(top, L"-", true, nullptr);
     AddMenuItem(top, L"Open history", ::GetFileAttributesW(history.c_str()) != INVALID_FILE_ATTRIBUTES,
                 [history](TObject*) { OpenWithShell(history); });
+    const std::wstring output = OutputFileOf(program->Settings());
+    AddMenuItem(top, L"Open output", HasOutputFile(program->Settings()), [output](TObject*) { OpenWithShell(output); });
     AddMenuItem(top, L"Open the program's folder", !path.empty() && FileExists(path),
                 [path](TObject*) { SelectInExplorer(path); });
 }
@@ -770,6 +800,9 @@ void TfrmTester::BuildTrayMenu()
                     OpenOptions(i);
                 }
         });
+        const std::wstring output = OutputFileOf(program->Settings());
+        AddMenuItem(entry, L"Open output", HasOutputFile(program->Settings()),
+                    [output](TObject*) { OpenWithShell(output); });
         AddMenuItem(entry, EscapeMenuText(program->RowStateText()), false, nullptr);
     }
     AddMenuItem(top, L"-", true, nullptr);

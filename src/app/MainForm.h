@@ -117,11 +117,16 @@ private:
     void ProgramChanged(const TProgramWatch& program);
     void ShowRow(size_t index);
     void ShowCaptionAndTip();
-    // "Show Vivorin", each program with "Run now", "Stop" and its state, "Exit".
+    // "Show Vivorin", each program with "Run now", "Stop", "Options...", "Open output" and its
+    // state, "Exit".
     void BuildTrayMenu();
-    // "Run now", "Stop", "Options...", "Open history", "Open the program's folder".
+    // "Run now", "Stop", "Options...", "Open history", "Open output", "Open the program's folder".
     void BuildListMenu();
     TMenuItem* AddMenuItem(TMenuItem* parent, const std::wstring& caption, bool enabled, TNotifyEvent click);
+    // Settings as the list takes them from the dialog or the INI file: a captured program's default
+    // output file is fixed (numbered when another program has its name), and environment lines
+    // that are not NAME=value are left out, each with an error row.
+    TProgramSettings SettledSettings(TProgramSettings settings, const TProgramWatch* program) const;
     // Finds the program again after a menu or dialog: it may have been removed meanwhile.
     TProgramWatch* Find(const TProgramWatch* program) const;
     // Every program's path and "Start after", in list order.

@@ -1,5 +1,7 @@
 #include "app/OptionsForm.h"
 #include <algorithm>
+#include "app/output/OutputRules.h"
+#include "app/process/EnvironmentRules.h"
 #include "app/process/ProcessMatch.h"
 #include "app/watch/HealthRules.h"
 #include "app/watch/ScheduleRules.h"
@@ -20,6 +22,17 @@ constexpr int kDialogRowStep = 32;
 // Rows of a caption and a control: the control's left; the second number row on a line.
 constexpr int kDialogCaptionWidth = 120;
 constexpr int kDialogSecondColumn = 190;
+
+// The environment as the edit shows it: one line each.
+std::wstring EnvironmentEditText(const std::wstring& stored)
+{
+    std::wstring text;
+    for (const std::wstring& line : SplitEnvironmentLines(stored)) {
+        if (!text.empty()) text += L"\r\n";
+        text += line;
+    }
+    return text;
+}
 }  // namespace
 
 void TakeDialogOptions(const TProgramSettings& from, TProgramSettings& to)
@@ -28,6 +41,14 @@ void TakeDialogOptions(const TProgramSettings& from, TProgramSettings& to)
     to.CleanExit = from.CleanExit;
     to.MemLimit = from.MemLimit;
     to.Notify = from.Notify;
+    to.Window = from.Window;
+    to.Priority = from.Priority;
+    to.Environment = from.Environment;
+    to.Capture = from.Capture;
+    to.OutputPath = from.OutputPath;
+    to.Stamp = from.Stamp;
+    to.OutputMB = from.OutputMB;
+    to.OutputKeep = from.OutputKeep;
     to.Probe = from.Probe;
     to.ProbeTarget = from.ProbeTarget;
     to.ProbeEvery = from.ProbeEvery;
@@ -71,6 +92,8 @@ TfrmOptions::TfrmOptions(TForm* owner, const TProgramSettings& settings, std::ve
     AddStopPage();
     AddLimitsPage();
     AddNotifyPage();
+    AddOutputPage();
+    AddProcessPage();
     AddHealthPage();
     AddSchedulePage();
     pgcOptions->SetActivePageIndex(0);
@@ -289,6 +312,70 @@ bool TfrmOptions::StartAfterValid()
     const bool valid = FIndex >= FPrograms.size() || !StartAfterMakesCircle(FPrograms, FIndex, FSettings.StartAfter);
     cmbStartAfter->SetColor(valid ? clDefault : clRed);
     return valid;
+void TfrmOptions::AddOutputPage()
+{
+    tabOutput = AddPage(L"tabOutput", L"Output");
+    int top = kDialogFirstRowTop;
+    chkCapture = AddCheckBox(tabOutput, L"chkCapture", top + 3, L"Capture output",
+                             L"Standard output and error of the program, and of what it starts, go into the output file",
+                             FSettings.Capture);
+    top += kDialogRowStep;
+    pathOutput = AddTextRow(tabOutput,
+                            {L"pathOutput", L"lblOutput", L"Output file", 220,
+                             L"Empty: <file name>.log in the Output folder of Vivorin's data folder, fixed when saved"},
+                            top, FSettings.OutputPath);
+    top += kDialogRowStep;
+    chkStamp = AddCheckBox(tabOutput, L"chkStamp", top + 3, L"Time on each line",
+                           L"Each line with its date and time and out or err; unticked, the bytes go as they come",
+                           FSettings.Stamp);
+    top += kDialogRowStep;
+    spnOutputMB = AddNumberRow(tabOutput, {L"spnOutputMB", L"Roll at", L"MB", 60, kOutputMinMB, kOutputMaxMB}, top,
+                               FSettings.OutputMB);
+    spnOutputMB->SetHint(L"At this size the file becomes <name>.1.log and a new one begins");
+    spnOutputKeep = AddNumberRow(tabOutput, {L"spnOutputKeep", L"Keep", L"files", 50, 0, kOutputMaxKeep}, top,
+                                 FSettings.OutputKeep);
+    spnOutputKeep->SetLeft(kDialogSecondColumn);
+    spnOutputKeep->SetHint(L"How many rolled files are kept; the oldest goes");
+}
+
+void TfrmOptions::AddProcessPage()
+{
+    tabProcess = AddPage(L"tabProcess", L"Process");
+    int top = kDialogFirstRowTop;
+    // A choice row gives -1 for no item; the field keeps its value then.
+    auto keepItem = [](int& field) {
+        return [&field](int item) {
+            if (item >= 0) field = item;
+        };
+    };
+    cmbWindow = AddChoiceRow(tabProcess,
+                             {L"cmbWindow", L"lblWindow", L"Window", 150,
+                              L"How the program's window shows; Hidden: none, and a console program gets no console "
+                              L"window"},
+                             top, {L"Normal", L"Minimised", L"Hidden"}, FSettings.Window, keepItem(FSettings.Window));
+    top += kDialogRowStep;
+    cmbPriority = AddChoiceRow(tabProcess, {L"cmbPriority", L"lblPriority", L"Priority", 150, L""}, top,
+                               {L"Low", L"Below normal", L"Normal", L"Above normal", L"High"}, FSettings.Priority,
+                               keepItem(FSettings.Priority));
+    top += kDialogRowStep;
+    AddRowCaption(tabProcess, L"lblEnvironment", L"Environment", top);
+    edtEnvironment = new TMemo(tabProcess);
+    edtEnvironment->SetName(L"edtEnvironment");
+    edtEnvironment->SetParent(tabProcess);
+    edtEnvironment->SetBounds(kDialogRowLeft + kDialogCaptionWidth, top, 220, 60);
+    edtEnvironment->SetText(EnvironmentEditText(FSettings.Environment));
+    edtEnvironment->SetHint(L"One NAME=value a line, added to Vivorin's variables; %NAME% takes the value it has "
+                            L"before the line: PATH=C:\\tools;%PATH%");
+    edtEnvironment->OnChange = [this](TObject*) { EnvironmentChanged(); };
+}
+
+void TfrmOptions::EnvironmentChanged()
+{
+    const std::vector<std::wstring> lines = SplitEnvironmentLines(edtEnvironment->Text());
+    FEnvironmentValid = InvalidEnvironmentLines(lines).empty();
+    edtEnvironment->SetColor(FEnvironmentValid ? clWindow : clRed);
+    if (FEnvironmentValid) FSettings.Environment = JoinEnvironmentLines(lines);
+    UpdateOK();
 }
 
 void TfrmOptions::UpdateOK()
@@ -297,6 +384,7 @@ void TfrmOptions::UpdateOK()
     bool valid = ProbeTargetValid();
     valid = RestartAtValid() && valid;
     valid = StartAfterValid() && valid;
+    valid = FEnvironmentValid && valid;
     for (const TZelmoSpinEditSplit* row : FNumberRows) valid = valid && row->Spin()->InLimits();
     btnOK->SetEnabled(valid);
 }

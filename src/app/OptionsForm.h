@@ -13,6 +13,7 @@
 #include "ui/Edit.h"
 #include "ui/Label.h"
 #include "ui/Form.h"
+#include "ui/Memo.h"
 #include "ui/PageControl.h"
 #include "ui/TabSheet.h"
 
@@ -43,6 +44,18 @@ public:
     // "Notify": notifications from the tray icon.
     TTabSheet* tabNotify = nullptr;
     TZelmoCheckBox* chkNotify = nullptr;
+    // "Output": the program's output captured into a file that rolls over.
+    TTabSheet* tabOutput = nullptr;
+    TZelmoCheckBox* chkCapture = nullptr;
+    TEdit* pathOutput = nullptr;  // empty: the default name
+    TZelmoCheckBox* chkStamp = nullptr;
+    TZelmoSpinEditSplit* spnOutputMB = nullptr;
+    TZelmoSpinEditSplit* spnOutputKeep = nullptr;
+    // "Process": its window, priority and own variables.
+    TTabSheet* tabProcess = nullptr;
+    TComboBox* cmbWindow = nullptr;
+    TComboBox* cmbPriority = nullptr;
+    TMemo* edtEnvironment = nullptr;  // red, and OK disabled, while a line is not NAME=value
     // "Health": the check, its target (red while it cannot be read), its period, timeout,
     // failures in a row and grace after a start.
     TTabSheet* tabHealth = nullptr;
@@ -72,6 +85,9 @@ private:
     void AddStopPage();
     void AddLimitsPage();
     void AddNotifyPage();
+    void AddOutputPage();
+    void AddProcessPage();
+    void EnvironmentChanged();
     void AddHealthPage();
     void AddSchedulePage();
     // The rows that are no number: a caption at the row's left and a control right of it. A text
@@ -105,6 +121,7 @@ private:
     size_t FIndex;
     // The paths behind the items of cmbStartAfter after "(none)".
     std::vector<std::wstring> FStartAfterPaths;
+    bool FEnvironmentValid = true;
 };
 
 // The options the dialog edits, taken from `from` into `to`; the rest of `to` stays as it is.

@@ -1,14 +1,26 @@
 // Vivorin's entry code: the application object, the main window, the message loop, and the
-// shutdown in the order the settings need (forms save first, the application object last).
+// shutdown in the order the settings need (forms save first, the application object last). Or,
+// started as a captured program's relay, that relay alone.
 #include <windows.h>
 #include <objbase.h>
 #include <commctrl.h>
 #include "app/MainForm.h"
+#include "app/output/OutputRelay.h"
 #include "frame/AppData.h"
 #include "ui/Application.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 {
+    // Decided before anything else: a relay has no window, no INI, no single-instance check and
+    // no application object, so nothing of the settings is touched while Vivorin runs beside it.
+    if (const auto relay = ParseRelayCommandLine(::GetCommandLineW())) {
+        ::SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+        try {
+            return static_cast<int>(RunOutputRelay(*relay));
+        } catch (...) {
+            return ERROR_NOT_ENOUGH_MEMORY;
+        }
+    }
     // Load DLLs from the system folder only: none planted in the current folder or beside a
     // started program gets into this process.
     ::SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);

@@ -1,6 +1,7 @@
 #pragma once
 // The running executable's path, and starting an executable as a new process.
 #include <string>
+#include <vector>
 #include "ui/Handles.h"
 
 // The running executable's full path as Windows reports it; empty if Windows cannot tell.
@@ -28,3 +29,20 @@ struct TExecutableStart {
 // new process's current folder (empty: the caller's), and keeps the process handle.
 TExecutableStart LaunchExecutable(const std::wstring& path, const std::wstring& arguments, const std::wstring& folder,
                                   unsigned short showCmd, unsigned long creationFlags);
+
+// What a start may add: its own environment, its standard handles, and the handles it inherits.
+struct TLaunchExtras {
+    // A block as CreateProcess takes it (see EnvironmentBlock); null: the caller's environment.
+    const wchar_t* Environment = nullptr;
+    // Its standard handles, all three or none (null).
+    HANDLE StdInput = nullptr;
+    HANDLE StdOutput = nullptr;
+    HANDLE StdError = nullptr;
+    // The only handles it inherits, each inheritable; none when empty.
+    std::vector<HANDLE> Inherit;
+};
+
+// LaunchExecutable with `extras`: the environment (CREATE_UNICODE_ENVIRONMENT is added), the
+// standard handles, and exactly the listed handles inherited, nothing else of the caller's.
+TExecutableStart LaunchExecutable(const std::wstring& path, const std::wstring& arguments, const std::wstring& folder,
+                                  unsigned short showCmd, unsigned long creationFlags, const TLaunchExtras& extras);

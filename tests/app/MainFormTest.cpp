@@ -1237,7 +1237,7 @@ TEST_F(MainFormTest, StoppingAnElevatedProgramEndsItsProcessAloneAndSaysSoOnce)
 }
 
 // The tray icon's right-click menu: "Show Vivorin" first and default, each program with "Run now"
-// and "Stop" as they apply, "Options..." and its state, then "Exit"; its picks act on their
+// and "Stop" as they apply, "Options...", "Open output" and its state, then "Exit"; its picks act on their
 // program. A name is shown as it is, "&" and all; a program without a path says so.
 TEST_F(MainFormTest, TheTrayMenuListsEachProgramAndActsOnIt)
 {
@@ -1263,20 +1263,22 @@ TEST_F(MainFormTest, TheTrayMenuListsEachProgramAndActsOnIt)
     EXPECT_TRUE(items[0].Default);
     EXPECT_TRUE(items[1].Separator);
     EXPECT_EQ(items[2].Text, L"vivorin_watched.exe");
-    ASSERT_EQ(items[2].Items.size(), 4u);
+    ASSERT_EQ(items[2].Items.size(), 5u);
     EXPECT_EQ(items[2].Items[0].Text, L"Run now");
     EXPECT_FALSE(items[2].Items[0].Enabled);
     EXPECT_EQ(items[2].Items[1].Text, L"Stop");
     EXPECT_TRUE(items[2].Items[1].Enabled);
     EXPECT_EQ(items[2].Items[2].Text, L"Options...");
     EXPECT_TRUE(items[2].Items[2].Enabled);
-    EXPECT_EQ(items[2].Items[3].Text, L"running");  // started by hand: since when is not known
-    EXPECT_FALSE(items[2].Items[3].Enabled);
+    EXPECT_EQ(items[2].Items[3].Text, L"Open output");
+    EXPECT_FALSE(items[2].Items[3].Enabled);  // nothing captured: no file to open
+    EXPECT_EQ(items[2].Items[4].Text, L"running");  // started by hand: since when is not known
+    EXPECT_FALSE(items[2].Items[4].Enabled);
     EXPECT_EQ(items[3].Text, L"vivorin_tray_second.exe");
-    ASSERT_EQ(items[3].Items.size(), 4u);
+    ASSERT_EQ(items[3].Items.size(), 5u);
     EXPECT_TRUE(items[3].Items[0].Enabled);
     EXPECT_FALSE(items[3].Items[1].Enabled);
-    EXPECT_EQ(items[3].Items[3].Text, L"not watched");
+    EXPECT_EQ(items[3].Items[4].Text, L"not watched");
     EXPECT_EQ(items[4].Text, L"a&&b.exe");  // Windows shows "&&" as one "&"
     EXPECT_EQ(items[5].Text, L"(no path)");
     EXPECT_TRUE(items[6].Separator);
@@ -1716,10 +1718,10 @@ TEST_F(SeveralProgramsTest, TheListsMenuOffersWhatAppliesToItsRowsProgram)
     const std::wstring history = HistoryPathFor(IniFile());
     ::DeleteFileW(history.c_str());
 
-    // Run now, Stop, Options..., a separator, Open history, the program's folder: whether each
-    // item but the separator is enabled.
+    // Run now, Stop, Options..., a separator, Open history, Open output, the program's folder:
+    // whether each item but the separator is enabled.
     const std::vector<std::wstring> captions{L"Run now", L"Stop", L"Options...", L"-", L"Open history",
-                                             L"Open the program's folder"};
+                                             L"Open output", L"Open the program's folder"};
     auto menuEnabling = [&](const TRecordedPopupMenu& menu) {
         std::vector<std::wstring> texts;
         std::vector<bool> enabled;
@@ -1736,9 +1738,9 @@ TEST_F(SeveralProgramsTest, TheListsMenuOffersWhatAppliesToItsRowsProgram)
         TRowStateIcon Image;  // beside the row's state
     };
     const TCase cases[] = {
-        {0, {false, true, true, false, true}, TRowStateIcon::Running},
-        {1, {true, false, true, false, true}, TRowStateIcon::NotWatched},
-        {2, {true, false, true, false, false}, TRowStateIcon::NotWatched},
+        {0, {false, true, true, false, false, true}, TRowStateIcon::Running},
+        {1, {true, false, true, false, false, true}, TRowStateIcon::NotWatched},
+        {2, {true, false, true, false, false, false}, TRowStateIcon::NotWatched},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Row);
@@ -1774,6 +1776,17 @@ TEST_F(SeveralProgramsTest, TheListsMenuOffersWhatAppliesToItsRowsProgram)
     ASSERT_EQ(recorder.ShellCalls.size(), 1u);
     EXPECT_EQ(recorder.ShellCalls[0].Verb, L"open");
     EXPECT_EQ(recorder.ShellCalls[0].File, history);
+    // Once its output file is there, "Open output" opens it.
+    TProgramSettings captured = form_->Programs[1]->Settings();
+    captured.OutputPath = scratch_->Path() + L"second.log";
+    form_->Programs[1]->SetSettings(captured);
+    const std::wstring output = OutputFileOf(captured);
+    WriteBytes(output, "");
+    recorder.PopupChoice = {L"Open output"};
+    RightClickRow(1);
+    ::DeleteFileW(output.c_str());
+    ASSERT_EQ(recorder.ShellCalls.size(), 2u);
+    EXPECT_EQ(recorder.ShellCalls[1].File, output);
     recorder.PopupChoice = {L"Stop"};
     RightClickRow(0);
     ASSERT_TRUE(PumpUntil([&] { return !WatchedRuns() && !form_->Programs[0]->Stopping(); }, 5000));
@@ -1781,7 +1794,7 @@ TEST_F(SeveralProgramsTest, TheListsMenuOffersWhatAppliesToItsRowsProgram)
     recorder.PopupChoice = {};
     RightClickRow(0);
     ASSERT_EQ(recorder.PopupMenus.size(), 1u);
-    EXPECT_EQ(menuEnabling(recorder.PopupMenus[0]), (std::vector<bool>{true, false, true, true, true}))
+    EXPECT_EQ(menuEnabling(recorder.PopupMenus[0]), (std::vector<bool>{true, false, true, true, false, true}))
         << "held after Stop";
     EXPECT_EQ(form_->lvPrograms->RowImage(0), static_cast<int>(TRowStateIcon::Held));
 
@@ -1862,6 +1875,78 @@ TEST_F(MainFormTest, AClockChangeOrAResumeWorksTheScheduleOutAgain)
     EXPECT_EQ(form_->Selected().ScheduledRestartAt(), started + 8 * 3600);
     form_->Selected().WallClock = nullptr;
     KillAllNamed(kWatched);
+// The Output and Process tabs: each field reaches the program; a line of the environment that is
+// not NAME=value turns the field red and disables OK. Capture ticked and saved fixes the default
+// file, numbered for a second program of the same file name; an invalid line read from the INI
+// file is left out with an error row.
+TEST_F(MainFormTest, TheOutputAndProcessTabsSetTheirOptionsAndFixADistinctOutputFile)
+{
+    form_->Path->SetPath(L"C:\\Games\\server.exe");
+    Click(form_->btnAdd);
+    form_->Path->SetPath(L"D:\\Other\\server.exe");
+    TModalRecorder recorder;
+    auto select = [](TComboBox* box, int index) {
+        ::SendMessageW(box->Handle(), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+        ::SendMessageW(::GetParent(box->Handle()), WM_COMMAND, MAKEWPARAM(box->ControlId(), CBN_SELCHANGE),
+                       reinterpret_cast<LPARAM>(box->Handle()));
+    };
+    // A multi-line edit reports no change for WM_SETTEXT: the text is typed over the old one.
+    auto type = [](TMemo* edit, const wchar_t* text) {
+        ::SendMessageW(edit->Handle(), EM_SETSEL, 0, -1);
+        ::SendMessageW(edit->Handle(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text));
+    };
+    recorder.WhileFormShows = [&](TForm& form) {
+        auto& d = dynamic_cast<TfrmOptions&>(form);
+        Click(d.chkCapture);
+        if (d.Caption() == L"Program options - server.exe" && form_->SelectedIndex() == 1) {
+            Click(d.chkStamp);
+            ::SetWindowTextW(d.spnOutputMB->Spin()->Handle(), L"2");
+            ::SetWindowTextW(d.spnOutputKeep->Spin()->Handle(), L"0");
+            select(d.cmbWindow, 2);
+            select(d.cmbPriority, 4);
+            type(d.edtEnvironment, L"A=1\r\noops");
+            EXPECT_EQ(d.edtEnvironment->Color(), clRed);
+            EXPECT_FALSE(::IsWindowEnabled(d.btnOK->Handle()));
+            type(d.edtEnvironment, L"A=1\r\n\r\nPATH=C:\\x;%PATH%");
+            EXPECT_NE(d.edtEnvironment->Color(), clRed);
+            EXPECT_TRUE(::IsWindowEnabled(d.btnOK->Handle()));
+        }
+        Click(d.btnOK);
+    };
+    form_->SelectProgram(0);
+    Click(form_->btnOptions);
+    form_->SelectProgram(1);
+    Click(form_->btnOptions);
+    const TProgramSettings& first = form_->Programs[0]->Settings();
+    const TProgramSettings& second = form_->Programs[1]->Settings();
+    EXPECT_TRUE(first.Capture);
+    EXPECT_EQ(first.OutputPath, DefaultOutputFolder() + L"server.exe.log");
+    EXPECT_EQ(second.OutputPath, DefaultOutputFolder() + L"server.exe-2.log");
+    EXPECT_EQ(OutputFileOf(second), second.OutputPath);
+    EXPECT_FALSE(second.Stamp);
+    EXPECT_EQ(second.OutputMB, 2);
+    EXPECT_EQ(second.OutputKeep, 0);
+    EXPECT_EQ(second.Window, 2);
+    EXPECT_EQ(second.Priority, 4);
+    EXPECT_EQ(second.Environment, L"A=1\tPATH=C:\\x;%PATH%");
+    // The first keeps its file when a third of that name comes.
+    Click(form_->btnAdd);
+    form_->Path->SetPath(L"E:\\server.exe");
+    Click(form_->btnOptions);
+    EXPECT_EQ(form_->Programs[2]->Settings().OutputPath, DefaultOutputFolder() + L"server.exe-3.log");
+    EXPECT_EQ(form_->Programs[0]->Settings().OutputPath, DefaultOutputFolder() + L"server.exe.log");
+
+    // From the file: capture without a file gets one; a bad line goes, with an error row.
+    form_->FormDestroy(form_);
+    ASSERT_TRUE(::WritePrivateProfileStringW(L"Program2", L"pathOutput", L"", IniFile().c_str()));
+    ASSERT_TRUE(::WritePrivateProfileStringW(L"Program2", L"edtEnvironment", L"B=2\tnot a variable", IniFile().c_str()));
+    ::PostMessageW(form_->Handle(), WM_DEFERRED_INIT, 0, 0);
+    PumpFor(50);
+    ASSERT_EQ(form_->Programs.size(), 3u);
+    EXPECT_EQ(form_->Programs[1]->Settings().OutputPath, DefaultOutputFolder() + L"server.exe-2.log");
+    EXPECT_EQ(form_->Programs[1]->Settings().Environment, L"B=2");
+    EXPECT_NE(AppData->frmLog()->Log->LinesText().find(L"server.exe - Environment: not NAME=value, left out: not a variable"),
+              std::wstring::npos);
 }
 
 // Cancel, Esc and a red field keep nothing; the tab last shown comes back.
@@ -1911,7 +1996,7 @@ TEST_F(MainFormTest, TheOptionsDialogKeepsNothingUnlessOKAndRemembersItsTab)
         tabs.push_back(dialog.pgcOptions->ActivePage()->Caption());
     };
     Click(form_->btnOptions);
-    EXPECT_EQ(tabs, (std::vector<std::wstring>{L"Stop", L"Limits", L"Notify", L"Health", L"Schedule", L"Notify"}));
+    EXPECT_EQ(tabs, (std::vector<std::wstring>{L"Stop", L"Limits", L"Notify", L"Output", L"Process", L"Health", L"Schedule", L"Notify"}));
     EXPECT_EQ(TIniFile(IniFile()).ReadInteger(L"frmOptions", L"pgcOptions", -1), 2);
 }
 
@@ -1922,7 +2007,9 @@ TEST_F(SeveralProgramsTest, ProgramsAreSavedInTheirSectionsAndReadBack)
     const std::vector<std::wstring> keys{L"Path",       L"edtArguments", L"pathStartIn", L"spnDelay",
                                          L"chkAutoStart", L"chkRestart",  L"chkAsAdmin",  L"chkBackoff",
                                          L"chkHung",      L"spnStopWait", L"chkCleanExit", L"spnMemLimit",
-                                         L"chkNotify",    L"cmbProbe",    L"edtProbe",     L"spnProbeEvery",
+                                         L"chkNotify",    L"cmbWindow",   L"cmbPriority", L"edtEnvironment",
+                                         L"chkCapture",   L"pathOutput",  L"chkStamp",    L"spnOutputMB",
+                                         L"spnOutputKeep", L"cmbProbe",    L"edtProbe",     L"spnProbeEvery",
                                          L"spnProbeTimeout", L"spnProbeFails", L"spnProbeGrace", L"edtRestartAt",
                                          L"spnRestartEvery", L"StartAfter", L"spnStartAfterWait"};
     WriteThreePrograms();

@@ -599,6 +599,14 @@ TEST_F(Vivorin, AFirstRunKeepsTheDesignCentresTheWindowAndSavesItsSettingsAtClos
         {L"chkCleanExit", L"0"},
         {L"spnMemLimit", L"0"},
         {L"chkNotify", L"0"},
+        {L"cmbWindow", L"0"},
+        {L"cmbPriority", L"2"},
+        {L"edtEnvironment", L""},
+        {L"chkCapture", L"0"},
+        {L"pathOutput", L""},
+        {L"chkStamp", L"1"},
+        {L"spnOutputMB", L"10"},
+        {L"spnOutputKeep", L"5"},
         {L"cmbProbe", L"0"},
         {L"edtProbe", L""},
         {L"spnProbeEvery", L"30"},
@@ -1082,4 +1090,41 @@ TEST_F(Vivorin, AProgramWithStartAfterStartsAfterTheOtherAnswers)
     }
     KillAllNamed(first);
     KillAllNamed(second);
+}
+
+// A captured console program: its lines reach its default output file, stamped and marked; Vivorin
+// closed, the relay writes on what the program prints after, up to its end.
+TEST_F(Vivorin, ACapturedProgramsOutputReachesItsFileAlsoAfterVivorinHasEnded)
+{
+    TScratchFolder scratch(L"vivorin_e2e_capture");
+    const wchar_t name[] = L"vivorin_e2e_console.exe";
+    const std::wstring program = scratch.CopyProgram(ConsoleExe(), name);
+    const std::wstring output = DataFolder() + L"Output\\" + name + L".log";
+    ::DeleteFileW(output.c_str());
+    ::CreateDirectoryW(DataFolder().c_str(), nullptr);
+    const std::pair<const wchar_t*, std::wstring> keys[] = {
+        {L"Path", program}, {L"edtArguments", L"--out hello --err oops --sleep 2500 --out after"},
+        {L"cmbWindow", L"2"}, {L"chkCapture", L"1"}};
+    for (const auto& [key, value] : keys)
+        ASSERT_TRUE(::WritePrivateProfileStringW(L"frmTester", key, value.c_str(), IniPath().c_str()));
+    {
+        VivorinProcess vivorin;
+        ASSERT_NE(vivorin.Main(), nullptr);
+        vivorin.Click(L"Run now");
+        EXPECT_TRUE(PumpUntil(
+            [&] {
+                const std::string text = ReadBytes(output);
+                return text.find("\tout\thello\r\n") != std::string::npos && text.find("\terr\toops\r\n") != std::string::npos;
+            },
+            5000))
+            << "no output in " << ::testing::PrintToString(output);
+    }
+    EXPECT_EQ(IniValue(L"frmTester", L"pathOutput"), output) << "the default file is fixed when saved";
+    EXPECT_EQ(CountProcessesNamed(name), 1) << "the program runs on";
+    EXPECT_TRUE(PumpUntil([&] { return ReadBytes(output).find("\t---\tended, exit code 3\r\n") != std::string::npos; },
+                          8000));
+    const std::string text = ReadBytes(output);
+    EXPECT_NE(text.find("\t---\tstarted, process "), std::string::npos);
+    EXPECT_LT(text.find("\tout\thello\r\n"), text.find("\tout\tafter\r\n"));
+    EXPECT_NE(text.find("\tout\tafter\r\n"), std::string::npos) << "nothing written after Vivorin ended";
 }

@@ -300,7 +300,8 @@ TAnswer TControlService::History(const TRequest& request)
 
 TAnswer TControlService::Output(const TRequest& request, TProgramWatch& program, const std::wstring& name)
 {
-    const std::optional<std::wstring> file = host_.OutputFile ? host_.OutputFile(program) : std::nullopt;
+    const std::optional<std::wstring> file =
+        program.Settings().Capture ? std::optional(OutputFileOf(program.Settings())) : std::nullopt;
     if (!file) return {kExitFailed, L"Output capture is off for " + name + L".", {}, {}};
     std::string bytes;
     bool cut = false;

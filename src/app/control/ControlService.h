@@ -29,8 +29,6 @@ struct TControlHost {
     std::function<void()> SettingChanged;
     // The start history file.
     std::function<std::wstring()> HistoryPath;
-    // The file a program's console output is captured into; none while capture is off for it.
-    std::function<std::optional<std::wstring>(const TProgramWatch& program)> OutputFile;
     // Where errors go (the log).
     std::function<void(const std::wstring& message)> LogError;
 };

@@ -12,7 +12,8 @@ std::wstring ProgramSection(int number);
 
 // One program's keys, in the order written: Path, edtArguments, pathStartIn, spnDelay,
 // chkAutoStart, chkRestart, chkAsAdmin, chkBackoff, chkHung, spnStopWait, chkCleanExit,
-// spnMemLimit, chkNotify, cmbProbe, edtProbe, spnProbeEvery, spnProbeTimeout, spnProbeFails,
+// spnMemLimit, chkNotify, cmbWindow, cmbPriority, edtEnvironment, chkCapture, pathOutput, chkStamp,
+// spnOutputMB, spnOutputKeep, cmbProbe, edtProbe, spnProbeEvery, spnProbeTimeout, spnProbeFails,
 // spnProbeGrace, edtRestartAt, spnRestartEvery, StartAfter, spnStartAfterWait. A missing key, or
 // a value outside its field's limits, reads its default.
 void WriteProgram(TIniFile& file, const std::wstring& section, const TProgramSettings& settings);

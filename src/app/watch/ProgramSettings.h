@@ -16,6 +16,14 @@ struct TProgramSettings {
     bool CleanExit = false;  // an end with exit code 0 that Vivorin did not cause holds it
     int MemLimit = 0;        // MB of private memory over which it is restarted; 0: no limit
     bool Notify = false;     // notifications from the tray icon for what happens to it
+    int Window = 0;            // 0 normal, 1 minimised (not activated), 2 hidden (no console window)
+    int Priority = 2;          // 0 low, 1 below normal, 2 normal, 3 above normal, 4 high
+    std::wstring Environment;  // its own variables: NAME=value lines, joined by TAB
+    bool Capture = false;      // standard output and error into the output file
+    std::wstring OutputPath;   // the output file; empty: the default name in the data folder
+    bool Stamp = true;         // each line with its time and stream
+    int OutputMB = 10;         // the file rolls over at this size
+    int OutputKeep = 5;        // rolled files kept
     int Probe = 0;           // health check: 0 none, 1 TCP, 2 HTTP, 3 heartbeat file
     std::wstring ProbeTarget;  // port, host:port, http(s) address or file path
     int ProbeEvery = 30;     // seconds between checks

@@ -7,6 +7,7 @@
 #include "app/process/ProcessMemory.h"
 #include "app/process/ProcessExec.h"
 #include "frame/AppData.h"
+#include "frame/AppState.h"
 #include "io/SystemError.h"
 #include "log/MessageBoxes.h"
 #include "log/TextHelpers.h"
@@ -51,6 +52,17 @@ std::wstring ClockText(int minuteOfDay)
     return text;
 }
 }  // namespace
+
+std::wstring DefaultOutputFolder()
+{
+    return AppDataFolder() + L"Output\\";
+}
+
+std::wstring OutputFileOf(const TProgramSettings& settings)
+{
+    if (!settings.OutputPath.empty()) return settings.OutputPath;
+    return DefaultOutputFolder() + OutputFileName(settings.Path, 1);
+}
 
 TProgramWatch::TProgramWatch(const std::wstring& historyPath, TTickScheduler* ticks)
     : watch_(historyPath), ownTicks_(ticks ? nullptr : std::make_unique<TTickScheduler>()),
@@ -436,7 +448,18 @@ void TProgramWatch::StartProgram(TStartKind kind)
     // A new process: its memory is counted afresh.
     overLimitInRow_ = 0;
     lastMemory_.reset();
-    const TStartRequest request{settings_.Path, settings_.Arguments, settings_.StartIn, settings_.AsAdmin};
+    TStartRequest request{settings_.Path, settings_.Arguments, settings_.StartIn, settings_.AsAdmin};
+    request.Window = static_cast<TLaunchWindow>(settings_.Window);
+    request.Priority = static_cast<TLaunchPriority>(settings_.Priority);
+    request.Environment = settings_.Environment;
+    request.Capture = settings_.Capture;
+    if (settings_.Capture) {
+        request.Output.Path = OutputFileOf(settings_);
+        request.Output.Stamp = settings_.Stamp;
+        request.Output.RollBytes = static_cast<std::uint64_t>(settings_.OutputMB) * 1024 * 1024;
+        request.Output.Keep = settings_.OutputKeep;
+        request.Output.PartialMs = OutputPartialMs;
+    }
     // The elevation prompt may stay up for long: no tick until it is answered.
     UpdateTimer();
     const TStartOutcome outcome = watch_.Start(request, OwnerWindow ? OwnerWindow() : nullptr);

@@ -22,6 +22,12 @@
 #include "app/watch/TickScheduler.h"
 #include "ui/Timer.h"
 
+// The file a program's captured output goes to: its Output file, or by default
+// <data folder>\Output\<file name>.log.
+std::wstring OutputFileOf(const TProgramSettings& settings);
+// The folder of the default output files, with its trailing backslash.
+std::wstring DefaultOutputFolder();
+
 class TProgramWatch {
 public:
     // `historyPath`: the start history file; empty keeps the records in the log alone.
@@ -100,6 +106,8 @@ public:
     TTickSlot& Timer() { return *timer_; }
     // The start-after-boot step has been done in this run.
     bool BootStarted = false;
+    // How long a part of a line waits for its end before its relay writes it; a test shortens it.
+    unsigned OutputPartialMs = kOutputPartialMs;
 
     // "Start after": what the boot start learns of the program it waits for, by that program's
     // path (the main window looks it up in its list).

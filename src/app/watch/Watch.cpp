@@ -21,6 +21,8 @@ constexpr UINT kProcessEnded = WM_APP + 1;
 constexpr UINT kStartDone = WM_APP + 2;
 // Posted by the wait on a process found running when it has ended; the serial names the find.
 constexpr UINT kFoundEnded = WM_APP + 3;
+// Posted by the wait on a relay when it has ended; the serial names the relay.
+constexpr UINT kRelayEnded = WM_APP + 4;
 
 // How a command line reads in the records: the quoted path, then the arguments.
 std::wstring CommandText(const TStartRequest& request)
@@ -29,6 +31,7 @@ std::wstring CommandText(const TStartRequest& request)
     if (!request.Arguments.empty()) text += L" " + request.Arguments;
     if (!request.Folder.empty()) text += L" in " + request.Folder;
     if (request.AsAdmin) text += L", as admin";
+    if (request.Capture && !request.AsAdmin) text += L", output to " + request.Output.Path;
     return text;
 }
 
@@ -112,6 +115,27 @@ struct TWatch::TFound {
     }
 };
 
+// A captured program's relay: its handle and one wait, until it ends.
+struct TWatch::TRelay {
+    UniqueHandle Process;
+    HANDLE Wait = nullptr;
+    HWND Window = nullptr;
+    unsigned Serial = 0;
+    std::wstring Path;    // the program's
+    std::wstring Output;  // the file
+
+    ~TRelay()
+    {
+        if (Wait) ::UnregisterWaitEx(Wait, INVALID_HANDLE_VALUE);
+    }
+
+    static void CALLBACK Signalled(void* context, BOOLEAN)
+    {
+        const auto* relay = static_cast<const TRelay*>(context);
+        ::PostMessageW(relay->Window, kRelayEnded, relay->Serial, 0);
+    }
+};
+
 // An elevated start under way on its own thread. Shared with that thread, so either side may
 // go first: a watch that is gone leaves the result (and its process handle) to be freed here.
 struct TWatch::TPendingStart {
@@ -125,7 +149,8 @@ struct TWatch::TPendingStart {
 };
 
 TWatch::TWatch(const std::wstring& historyPath)
-    : window_(TOwnedWindow::OwnClass, kWatchClass, 0, 0, HWND_MESSAGE, [this](TMessage& msg) { return HandleMessage(msg); })
+    : RelayPath(ExecutablePath()),
+      window_(TOwnedWindow::OwnClass, kWatchClass, 0, 0, HWND_MESSAGE, [this](TMessage& msg) { return HandleMessage(msg); })
 {
     if (historyPath.empty()) return;
     historyFile_ = THistoryFile::Shared(historyPath);
@@ -140,9 +165,10 @@ TWatch::~TWatch()
         const std::lock_guard lock(pending_->Lock);
         pending_->Reply = nullptr;
     }
-    // Every wait is gone before the window it posts to.
+    // Every wait is gone before the window it posts to. The relays write on without us.
     started_.clear();
     found_.reset();
+    relays_.clear();
 }
 
 double TWatch::Clock()
@@ -172,12 +198,23 @@ TStartOutcome TWatch::Start(const TStartRequest& request, HWND owner)
         // A job of its own, so a Stop or the hang check can end whatever it started; the job
         // ends nothing when Vivorin closes.
         auto job = std::make_shared<TProcessJob>();
-        TExecutableStart start =
-            LaunchProcessInJob(request.Path, request.Arguments, request.Folder, SW_SHOWNORMAL, *job);
-        if (start.Process && job->Contains(start.Process.get())) nextJob_ = std::move(job);
-        const bool started = Tried(request, start, serial, Clock());
+        const TLaunchOptions options{request.Path,     request.Arguments,   request.Folder,  request.Window,
+                                     request.Priority, request.Environment, request.Capture, RelayPath,
+                                     request.Output};
+        TProgramStart start = LaunchProgramInJob(options, *job);
+        if (start.Program.Process && job->Contains(start.Program.Process.get())) nextJob_ = std::move(job);
+        const bool started = Tried(request, start.Program, serial, Clock());
         nextJob_.reset();
+        if (start.Relay) FollowRelay(std::move(start.Relay), request);
         return started ? TStartOutcome::Started : TStartOutcome::Failed;
+    }
+    if (!elevatedNoted_ && (request.Capture || !request.Environment.empty() || request.Priority != TLaunchPriority::Normal ||
+                            request.Window != TLaunchWindow::Normal)) {
+        // The shell starts it for us and hands over no handle of ours: no pipes, no block.
+        elevatedNoted_ = true;
+        Record(lvWarnings, L"As admin", request.Path,
+               L"an elevated start is shown normally at normal priority, with Vivorin's variables and without "
+               L"captured output");
     }
     auto pending = std::make_shared<TPendingStart>();
     pending->Request = request;
@@ -247,6 +284,8 @@ bool TWatch::HandleMessage(TMessage& msg)
         Ended(static_cast<unsigned>(msg.WParam));
     } else if (msg.Msg == kStartDone) {
         PendingDone();
+    } else if (msg.Msg == kRelayEnded) {
+        RelayEnded(static_cast<unsigned>(msg.WParam));
     } else if (msg.Msg == kFoundEnded) {
         if (found_ && found_->Serial == static_cast<unsigned>(msg.WParam)) {
             found_.reset();
@@ -300,6 +339,36 @@ void TWatch::Ended(unsigned serial)
                (end.ExitCode ? ExitCodeText(*end.ExitCode) : std::wstring(L"unknown")) + L", ran " +
                DurationText(end.RanSeconds));
     if (OnProcessEnded) OnProcessEnded(end);
+}
+
+void TWatch::FollowRelay(UniqueHandle process, const TStartRequest& request)
+{
+    auto relay = std::make_unique<TRelay>();
+    relay->Process = std::move(process);
+    relay->Window = window_.Handle();
+    relay->Serial = nextSerial_++;
+    relay->Path = request.Path;
+    relay->Output = request.Output.Path;
+    if (!::RegisterWaitForSingleObject(&relay->Wait, relay->Process.get(), &TRelay::Signalled, relay.get(), INFINITE,
+                                       WT_EXECUTEONLYONCE)) {
+        relay->Wait = nullptr;
+        return;  // it writes all the same; only a failure would go unsaid
+    }
+    relays_.push_back(std::move(relay));
+}
+
+void TWatch::RelayEnded(unsigned serial)
+{
+    const auto it = std::find_if(relays_.begin(), relays_.end(), [&](const auto& r) { return r->Serial == serial; });
+    if (it == relays_.end()) return;
+    const std::unique_ptr<TRelay> relay = std::move(*it);
+    relays_.erase(it);
+    DWORD code = 0;
+    // Its exit code is the error of the last write that failed; the file says what was lost.
+    if (::GetExitCodeProcess(relay->Process.get(), &code) && code != 0)
+        Record(lvWarnings, L"Output", relay->Path,
+               L"could not always write " + relay->Output + L": " + SystemErrorMessage(code) + L" (error " +
+                   std::to_wstring(code) + L")");
 }
 
 void TWatch::HandleEndsNow()

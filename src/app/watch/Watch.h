@@ -13,6 +13,7 @@
 #include <vector>
 #include "app/history/HistoryFile.h"
 #include "app/process/ProcessJob.h"
+#include "app/process/ProgramLaunch.h"
 #include "app/watch/WatchRules.h"
 #include "io/Executables.h"
 #include "log/LogVerb.h"
@@ -25,6 +26,13 @@ struct TStartRequest {
     std::wstring Arguments;  // passed on as typed, after the quoted path
     std::wstring Folder;     // the program's current folder; empty: inherited
     bool AsAdmin = false;    // through the elevation prompt
+    // Its window, priority, variables and captured output (see TLaunchOptions; the relay's path
+    // and the output's handles come from the watch).
+    TLaunchWindow Window = TLaunchWindow::Normal;
+    TLaunchPriority Priority = TLaunchPriority::Normal;
+    std::wstring Environment;
+    bool Capture = false;
+    TRelayArgs Output;
 };
 
 // A started process that has ended.
@@ -118,9 +126,14 @@ public:
     void Record(TLogVerb level, const std::wstring& event, const std::wstring& program, const std::wstring& details);
 
     TWatchSpans Spans;
+    // The relay a captured program's output goes through: this executable in its relay mode
+    // (a test names Vivorin.exe). The watch follows each relay it started with its handle and one
+    // wait until it ends: one that could not write says so then, once, in the log.
+    std::wstring RelayPath;
 
 private:
     struct TStarted;
+    struct TRelay;
     struct TPendingStart;
     struct TFound;
     struct THung {
@@ -137,6 +150,9 @@ private:
     bool Tried(const TStartRequest& request, TExecutableStart& start, unsigned serial, double now);
     void PendingDone();
     void Ended(unsigned serial);
+    // Follows a captured program's relay until it ends.
+    void FollowRelay(UniqueHandle relay, const TStartRequest& request);
+    void RelayEnded(unsigned serial);
     // Ends a hung process; false when it may not be ended.
     bool EndHungProcess(const std::wstring& path, unsigned long processId, double hungSeconds, unsigned long& error);
     // Drops the records of processes that are gone.
@@ -151,6 +167,8 @@ private:
     std::vector<std::unique_ptr<TStarted>> started_;
     std::shared_ptr<TPendingStart> pending_;
     std::unique_ptr<TFound> found_;  // the program's process found running, not started here
+    std::vector<std::unique_ptr<TRelay>> relays_;
+    bool elevatedNoted_ = false;  // the log was told once what an elevated start leaves out
     std::shared_ptr<TProcessJob> nextJob_;  // the job of the start being recorded
     std::map<unsigned long, THung> hung_;               // process id -> first check that saw it hung
     std::map<unsigned long, UniqueHandle> cannotEnd_;  // hung processes already reported as such

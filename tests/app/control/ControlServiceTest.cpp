@@ -46,7 +46,6 @@ protected:
         host.Remove = [this](size_t index) { programs_.erase(programs_.begin() + static_cast<std::ptrdiff_t>(index)); };
         host.SettingChanged = [this] { ++settingChanges_; };
         host.HistoryPath = [this] { return scratch_ / L"history.log"; };
-        host.OutputFile = [this](const TProgramWatch&) { return outputFile_; };
         host.LogError = [this](const std::wstring& message) { errors_.push_back(message); };
         service_ = std::make_unique<TControlService>(std::move(host), pipeName_);
         ASSERT_TRUE(service_->Pipe()->Serving());
@@ -102,7 +101,6 @@ protected:
     std::wstring path_;
     std::wstring pipeName_;
     std::vector<std::unique_ptr<TProgramWatch>> programs_;
-    std::optional<std::wstring> outputFile_;
     std::vector<std::wstring> errors_;
     int settingChanges_ = 0;
     std::unique_ptr<TControlService> service_;
@@ -288,8 +286,12 @@ TEST_F(ControlServiceTest, HistoryAndOutputShowTheirLastLines)
     TAnswer output = Ask(TVerb::Output, L"1");
     EXPECT_EQ(output.Exit, kExitFailed);
     EXPECT_EQ(output.Text, L"Output capture is off for vivorin_ctl.exe.");
-    outputFile_ = scratch_ / L"out.log";
-    WriteBytes(*outputFile_, "one\r\ntwo\nthree\n");
+    const std::wstring outputFile = scratch_ / L"out.log";
+    WriteBytes(outputFile, "one\r\ntwo\nthree\n");
+    TProgramSettings capturing = programs_[0]->Settings();
+    capturing.Capture = true;
+    capturing.OutputPath = outputFile;
+    programs_[0]->SetSettings(capturing);
     TRequest tail;
     tail.Verb = TVerb::Output;
     tail.Name = L"1";
@@ -298,7 +300,7 @@ TEST_F(ControlServiceTest, HistoryAndOutputShowTheirLastLines)
     output = Wait(sent);
     EXPECT_EQ(output.Exit, kExitDone);
     EXPECT_EQ(output.Text, L"two\nthree");
-    EXPECT_EQ(output.File, *outputFile_);
+    EXPECT_EQ(output.File, outputFile);
 }
 
 TEST_F(ControlServiceTest, TheMetricsFileIsReplacedWholeAndOnlyWhenSomethingChanged)

@@ -50,6 +50,15 @@ TEST(ProgramSections, EveryKeyComesBackAsItsOwnValue)
         {L"chkCleanExit", [](TProgramSettings& s) { s.CleanExit = true; }, L"1"},
         {L"spnMemLimit", [](TProgramSettings& s) { s.MemLimit = 13; }, L"13"},
         {L"chkNotify", [](TProgramSettings& s) { s.Notify = true; }, L"1"},
+        {L"cmbWindow", [](TProgramSettings& s) { s.Window = 2; }, L"2"},
+        {L"cmbPriority", [](TProgramSettings& s) { s.Priority = 0; }, L"0"},
+        {L"edtEnvironment", [](TProgramSettings& s) { s.Environment = L"A=1\tPATH=C:\\t;%PATH%"; },
+         L"A=1\tPATH=C:\\t;%PATH%"},
+        {L"chkCapture", [](TProgramSettings& s) { s.Capture = true; }, L"1"},
+        {L"pathOutput", [](TProgramSettings& s) { s.OutputPath = L"D:\\logs\\srv.log"; }, L"D:\\logs\\srv.log"},
+        {L"chkStamp", [](TProgramSettings& s) { s.Stamp = false; }, L"0"},
+        {L"spnOutputMB", [](TProgramSettings& s) { s.OutputMB = 4096; }, L"4096"},
+        {L"spnOutputKeep", [](TProgramSettings& s) { s.OutputKeep = 0; }, L"0"},
         {L"cmbProbe", [](TProgramSettings& s) { s.Probe = 2; }, L"2"},
         {L"edtProbe", [](TProgramSettings& s) { s.ProbeTarget = L"http://127.0.0.1:8080/"; }, L"http://127.0.0.1:8080/"},
         {L"spnProbeEvery", [](TProgramSettings& s) { s.ProbeEvery = 17; }, L"17"},
@@ -95,6 +104,27 @@ TEST(ProgramSections, ValuesOutsideTheirLimitsAreNotUsed)
     const std::vector<TProgramSettings> read = ReadFurtherPrograms(TIniFile(ini));
     ASSERT_EQ(read.size(), 1u);
     EXPECT_EQ(read[0], TProgramSettings{});
+// The keys after chkNotify come in their order; a value outside a field's limits reads
+// as its default, as a file without the keys does.
+TEST(ProgramSections, TheProcessAndOutputKeysFollowInOrderAndRefuseValuesOutsideTheirLimits)
+{
+    TScratchFolder scratch(L"vivorin_sections");
+    const std::wstring ini = scratch / L"Programs.ini";
+    WriteNewFile(ini, {TProgramSettings{}});
+    const std::vector<std::wstring> keys = IniSectionKeys(ini, L"frmTester");
+    const std::vector<std::wstring> tail = {L"chkNotify", L"cmbWindow", L"cmbPriority", L"edtEnvironment",
+                                            L"chkCapture", L"pathOutput", L"chkStamp", L"spnOutputMB",
+                                            L"spnOutputKeep", L"cmbProbe", L"edtProbe", L"spnProbeEvery",
+                                            L"spnProbeTimeout", L"spnProbeFails", L"spnProbeGrace", L"edtRestartAt",
+                                            L"spnRestartEvery", L"StartAfter", L"spnStartAfterWait"};
+    ASSERT_GE(keys.size(), tail.size());
+    EXPECT_EQ(std::vector<std::wstring>(keys.end() - static_cast<std::ptrdiff_t>(tail.size()), keys.end()), tail);
+    for (const auto& [key, text] : {std::pair{L"cmbWindow", L"3"}, {L"cmbPriority", L"5"}, {L"cmbPriority", L"-1"},
+                                    {L"spnOutputMB", L"0"}, {L"spnOutputMB", L"4097"}, {L"spnOutputKeep", L"101"}}) {
+        ::DeleteFileW(ini.c_str());
+        ASSERT_TRUE(::WritePrivateProfileStringW(L"frmTester", key, text, ini.c_str()));
+        EXPECT_EQ(ReadProgram(TIniFile(ini), L"frmTester"), TProgramSettings{}) << testing::PrintToString(std::wstring(key));
+    }
 }
 
 // [Program2] and [Program4] without [Program3]: the first program and the second, no more.
