@@ -312,6 +312,8 @@ bool TfrmOptions::StartAfterValid()
     const bool valid = FIndex >= FPrograms.size() || !StartAfterMakesCircle(FPrograms, FIndex, FSettings.StartAfter);
     cmbStartAfter->SetColor(valid ? clDefault : clRed);
     return valid;
+}
+
 void TfrmOptions::AddOutputPage()
 {
     tabOutput = AddPage(L"tabOutput", L"Output");

@@ -1875,6 +1875,8 @@ TEST_F(MainFormTest, AClockChangeOrAResumeWorksTheScheduleOutAgain)
     EXPECT_EQ(form_->Selected().ScheduledRestartAt(), started + 8 * 3600);
     form_->Selected().WallClock = nullptr;
     KillAllNamed(kWatched);
+}
+
 // The Output and Process tabs: each field reaches the program; a line of the environment that is
 // not NAME=value turns the field red and disables OK. Capture ticked and saved fixes the default
 // file, numbered for a second program of the same file name; an invalid line read from the INI

@@ -104,6 +104,8 @@ TEST(ProgramSections, ValuesOutsideTheirLimitsAreNotUsed)
     const std::vector<TProgramSettings> read = ReadFurtherPrograms(TIniFile(ini));
     ASSERT_EQ(read.size(), 1u);
     EXPECT_EQ(read[0], TProgramSettings{});
+}
+
 // The keys after chkNotify come in their order; a value outside a field's limits reads
 // as its default, as a file without the keys does.
 TEST(ProgramSections, TheProcessAndOutputKeysFollowInOrderAndRefuseValuesOutsideTheirLimits)
