@@ -103,12 +103,8 @@ protected:
         form_->pathStartIn->SetPath(L"");
         form_->chkBackoff->SetChecked(true);
         form_->chkHung->SetChecked(false);
-        SetOptions([](TProgramSettings& s) {
-            s.CleanExit = false;
-            s.Notify = false;
-            s.MemLimit = 0;
-            s.StopWait = 5;
-        });
+        // Every option of the dialog as a new program has it: none of a case before reaches this one.
+        SetOptions([](TProgramSettings& s) { TakeDialogOptions(TProgramSettings{}, s); });
         form_->spnDelay->SetValue(10);
         form_->Selected().Timer().SetEnabled(true);
         form_->Selected().Watch().EndBackoff();

@@ -6,10 +6,15 @@
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <exception>
+#include "app/output/OutputRelay.h"
 #include "frame/AppData.h"
 
 int wmain(int argc, wchar_t** argv)
 {
+    // A watch started by a case relays a captured program's output through the program it runs
+    // in, as Vivorin's watches do through Vivorin.exe: started so, this program is that relay and
+    // runs no case.
+    if (const auto relay = ParseRelayCommandLine(::GetCommandLineW())) return static_cast<int>(RunOutputRelay(*relay));
     ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES | ICC_UPDOWN_CLASS};
     ::InitCommonControlsEx(&icc);

@@ -106,6 +106,12 @@ TControlPipe::~TControlPipe()
 bool TControlPipe::CreateInstance(size_t index, bool first)
 {
     static TPipeSecurity security;
+    // Without its descriptor the pipe would take Windows' default, which lets every user read:
+    // nothing is served then.
+    if (!security.Descriptor) {
+        openError_ = ERROR_INVALID_SECURITY_DESCR;
+        return false;
+    }
     auto instance = std::make_unique<TInstance>();
     instance->Event.reset(::CreateEventW(nullptr, FALSE, FALSE, nullptr));
     if (!instance->Event) {
@@ -116,7 +122,7 @@ bool TControlPipe::CreateInstance(size_t index, bool first)
     instance->Pipe.reset(::CreateNamedPipeW(name_.c_str(), openMode,
                                             PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS,
                                             static_cast<DWORD>(kMaxClients), kPipeBufferBytes, kPipeBufferBytes, 0,
-                                            security.Descriptor ? &security.Attributes : nullptr));
+                                            &security.Attributes));
     if (!instance->Pipe) {
         openError_ = ::GetLastError();
         return false;

@@ -80,9 +80,13 @@ TControlService::TControlService(TControlHost host, const std::wstring& pipeName
         pipeName, [this](const std::string& line, const TControlPipe::TClientLevel& level, TControlPipe::TReply reply) {
             Handle(line, level, std::move(reply));
         });
-    if (!pipe_->Serving() && host_.LogError)
-        host_.LogError(L"The command line is not served: the pipe " + pipeName + L" is taken (error " +
-                       std::to_wstring(pipe_->OpenError()) + L").");
+    if (!pipe_->Serving() && host_.LogError) {
+        const unsigned long error = pipe_->OpenError();
+        // A first instance refused: another program holds the name.
+        const bool taken = error == ERROR_ACCESS_DENIED || error == ERROR_PIPE_BUSY;
+        host_.LogError(L"The command line is not served: the pipe " + pipeName +
+                       (taken ? L" is taken (error " : L" cannot be made (error ") + std::to_wstring(error) + L").");
+    }
 }
 
 TControlService::~TControlService() = default;
