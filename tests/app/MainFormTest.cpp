@@ -1388,6 +1388,8 @@ protected:
     void TearDown() override
     {
         KeepOneProgram();
+        // The one left must not start its program again the moment it is ended below.
+        form_->chkRestart->SetChecked(false);
         for (const wchar_t* name : kNames) KillAllNamed(name);
         MainFormTest::TearDown();
     }

@@ -911,7 +911,10 @@ TEST_F(Vivorin, ARemovedProgramStaysRemovedAfterAKill)
         ASSERT_TRUE(PumpUntil([&] { return (box = VisibleTopWindowOf(vivorin.Id(), L"#32770")) != nullptr; }, 5000));
         EXPECT_NE(ChildWithText(box, L"Stop watching first.exe? The program itself keeps running."), nullptr);
         ::PostMessageW(box, WM_COMMAND, IDYES, 0);
-        EXPECT_TRUE(PumpUntil([] { return SectionKeys(L"Program3").empty(); }, 4000)) << "the Remove was not saved";
+        // The saved file itself, not a moment of its replacement in which no file is there.
+        EXPECT_TRUE(PumpUntil(
+            [&] { return IniValue(L"frmTester", L"Path") == paths[1] && SectionKeys(L"Program3").empty(); }, 4000))
+            << "the Remove was not saved";
         vivorin.Kill();
     }
     EXPECT_EQ(IniValue(L"frmTester", L"Path"), paths[1]);
