@@ -756,7 +756,8 @@ TEST_F(VivorinTiming, AKilledProgramIsStartedAgainWithinASecond)
 }
 
 // A program that ends at once, checked every second: five starts at the Delay, then 2, 4, 8 and
-// 16 s apart, so 8 starts in the first 25 s and 9 in the first minute (the next comes at 67 s).
+// 16 s apart (at about 7, 11, 19 and 35 s), so 7 starts in the first 15 s, the last of them
+// 4 s before 15 s and the next 4 s after.
 TEST_F(VivorinTiming, AProgramThatEndsAtOnceIsStartedLessAndLessOften)
 {
     TScratchFolder scratch(L"vivorin_e2e_crasher");
@@ -774,10 +775,10 @@ TEST_F(VivorinTiming, AProgramThatEndsAtOnceIsStartedLessAndLessOften)
         12000))
         << ::testing::PrintToString(WindowText(vivorin.Main()));
     EXPECT_GE(HistoryDetails(L"Started").size(), 5u);
-    PumpFor(static_cast<DWORD>(25000 - std::min<ULONGLONG>(::GetTickCount64() - begun, 25000)));
+    PumpFor(static_cast<DWORD>(15000 - std::min<ULONGLONG>(::GetTickCount64() - begun, 15000)));
     const size_t starts = HistoryDetails(L"Started").size();
-    EXPECT_GE(starts, 7u);
-    EXPECT_LE(starts, 9u);
+    EXPECT_GE(starts, 6u);
+    EXPECT_LE(starts, 8u);
     EXPECT_FALSE(HistoryDetails(L"Back-off").empty());
     const std::vector<std::wstring> ended = HistoryDetails(L"Ended");
     ASSERT_FALSE(ended.empty());
