@@ -9,8 +9,9 @@
 #include "ui/ModalHooks.h"
 
 namespace {
-// The designed client area and the page control and buttons in it, at 96 dpi.
-constexpr int kDialogClientWidth = 380;
+// The designed client area and the page control and buttons in it, at 96 dpi: wide enough for
+// the seven tabs side by side, without the strip's scroll arrows.
+constexpr int kDialogClientWidth = 440;
 constexpr int kDialogClientHeight = 230;
 constexpr int kDialogMargin = 8;
 constexpr int kDialogButtonWidth = 80;
