@@ -1,9 +1,9 @@
 #include "app/control/ControlPipe.h"
-#include <sddl.h>
 #include <algorithm>
 #include <vector>
 #include "app/control/ControlProtocol.h"
 #include "app/control/PipeName.h"
+#include "io/UserSecurity.h"
 
 namespace {
 const wchar_t kControlPipeClass[] = L"VivorinControlPipe";
@@ -34,26 +34,6 @@ std::optional<unsigned long> IntegrityLevelOf(HANDLE token)
     return *::GetSidSubAuthority(sid, count - 1u);
 }
 
-// The user alone may open the pipe. The medium label lets an unelevated client of that user
-// reach an elevated Vivorin, which then only answers its reading verbs.
-struct TPipeSecurity {
-    PSECURITY_DESCRIPTOR Descriptor = nullptr;
-    SECURITY_ATTRIBUTES Attributes{sizeof(SECURITY_ATTRIBUTES), nullptr, FALSE};
-    TPipeSecurity()
-    {
-        const std::wstring sid = CurrentUserSidText();
-        if (sid.empty()) return;
-        const std::wstring dacl = L"D:P(A;;GA;;;" + sid + L")";
-        if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW((dacl + L"S:(ML;;NW;;;ME)").c_str(), SDDL_REVISION_1,
-                                                                    &Descriptor, nullptr))
-            ::ConvertStringSecurityDescriptorToSecurityDescriptorW(dacl.c_str(), SDDL_REVISION_1, &Descriptor, nullptr);
-        Attributes.lpSecurityDescriptor = Descriptor;
-    }
-    ~TPipeSecurity()
-    {
-        if (Descriptor) ::LocalFree(Descriptor);
-    }
-};
 }  // namespace
 
 std::optional<unsigned long> TControlPipe::OwnIntegrityLevel()
@@ -105,10 +85,11 @@ TControlPipe::~TControlPipe()
 
 bool TControlPipe::CreateInstance(size_t index, bool first)
 {
-    static TPipeSecurity security;
-    // Without its descriptor the pipe would take Windows' default, which lets every user read:
-    // nothing is served then.
-    if (!security.Descriptor) {
+    // The user alone may open the pipe. The medium label lets an unelevated client of that user
+    // reach an elevated Vivorin, which then only answers its reading verbs. Without the
+    // descriptor nothing is served: Windows' default would let every user read.
+    static TUserOnlySecurity security(true);
+    if (!security.Valid()) {
         openError_ = ERROR_INVALID_SECURITY_DESCR;
         return false;
     }
@@ -122,7 +103,7 @@ bool TControlPipe::CreateInstance(size_t index, bool first)
     instance->Pipe.reset(::CreateNamedPipeW(name_.c_str(), openMode,
                                             PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS,
                                             static_cast<DWORD>(kMaxClients), kPipeBufferBytes, kPipeBufferBytes, 0,
-                                            &security.Attributes));
+                                            security.Attributes()));
     if (!instance->Pipe) {
         openError_ = ::GetLastError();
         return false;

@@ -5,5 +5,3 @@
 
 // "\\.\pipe\Vivorin-<user SID>-<session id>"; empty when the user's SID cannot be read.
 std::wstring ControlPipeName();
-// The current user's SID as text ("S-1-5-21-..."); empty when it cannot be read.
-std::wstring CurrentUserSidText();

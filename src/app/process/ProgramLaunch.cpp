@@ -1,6 +1,7 @@
 #include "app/process/ProgramLaunch.h"
 #include <windows.h>
 #include "app/process/EnvironmentRules.h"
+#include "io/UserSecurity.h"
 
 namespace {
 // The pipe's buffer: a chunk of the relay's reads, so a burst of output seldom waits for it.
@@ -16,12 +17,18 @@ struct TLaunchPipe {
 // write end is opened at once, and a second instance is refused.
 bool MakeLaunchPipe(TLaunchPipe& pipe)
 {
+    // The user alone may open it, so no one else can take the instance before our write end does.
+    static TUserOnlySecurity security;
+    if (!security.Valid()) {
+        ::SetLastError(ERROR_INVALID_SECURITY_DESCR);
+        return false;
+    }
     static unsigned serial = 0;
     const std::wstring name = L"\\\\.\\pipe\\Vivorin.output." + std::to_wstring(::GetCurrentProcessId()) + L"." +
                               std::to_wstring(::GetTickCount64()) + L"." + std::to_wstring(++serial);
     pipe.Read.reset(::CreateNamedPipeW(name.c_str(), PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
                                        PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1, 0,
-                                       kLaunchPipeBytes, 0, nullptr));
+                                       kLaunchPipeBytes, 0, security.Attributes()));
     if (pipe.Read.get() == INVALID_HANDLE_VALUE) {
         pipe.Read.release();
         return false;
