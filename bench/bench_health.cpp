@@ -21,30 +21,19 @@ double SteadySeconds()
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// The CPU over 30 s of ten programs running, checked every second when `url` is given; the
+// The CPU over 30 s of ten programs running, checked every second by HTTP when `checked`; the
 // server's thread's share taken out.
 double CpuOverThirtySeconds(const std::vector<std::wstring>& paths, const THealthServer& server, bool checked)
 {
-    std::vector<std::unique_ptr<TProgramWatch>> programs;
-    for (const std::wstring& path : paths) {
-        auto program = std::make_unique<TProgramWatch>(L"", &SharedTicks());
-        TProgramSettings settings;
-        settings.Path = path;
-        settings.Arguments = L"600";
-        settings.Delay = 1;
-        settings.Restart = true;
-        if (checked) {
-            settings.Probe = static_cast<int>(TProbeKind::Http);
-            settings.ProbeTarget = server.Url();
-            settings.ProbeEvery = 1;
-            settings.ProbeTimeout = 2;
-            settings.ProbeGrace = 0;
-        }
-        program->SetSettings(settings);
-        programs.push_back(std::move(program));
-    }
-    PumpUntil([&] { return std::all_of(programs.begin(), programs.end(), [](const auto& p) { return p->Running(); }); },
-              10);
+    auto programs = WatchForBench(paths, [&](TProgramSettings& settings) {
+        if (!checked) return;
+        settings.Probe = static_cast<int>(TProbeKind::Http);
+        settings.ProbeTarget = server.Url();
+        settings.ProbeEvery = 1;
+        settings.ProbeTimeout = 2;
+        settings.ProbeGrace = 0;
+    });
+    PumpUntil([&] { return AllRunning(programs); }, 10);
     PumpUntil([] { return false; }, 2);
     const double before = CpuSeconds() - server.CpuSeconds();
     const int requests = server.Requests();

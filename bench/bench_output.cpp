@@ -5,7 +5,6 @@
 // Vivorin.exe there.
 //   bench_output [MB in 4 KiB writes (200)] [MB in a write a line (20)]
 #include <windows.h>
-#include <psapi.h>
 #include <algorithm>
 #include <cstdio>
 #include <cwchar>
@@ -18,24 +17,6 @@ std::wstring BenchFolder()
 {
     const std::wstring own = OwnPath();
     return own.substr(0, own.find_last_of(L'\\') + 1);
-}
-
-// Private memory in MB: PrivateUsage, or under Wine (which reads it as 0) the commit charge.
-double ProcessMegabytes(HANDLE process)
-{
-    PROCESS_MEMORY_COUNTERS_EX counters{};
-    counters.cb = sizeof(counters);
-    if (!::GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof(counters)))
-        return -1;
-    const SIZE_T bytes = counters.PrivateUsage ? counters.PrivateUsage : counters.PagefileUsage;
-    return static_cast<double>(bytes) / (1024.0 * 1024.0);
-}
-
-unsigned long long FileBytes(const std::wstring& path)
-{
-    WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return 0;
-    return (static_cast<unsigned long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
 void DeleteOutputs(const std::wstring& path)
@@ -98,7 +79,7 @@ bool MeasureOutput(const wchar_t* command, long long bytes, bool stamp, TOutputR
     while (::WaitForSingleObject(relayed.Relay.get(), 50) == WAIT_TIMEOUT) {
         if (run.ProgramSeconds == 0 && ::WaitForSingleObject(relayed.Program.Process.get(), 0) == WAIT_OBJECT_0)
             run.ProgramSeconds = Seconds() - start;
-        const double now = ProcessMegabytes(relayed.Relay.get());
+        const double now = PrivateMegabytes(relayed.Relay.get());
         if (run.RelayFirst < 0) run.RelayFirst = now;
         run.RelayLargest = std::max(run.RelayLargest, now);
     }
@@ -146,7 +127,7 @@ int wmain(int argc, wchar_t** argv)
     PumpUntil([] { return false; }, 2);
     if (silent.Relay && minimal.Program.Process) {
         std::wprintf(L"a silent program's relay after 2 s: %.2f MB; a minimal console program: %.2f MB\n",
-                     ProcessMegabytes(silent.Relay.get()), ProcessMegabytes(minimal.Program.Process.get()));
+                     PrivateMegabytes(silent.Relay.get()), PrivateMegabytes(minimal.Program.Process.get()));
         ::WaitForSingleObject(silent.Relay.get(), INFINITE);
         ::WaitForSingleObject(minimal.Program.Process.get(), INFINITE);
     }

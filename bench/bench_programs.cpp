@@ -16,31 +16,9 @@
 #include "app/watch/ProgramWatch.h"
 
 namespace {
-std::vector<std::unique_ptr<TProgramWatch>> Watch(const std::vector<std::wstring>& paths, int memLimit = 0)
-{
-    std::vector<std::unique_ptr<TProgramWatch>> programs;
-    for (const std::wstring& path : paths) {
-        auto program = std::make_unique<TProgramWatch>(L"", &SharedTicks());
-        TProgramSettings settings;
-        settings.Path = path;
-        settings.Arguments = L"600";
-        settings.Delay = 1;
-        settings.Restart = true;
-        settings.MemLimit = memLimit;
-        program->SetSettings(settings);
-        programs.push_back(std::move(program));
-    }
-    return programs;
-}
-
-bool AllRunning(const std::vector<std::unique_ptr<TProgramWatch>>& programs)
-{
-    return std::all_of(programs.begin(), programs.end(), [](const auto& p) { return p->Running(); });
-}
-
 double IdleCpu(const std::vector<std::wstring>& paths, int memLimit = 0)
 {
-    auto programs = Watch(paths, memLimit);
+    auto programs = WatchForBench(paths, [memLimit](TProgramSettings& s) { s.MemLimit = memLimit; });
     PumpUntil([&] { return AllRunning(programs); }, 10);
     PumpUntil([] { return false; }, 2);
     const double before = CpuSeconds();
@@ -63,7 +41,7 @@ int wmain()
     // Memory: 64 programs watched, each started once and then ended.
     const double memoryBefore = PrivateMegabytes();
     {
-        auto programs = Watch(paths);
+        auto programs = WatchForBench(paths);
         const bool started = PumpUntil([&] { return AllRunning(programs); }, 30);
         const double memoryRunning = PrivateMegabytes();
         std::printf("64 programs %s: private memory %.1f MB -> %.1f MB (%.0f KB a program)\n",
@@ -75,7 +53,7 @@ int wmain()
     // Restart latency with 10 programs watched.
     {
         const std::vector<std::wstring> ten(paths.begin(), paths.begin() + 10);
-        auto programs = Watch(ten);
+        auto programs = WatchForBench(ten);
         PumpUntil([&] { return AllRunning(programs); }, 10);
         PumpUntil([] { return false; }, 1.2);  // past the Delay: an end is answered at once
         std::vector<double> latencies;

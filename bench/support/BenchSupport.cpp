@@ -1,7 +1,9 @@
 #include "BenchSupport.h"
+#include <algorithm>
 #include <cstdint>
 #include "app/process/ProcessExec.h"
 #include "app/process/ProcessMemory.h"
+#include "app/watch/ProgramWatch.h"
 #include "app/watch/TickScheduler.h"
 #include "app/watch/Watch.h"
 #include "ui/Handles.h"
@@ -16,10 +18,10 @@ double CpuSeconds()
     return static_cast<double>(ticks(kernel) + ticks(user)) / 1e7;
 }
 
-double PrivateMegabytes()
+double PrivateMegabytes(HANDLE process)
 {
     std::uint64_t bytes = 0;
-    ReadPrivateBytes(::GetCurrentProcess(), bytes);
+    ReadPrivateBytes(process, bytes);
     return static_cast<double>(bytes) / (1024.0 * 1024.0);
 }
 
@@ -52,4 +54,27 @@ TTickScheduler& SharedTicks()
 {
     static TTickScheduler ticks;
     return ticks;
+}
+
+std::vector<std::unique_ptr<TProgramWatch>> WatchForBench(const std::vector<std::wstring>& paths,
+                                                          const std::function<void(TProgramSettings&)>& adjust)
+{
+    std::vector<std::unique_ptr<TProgramWatch>> programs;
+    for (const std::wstring& path : paths) {
+        auto program = std::make_unique<TProgramWatch>(L"", &SharedTicks());
+        TProgramSettings settings;
+        settings.Path = path;
+        settings.Arguments = L"600";
+        settings.Delay = 1;
+        settings.Restart = true;
+        if (adjust) adjust(settings);
+        program->SetSettings(settings);
+        programs.push_back(std::move(program));
+    }
+    return programs;
+}
+
+bool AllRunning(const std::vector<std::unique_ptr<TProgramWatch>>& programs)
+{
+    return std::all_of(programs.begin(), programs.end(), [](const auto& p) { return p->Running(); });
 }

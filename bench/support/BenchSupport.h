@@ -3,7 +3,10 @@
 // time and private memory, timing a repeated action, and ending every process of a file.
 #include <windows.h>
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 // Seconds on the watch's own clock.
 double Seconds();
@@ -27,8 +30,8 @@ bool PumpUntil(F done, double seconds)
 // Processor time of this process so far, user and kernel, in seconds.
 double CpuSeconds();
 
-// This process's private memory, in MB.
-double PrivateMegabytes();
+// The private memory of `process` (this one by default), in MB; 0 when it cannot be read.
+double PrivateMegabytes(HANDLE process = ::GetCurrentProcess());
 
 // The mean time of `action`, run `runs` times, in microseconds.
 template <class Action>
@@ -53,3 +56,13 @@ std::wstring CopyTarget(const std::wstring& folder, const std::wstring& prefix, 
 class TTickScheduler;
 // The one timer the programs of a bench share, as in Vivorin's window.
 TTickScheduler& SharedTicks();
+
+struct TProgramSettings;
+class TProgramWatch;
+// Each of `paths` watched as the benches watch: restarted on crash, a Delay of 1, started with
+// the argument 600 (the fixture then runs ten minutes), on the shared timer; `adjust` sets what a
+// bench varies.
+std::vector<std::unique_ptr<TProgramWatch>> WatchForBench(const std::vector<std::wstring>& paths,
+                                                          const std::function<void(TProgramSettings&)>& adjust = {});
+// Whether every one of them runs.
+bool AllRunning(const std::vector<std::unique_ptr<TProgramWatch>>& programs);
