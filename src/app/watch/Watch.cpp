@@ -94,46 +94,45 @@ struct TWatch::TStarted {
     }
 };
 
-// A process of the program found running that this watch did not start: its handle, so its id
-// cannot pass to another process, and one wait, so its end needs no walk to be learnt.
-struct TWatch::TFound {
+// A process followed by its handle and one wait of the pool, which posts `Message` with its
+// serial to the watch's window when it ends; the handle also keeps its id from passing to another.
+struct TWatch::TWaited {
     UniqueHandle Process;
     HANDLE Wait = nullptr;
     HWND Window = nullptr;
+    UINT Message = 0;
     unsigned Serial = 0;
-    std::wstring Path;
+    std::wstring Path;  // the program's
 
-    ~TFound()
+    ~TWaited()
     {
         if (Wait) ::UnregisterWaitEx(Wait, INVALID_HANDLE_VALUE);
     }
 
+    // False when the wait could not be registered (nothing will be posted then).
+    bool Follow()
+    {
+        if (::RegisterWaitForSingleObject(&Wait, Process.get(), &Signalled, this, INFINITE, WT_EXECUTEONLYONCE))
+            return true;
+        Wait = nullptr;
+        return false;
+    }
+
+    // Runs on a thread of the pool: only posts, the GUI thread does the rest.
     static void CALLBACK Signalled(void* context, BOOLEAN)
     {
-        const auto* found = static_cast<const TFound*>(context);
-        ::PostMessageW(found->Window, kFoundEnded, found->Serial, 0);
+        const auto* waited = static_cast<const TWaited*>(context);
+        ::PostMessageW(waited->Window, waited->Message, waited->Serial, 0);
     }
 };
 
-// A captured program's relay: its handle and one wait, until it ends.
-struct TWatch::TRelay {
-    UniqueHandle Process;
-    HANDLE Wait = nullptr;
-    HWND Window = nullptr;
-    unsigned Serial = 0;
-    std::wstring Path;    // the program's
+// A process of the program found running that this watch did not start: no walk is needed to
+// learn its end.
+struct TWatch::TFound : TWaited {};
+
+// A captured program's relay, until it ends.
+struct TWatch::TRelay : TWaited {
     std::wstring Output;  // the file
-
-    ~TRelay()
-    {
-        if (Wait) ::UnregisterWaitEx(Wait, INVALID_HANDLE_VALUE);
-    }
-
-    static void CALLBACK Signalled(void* context, BOOLEAN)
-    {
-        const auto* relay = static_cast<const TRelay*>(context);
-        ::PostMessageW(relay->Window, kRelayEnded, relay->Serial, 0);
-    }
 };
 
 // An elevated start under way on its own thread. Shared with that thread, so either side may
@@ -346,14 +345,12 @@ void TWatch::FollowRelay(UniqueHandle process, const TStartRequest& request)
     auto relay = std::make_unique<TRelay>();
     relay->Process = std::move(process);
     relay->Window = window_.Handle();
+    relay->Message = kRelayEnded;
     relay->Serial = nextSerial_++;
     relay->Path = request.Path;
     relay->Output = request.Output.Path;
-    if (!::RegisterWaitForSingleObject(&relay->Wait, relay->Process.get(), &TRelay::Signalled, relay.get(), INFINITE,
-                                       WT_EXECUTEONLYONCE)) {
-        relay->Wait = nullptr;
-        return;  // it writes all the same; only a failure would go unsaid
-    }
+    // Not followed, it writes all the same; only a failure would go unsaid.
+    if (!relay->Follow()) return;
     relays_.push_back(std::move(relay));
 }
 
@@ -415,13 +412,10 @@ bool TWatch::Find(const std::wstring& path, const std::vector<unsigned long>& id
         auto found = std::make_unique<TFound>();
         found->Process = std::move(process);
         found->Window = window_.Handle();
+        found->Message = kFoundEnded;
         found->Serial = nextSerial_++;
         found->Path = path;
-        if (!::RegisterWaitForSingleObject(&found->Wait, found->Process.get(), &TFound::Signalled, found.get(),
-                                           INFINITE, WT_EXECUTEONLYONCE)) {
-            found->Wait = nullptr;
-            continue;
-        }
+        if (!found->Follow()) continue;
         found_ = std::move(found);
         return true;
     }

@@ -133,6 +133,7 @@ public:
 
 private:
     struct TStarted;
+    struct TWaited;
     struct TRelay;
     struct TPendingStart;
     struct TFound;
