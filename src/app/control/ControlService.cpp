@@ -25,14 +25,7 @@ const wchar_t kRefusedText[] =
 // Minutes east of UTC now.
 int LocalOffsetMinutes()
 {
-    FILETIME utc{}, local{};
-    ::GetSystemTimeAsFileTime(&utc);
-    ::FileTimeToLocalFileTime(&utc, &local);
-    const auto ticks = [](const FILETIME& t) {
-        return static_cast<long long>((static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime);
-    };
-    const long long minutes = (ticks(local) - ticks(utc)) / (10'000'000LL * 60);
-    return static_cast<int>(minutes);
+    return static_cast<int>(LocalOffsetSecondsAt(UtcSecondsNow()) / 60);
 }
 
 const wchar_t* LifeWord(TLife life)

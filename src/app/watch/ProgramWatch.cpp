@@ -15,35 +15,6 @@
 #include "ui/LocalTime.h"
 
 namespace {
-constexpr long long kUnixEpochFileTime = 116444736000000000LL;
-
-long long FileTimeTicks(const FILETIME& time)
-{
-    return static_cast<long long>((static_cast<unsigned long long>(time.dwHighDateTime) << 32) | time.dwLowDateTime);
-}
-
-long long SystemUtcSeconds()
-{
-    FILETIME now{};
-    ::GetSystemTimeAsFileTime(&now);
-    return (FileTimeTicks(now) - kUnixEpochFileTime) / 10000000LL;
-}
-
-// The local time's offset at a UTC moment, by the time zone's rules for that moment (so a date
-// across a change of daylight saving gets the offset it will have).
-long long LocalOffsetAt(long long utcSeconds)
-{
-    const unsigned long long ticks = static_cast<unsigned long long>(utcSeconds * 10000000LL + kUnixEpochFileTime);
-    const FILETIME utcTime{static_cast<DWORD>(ticks & 0xFFFFFFFFu), static_cast<DWORD>(ticks >> 32)};
-    SYSTEMTIME utc{};
-    SYSTEMTIME local{};
-    FILETIME localTime{};
-    if (!::FileTimeToSystemTime(&utcTime, &utc) || !::SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local) ||
-        !::SystemTimeToFileTime(&local, &localTime))
-        return 0;
-    return (FileTimeTicks(localTime) - FileTimeTicks(utcTime)) / 10000000LL;
-}
-
 // "03:00" for minutes after midnight.
 std::wstring ClockText(int minuteOfDay)
 {
@@ -685,7 +656,7 @@ void TProgramWatch::StartAfterMayGo()
 
 long long TProgramWatch::WallNow() const
 {
-    return WallClock ? WallClock() : SystemUtcSeconds();
+    return WallClock ? WallClock() : UtcSecondsNow();
 }
 
 void TProgramWatch::ClockChanged()
@@ -703,7 +674,7 @@ void TProgramWatch::ArmSchedule()
     const long long now = WallNow();
     // Never the time just met again, when the timer came a moment early.
     scheduleDue_ = NextScheduledRestart(std::max(now, lastScheduleDue_), runStartUtc_, settings_.RestartAt,
-                                        settings_.RestartEvery, LocalOffsetAt);
+                                        settings_.RestartEvery, LocalOffsetSecondsAt);
     if (!scheduleDue_) return;
     // At most a day at a time: a timer's span is bounded, and the time is looked at again then.
     const long long wait = std::clamp<long long>(*scheduleDue_ - now, 0, 86400);
@@ -720,7 +691,7 @@ void TProgramWatch::ScheduleTimerTimer()
     if (fire != TScheduleFire::Early) lastScheduleDue_ = due;
     if (fire == TScheduleFire::Restart) {
         const auto daily = ParseRestartAt(settings_.RestartAt);
-        const std::wstring why = daily && NextDailyRestart(due - 1, *daily, LocalOffsetAt) == due
+        const std::wstring why = daily && NextDailyRestart(due - 1, *daily, LocalOffsetSecondsAt) == due
                                      ? L"daily at " + ClockText(*daily)
                                      : L"every " + std::to_wstring(settings_.RestartEvery) + L" h";
         watch_.Record(lvInfos, L"Scheduled restart", settings_.Path, why);
