@@ -9,6 +9,7 @@
 #include "app/control/FileTail.h"
 #include "app/control/PipeName.h"
 #include "app/control/ProgramReport.h"
+#include "ui/Unicode.h"
 
 #ifndef VIVORIN_VERSION
 #define VIVORIN_VERSION "0"
@@ -31,7 +32,7 @@ void Print(DWORD which, const std::wstring& text)
             if (c == L'\n') crlf += L'\r';
             crlf += c;
         }
-        const std::string bytes = Utf8Of(crlf);
+        const std::string bytes = Utf8FromUtf16(crlf);
         ::WriteFile(out, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
     }
 }
@@ -67,7 +68,7 @@ int Follow(const std::wstring& file)
             continue;
         }
         offset += bytes.size();
-        Print(STD_OUTPUT_HANDLE, Utf16Of(bytes));
+        Print(STD_OUTPUT_HANDLE, Utf16FromUtf8(bytes));
     }
 }
 }  // namespace
@@ -81,7 +82,7 @@ int wmain(int argc, wchar_t** argv)
         Print(STD_OUTPUT_HANDLE, CtlUsageText());
         return kExitDone;
     case TCtlCommand::TKind::Version:
-        Line(STD_OUTPUT_HANDLE, L"vivorinctl " + Utf16Of(VIVORIN_VERSION));
+        Line(STD_OUTPUT_HANDLE, L"vivorinctl " + Utf16FromUtf8(VIVORIN_VERSION));
         return kExitDone;
     case TCtlCommand::TKind::Error:
         Line(STD_ERROR_HANDLE, L"vivorinctl: " + command.Error);
@@ -115,7 +116,7 @@ int wmain(int argc, wchar_t** argv)
     const DWORD stream = answer->Exit == kExitDone || answer->Exit == kExitNotRunning ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE;
     if (answer->Programs) {
         if (command.Json)
-            Line(STD_OUTPUT_HANDLE, Utf16Of(WriteJson(*answer->Programs)));
+            Line(STD_OUTPUT_HANDLE, Utf16FromUtf8(WriteJson(*answer->Programs)));
         else
             Print(STD_OUTPUT_HANDLE, ListTable(ProgramsFromJson(*answer->Programs)));
     }

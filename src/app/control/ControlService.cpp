@@ -8,6 +8,7 @@
 #include "app/process/ProcessMemory.h"
 #include "io/Files.h"
 #include "ui/LocalTime.h"
+#include "ui/Unicode.h"
 
 namespace {
 // The history read for `history`: its newest part, far more than 10000 short records need.
@@ -286,13 +287,13 @@ TAnswer TControlService::History(const TRequest& request)
     std::uint64_t size = 0;
     if (path.empty() || !ReadFileTail(path, kHistoryTailBytes, bytes, cut, size))
         return {kExitDone, L"", {}, {}};  // no history yet
-    const std::string program = Utf8Of(request.Name);
+    const std::string program = Utf8FromUtf16(request.Name);
     const auto lines = LastLines(bytes, static_cast<size_t>(request.Lines), cut, [&](std::string_view line) {
         return program.empty() || HistoryLineIsOf(line, program);
     });
     std::string text;
     for (size_t i = 0; i < lines.size(); ++i) text += std::string(lines[i]) + (i + 1 < lines.size() ? "\n" : "");
-    return {kExitDone, Utf16Of(text), {}, {}};
+    return {kExitDone, Utf16FromUtf8(text), {}, {}};
 }
 
 TAnswer TControlService::Output(const TRequest& request, TProgramWatch& program, const std::wstring& name)
@@ -307,7 +308,7 @@ TAnswer TControlService::Output(const TRequest& request, TProgramWatch& program,
     const auto lines = LastLines(bytes, static_cast<size_t>(request.Lines), cut);
     std::string text;
     for (size_t i = 0; i < lines.size(); ++i) text += std::string(lines[i]) + (i + 1 < lines.size() ? "\n" : "");
-    return {kExitDone, Utf16Of(text), {}, *file};
+    return {kExitDone, Utf16FromUtf8(text), {}, *file};
 }
 
 TAnswer TControlService::Metrics(const TRequest& request)

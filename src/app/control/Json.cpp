@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include "ui/Unicode.h"
 
 TJson& TJson::Add(TJson item)
 {
@@ -26,7 +27,6 @@ const TJson* TJson::Find(const std::wstring& name) const
 
 namespace {
 constexpr int kMaxJsonDepth = 32;
-constexpr char32_t kReplacement = 0xFFFD;
 
 void AppendUtf16Unit(std::wstring& out, char32_t c)
 {
@@ -36,25 +36,6 @@ void AppendUtf16Unit(std::wstring& out, char32_t c)
         out += static_cast<wchar_t>(0xDC00 + (c & 0x3FF));
     } else {
         out += static_cast<wchar_t>(c);
-    }
-}
-
-void AppendUtf8Bytes(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
     }
 }
 
@@ -275,7 +256,7 @@ private:
 void WriteJsonString(std::string& out, const std::wstring& text)
 {
     out += '"';
-    std::string utf8 = Utf8Of(text);
+    const std::string utf8 = Utf8FromUtf16(text);
     for (const char ch : utf8) {
         const auto c = static_cast<unsigned char>(ch);
         switch (c) {
@@ -355,35 +336,3 @@ std::string WriteJson(const TJson& json)
     return out;
 }
 
-std::string Utf8Of(std::wstring_view text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        char32_t c = static_cast<char32_t>(text[i]);
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<char32_t>(text[i + 1]) - 0xDC00);
-            ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = kReplacement;
-        }
-        AppendUtf8Bytes(out, c);
-    }
-    return out;
-}
-
-std::wstring Utf16Of(std::string_view bytes)
-{
-    std::wstring out;
-    out.reserve(bytes.size());
-    size_t at = 0;
-    while (at < bytes.size()) {
-        if (const auto c = DecodeUtf8Point(bytes, at)) {
-            AppendUtf16Unit(out, *c);
-        } else {
-            out += static_cast<wchar_t>(kReplacement);
-            ++at;
-        }
-    }
-    return out;
-}

@@ -57,7 +57,3 @@ std::optional<TJson> ParseJson(std::string_view utf8);
 // characters escaped. Whole numbers are written without a fraction.
 std::string WriteJson(const TJson& json);
 
-// UTF-8 and UTF-16 without Windows, for the pipe and the console program: a lone surrogate or an
-// invalid sequence becomes U+FFFD.
-std::string Utf8Of(std::wstring_view text);
-std::wstring Utf16Of(std::string_view bytes);

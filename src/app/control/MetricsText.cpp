@@ -3,11 +3,12 @@
 #include <functional>
 #include <optional>
 #include "app/control/Json.h"
+#include "ui/Unicode.h"
 
 std::string EscapeLabelValue(const std::wstring& value)
 {
     std::string escaped;
-    for (const char c : Utf8Of(value)) {
+    for (const char c : Utf8FromUtf16(value)) {
         if (c == '\\')
             escaped += "\\\\";
         else if (c == '"')
