@@ -925,9 +925,7 @@ TEST_F(Vivorin, ARemovedProgramStaysRemovedAfterAKill)
     ASSERT_TRUE(PumpUntil([&] { return WindowText(EditIn(vivorin.Main(), L"Program path")) == paths[1]; }, 5000));
     EXPECT_EQ(rows(vivorin.Main()), 2);
 }
-}  // namespace
 
-namespace {
 // Runs vivorinctl.exe in the case's job with these arguments; its exit code, and what it wrote
 // to its standard output and error (UTF-8, as to a pipe) in `output`.
 DWORD RunCtl(const std::wstring& arguments, std::string& output)
@@ -963,7 +961,6 @@ DWORD RunCtl(const std::wstring& arguments, std::string& output)
     ::GetExitCodeProcess(pi.hProcess, &code);
     return code;
 }
-}  // namespace
 
 TEST_F(Vivorin, VivorinctlWithoutVivorinSaysSoAndEndsWithFour)
 {
@@ -1132,3 +1129,4 @@ TEST_F(Vivorin, ACapturedProgramsOutputReachesItsFileAlsoAfterVivorinHasEnded)
     EXPECT_LT(text.find("\tout\thello\r\n"), text.find("\tout\tafter\r\n"));
     EXPECT_NE(text.find("\tout\tafter\r\n"), std::string::npos) << "nothing written after Vivorin ended";
 }
+}  // namespace

@@ -105,7 +105,6 @@ protected:
     int settingChanges_ = 0;
     std::unique_ptr<TControlService> service_;
 };
-}  // namespace
 
 TEST_F(ControlServiceTest, ASecondServerOfTheSameNameServesNothing)
 {
@@ -346,3 +345,4 @@ TEST_F(ControlServiceTest, TheMetricsFileIsReplacedWholeAndOnlyWhenSomethingChan
     EXPECT_EQ(Wait(sent).Text, L"Metrics are off.");
     EXPECT_EQ(service_->MetricsFolder(), L"");
 }
+}  // namespace
