@@ -61,20 +61,18 @@ int wmain()
 {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     const std::wstring target = Beside(L"vivorin_target.exe");
-    std::vector<std::unique_ptr<TProgramWatch>> programs;
-    programs.push_back(std::make_unique<TProgramWatch>(L""));
+    // A list of its own, never loaded, so nothing is saved.
+    auto supervisor = std::make_unique<TSupervisor>(Beside(L"bench_control.ini"), L"frmTester", L"");
     TProgramSettings settings;
     settings.Path = target;
     settings.Arguments = L"600";
     settings.Delay = 10;
     settings.Restart = true;
-    programs[0]->SetSettings(settings);
-    programs[0]->RunNow();
+    supervisor->Program(0).SetSettings(settings);
+    supervisor->Program(0).RunNow();
 
-    TControlHost host;
-    host.Programs = [&] { return std::vector<TProgramWatch*>{programs[0].get()}; };
     const std::wstring pipeName = ControlPipeName();
-    TControlService service(std::move(host), pipeName);
+    TControlService service(*supervisor, pipeName);
     if (!service.Pipe()->Serving()) {
         std::printf("the pipe is taken: is a Vivorin running in this prefix?\n");
         return 1;
@@ -137,7 +135,7 @@ int wmain()
                     idle * 1000, what, busy * 1000, answered.load(), span, memoryBefore, PrivateMegabytes());
     }
     ::CloseHandle(self);
-    programs.clear();
+    supervisor.reset();
     KillAll(target);
     return 0;
 }

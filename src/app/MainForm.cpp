@@ -5,7 +5,6 @@
 #include "app/control/PipeName.h"
 #include "app/history/HistoryText.h"
 #include "app/output/OutputRules.h"
-#include "app/process/EnvironmentRules.h"
 #include "app/process/ProcessMatch.h"
 #include "app/process/ShellExec.h"
 #include "app/watch/ProgramSections.h"
@@ -70,8 +69,21 @@ TfrmTester::TfrmTester(TComponent* AOwner) : TForm(AOwner)
     Constraints.MinHeight = Height() - 8;
     OnCreate = [this](TObject* s) { FormCreate(s); };
     OnDestroy = [this](TObject* s) { FormDestroy(s); };
-    // First, as the controls' events use it: the program of [frmTester].
-    AddProgram(TProgramSettings{});
+    // First, as the controls' events use it: the programs, with the one of [frmTester].
+    Supervisor = std::make_unique<TSupervisor>(IniFile(), Name(), HistoryPathFor(IniFile()));
+    Supervisor->OnStartFailed = [] { AppData->Restore(); };
+    Supervisor->OwnerWindow = [this] { return Handle(); };
+    Supervisor->OnNotify = [this](const std::wstring& text) { TrayIcon->ShowBalloon(kNoticeTitle, text); };
+    Supervisor->NotificationsWelcome = [] { return TCoolTrayIcon::NotificationsWelcome(); };
+    Supervisor->OnError = [](const std::wstring& message) {
+        if (AppData) AppData->LogError(message);
+    };
+    Supervisor->OnInfo = [](const std::wstring& message) {
+        if (AppData) AppData->LogInfo(message);
+    };
+    // The window's own state goes into the same replace of the file as the programs.
+    Supervisor->WriteFile = [this](const std::function<void(TIniFile&)>& write) { SaveFormStateEx(this, write); };
+    Supervisor->OnEvent = [this](const TSupervisorEvent& event) { SupervisorEvent(event); };
 
     lblHome = new TInternetLabel(this);
     lblHome->SetName(L"lblHome");
@@ -154,7 +166,7 @@ TfrmTester::TfrmTester(TComponent* AOwner) : TForm(AOwner)
     lvPrograms->FillLastColumn = true;
     lvPrograms->OnItemActivate = [this](TObject*) { OpenOptions(FSelected); };
     lvPrograms->OnKeyDown = [this](TObject* s, WORD key) {
-        if (key == VK_DELETE && Programs.size() > 1) btnRemoveClick(s);
+        if (key == VK_DELETE && Supervisor->Count() > 1) btnRemoveClick(s);
     };
     ListMenu = new TPopupMenu(this);
     ListMenu->SetName(L"ListMenu");
@@ -223,11 +235,6 @@ TfrmTester::TfrmTester(TComponent* AOwner) : TForm(AOwner)
     AppEvents->SetName(L"AppEvents");
     AppEvents->OnMinimize = [this](TObject* s) { AppEventsMinimize(s); };
 
-    SettingsSaveTimer = new TTimer(this);
-    SettingsSaveTimer->SetName(L"SettingsSaveTimer");
-    SettingsSaveTimer->SetEnabled(false);
-    SettingsSaveTimer->SetInterval(1000);
-    SettingsSaveTimer->OnTimer = [this](TObject* s) { SettingsSaveTimerTimer(s); };
     // Programs without a timer of their own are looked at while the window shows them.
     LookTimer = new TTimer(this);
     LookTimer->SetName(L"LookTimer");
@@ -313,6 +320,8 @@ TfrmTester::~TfrmTester()
 {
     // Whoever frees the window (the entry code, or the end of the session), nothing dangles.
     if (frmTester == this) frmTester = nullptr;
+    // The list goes with the window: nothing it does on its way out is shown.
+    if (Supervisor) Supervisor->OnEvent = nullptr;
 }
 
 void TfrmTester::FormCreate(TObject*) {}
@@ -343,22 +352,14 @@ void TfrmTester::FitSettingsBox()
 
 void TfrmTester::FormDestroy(TObject*)
 {
-    SettingsSaveTimer->SetEnabled(false);
     SaveSettings();
 }
 
 void TfrmTester::SaveSettings()
 {
-    // Closed before the settings were read (a log-off right after the start): the fields hold
-    // the defaults, and saving them would put them over the user's programs.
-    if (!FSettingsLoaded) return;
-    // The first program's keys in [frmTester] are the first program's, whichever the fields show.
-    std::vector<TProgramSettings> programs;
-    for (const auto& program : Programs) programs.push_back(program->Settings());
-    SaveFormStateEx(this, [&](TIniFile& file) {
-        WritePrograms(file, Name(), programs);
-        file.WriteString(Name(), L"pathMetrics", Control ? Control->MetricsFolder() : std::wstring());
-    });
+    // Nothing before the saved settings were read; the first program's keys in [frmTester] are
+    // the first program's, whichever the fields show.
+    Supervisor->Save();
 }
 
 void TfrmTester::WndProc(TMessage& msg)
@@ -370,7 +371,7 @@ void TfrmTester::WndProc(TMessage& msg)
         return;
     case WM_QUERYENDSESSION:
         // Programs end one after the other at log-off: one that ends before us must stay ended.
-        for (const auto& program : Programs) program->SetSessionEnding(true);
+        Supervisor->SetSessionEnding(true);
         msg.Result = TRUE;
         return;
     case WM_SHOWWINDOW:
@@ -380,19 +381,17 @@ void TfrmTester::WndProc(TMessage& msg)
         return;
     case WM_TIMECHANGE:
         // The schedules' next times are worked out again: a passed one is not made up.
-        for (const auto& program : Programs) program->ClockChanged();
+        Supervisor->ClockChanged();
         TForm::WndProc(msg);
         return;
     case WM_POWERBROADCAST:
-        if (msg.WParam == PBT_APMRESUMEAUTOMATIC)
-            for (const auto& program : Programs) program->ClockChanged();
+        if (msg.WParam == PBT_APMRESUMEAUTOMATIC) Supervisor->ClockChanged();
         msg.Result = TRUE;
         return;
     case WM_ENDSESSION:
         // The log-off was called off: watch as before. (When it goes on, the application
         // window's own WM_ENDSESSION shuts Vivorin down.)
-        if (!msg.WParam)
-            for (const auto& program : Programs) program->SetSessionEnding(false);
+        if (!msg.WParam) Supervisor->SetSessionEnding(false);
         msg.Result = 0;
         return;
     default:
@@ -404,74 +403,31 @@ void TfrmTester::WMDeferredInit()
 {
     // The first program and its fields; the further ones come from their sections.
     SelectProgram(0);
-    while (Programs.size() > 1) {
-        Programs.pop_back();
-        lvPrograms->DeleteRow(static_cast<int>(Programs.size()));
-    }
     Selected().BootStarted = false;
     // A restored check box fires its OnClick, so the watch may already be set up here.
     LoadFormStateEx(this, false);
-    FSettingsLoaded = true;
-    // The options that have no field here are read with the program's keys.
+    // The options that have no field here are read with the program's keys; a key the file
+    // leaves out keeps what the field holds.
     const TIniFile file(IniFile());
     TProgramSettings first = FieldSettings();
     TakeDialogOptions(ReadProgram(file, Name()), first);
-    Selected().SetSettings(first);
-    for (const TProgramSettings& settings : ReadFurtherPrograms(file)) AddProgram(settings);
-    for (const auto& program : Programs) program->SetSettings(SettledSettings(program->Settings(), program.get()));
-    BreakStartAfterCircles();
-    btnRemove->SetEnabled(Programs.size() > 1);
+    Supervisor->Load(file, first);
+    SelectProgram(std::min(FSelected, Supervisor->Count() - 1));
+    btnRemove->SetEnabled(Supervisor->Count() > 1);
     chkSelfStartClick(this);
-    StartControl(file.ReadString(Name(), L"pathMetrics", L""));
+    StartControl();
 }
 
-void TfrmTester::StartControl(const std::wstring& metricsFolder)
+void TfrmTester::StartControl()
 {
-    TControlHost host;
-    host.Programs = [this] {
-        std::vector<TProgramWatch*> programs;
-        for (const auto& program : Programs) programs.push_back(program.get());
-        return programs;
-    };
-    host.Add = [this](const TProgramSettings& settings) {
-        AddProgram(settings);
-        btnRemove->SetEnabled(true);
-        SettingChanged();
-    };
-    host.Remove = [this](size_t index) { RemoveProgram(index); };
-    host.SettingChanged = [this] { SettingChanged(); };
-    host.HistoryPath = [] { return HistoryPathFor(IniFile()); };
-    host.LogError = [](const std::wstring& message) {
-        if (AppData) AppData->LogError(message);
-    };
     Control.reset();
-    Control = std::make_unique<TControlService>(std::move(host), ControlPipeName());
-    Control->SetMetricsFolder(metricsFolder);
-}
-
-TProgramWatch& TfrmTester::AddProgram(const TProgramSettings& settings)
-{
-    // All programs write to the one history beside the INI file.
-    auto added = std::make_unique<TProgramWatch>(HistoryPathFor(IniFile()), &Ticks);
-    TProgramWatch& program = *added;
-    program.OnStartFailed = [] { AppData->Restore(); };
-    program.OwnerWindow = [this] { return Handle(); };
-    program.OnNotify = [this](const std::wstring& text) { TrayIcon->ShowBalloon(kNoticeTitle, text); };
-    program.NotificationsWelcome = [] { return TCoolTrayIcon::NotificationsWelcome(); };
-    program.StartAfterFacts = [this](const std::wstring& path) { return StartAfterFactsOf(path); };
-    Programs.push_back(std::move(added));
-    program.SetSettings(settings);
-    program.OnChanged = [this, &program] { ProgramChanged(program); };
-    if (lvPrograms) {
-        lvPrograms->AddRow({});
-        ShowRow(Programs.size() - 1);
-    }
-    return program;
+    Control = std::make_unique<TControlService>(*Supervisor, ControlPipeName());
+    Control->SetMetricsFolder(Supervisor->MetricsFolder());
 }
 
 void TfrmTester::SelectProgram(size_t index)
 {
-    if (index >= Programs.size()) return;
+    if (index >= Supervisor->Count()) return;
     FSelected = index;
     if (lvPrograms->ItemIndex() != static_cast<int>(index)) lvPrograms->SetItemIndex(static_cast<int>(index));
     ShowFields(Selected().Settings());
@@ -483,23 +439,21 @@ void TfrmTester::SelectProgram(size_t index)
 void TfrmTester::LookAtUnwatched()
 {
     if (::IsIconic(Handle())) return;
-    for (const auto& program : Programs)
+    for (const auto& program : Programs())
         if (!program->Settings().StartAtBoot && !program->Settings().Restart) program->RefreshRunning();
 }
 
 void TfrmTester::btnAddClick(TObject*)
 {
     // The designed defaults, with no program yet.
-    AddProgram(TProgramSettings{});
-    btnRemove->SetEnabled(true);
-    SelectProgram(Programs.size() - 1);
+    Supervisor->Add(TProgramSettings{});
+    SelectProgram(Supervisor->Count() - 1);
     Path->edtPath->SetFocus();
-    SettingChanged();
 }
 
 void TfrmTester::btnRemoveClick(TObject*)
 {
-    if (Programs.size() < 2) return;
+    if (Supervisor->Count() < 2) return;
     const std::wstring name(ExeFileNamePart(Selected().Settings().Path));
     if (ShowMessageBox(L"Stop watching " + name + L"? The program itself keeps running.", L"",
                        MB_YESNO | MB_ICONQUESTION) != IDYES)
@@ -509,25 +463,9 @@ void TfrmTester::btnRemoveClick(TObject*)
 
 void TfrmTester::RemoveProgram(size_t index)
 {
-    if (Programs.size() < 2 || index >= Programs.size()) return;
-    // Its watch goes, its process stays: only our handles to it are closed.
-    const size_t selected = FSelected > index ? FSelected - 1 : FSelected;
-    const std::wstring removed = Programs[index]->Settings().Path;
-    Programs.erase(Programs.begin() + static_cast<std::ptrdiff_t>(index));
-    FSelected = std::min(selected, Programs.size() - 1);
-    // No program waits for one that is no longer watched.
-    for (const auto& program : Programs)
-        if (!removed.empty() && SameProgramPath(program->Settings().StartAfter, removed)) {
-            TProgramSettings changed = program->Settings();
-            changed.StartAfter.clear();
-            program->SetSettings(changed);
-        }
-    lvPrograms->DeleteRow(static_cast<int>(index));
-    btnRemove->SetEnabled(Programs.size() > 1);
-    SelectProgram(FSelected);
-    SettingChanged();
+    // The list's row and the selection follow the supervisor's event.
+    Supervisor->Remove(index);
 }
-
 
 TProgramSettings TfrmTester::FieldSettings() const
 {
@@ -562,37 +500,18 @@ void TfrmTester::ShowFields(const TProgramSettings& settings)
 
 void TfrmTester::OpenOptions(size_t index)
 {
-    if (FOptionsOpen || index >= Programs.size()) return;
+    if (FOptionsOpen || index >= Supervisor->Count()) return;
     const TValueScope open(FOptionsOpen, true);
-    TProgramWatch* program = Programs[index].get();
-    TfrmOptions dialog(this, program->Settings(), StartOrder(), index);
+    const TProgramWatch* shown = &Supervisor->Program(index);
+    TfrmOptions dialog(this, shown->Settings(), Supervisor->StartOrder(), index);
     if (!dialog.Execute()) return;
     // Looked up again: the program may have been removed while the dialog was up.
-    for (const auto& p : Programs)
-        if (p.get() == program) {
-            TProgramSettings changed = program->Settings();
-            TakeDialogOptions(dialog.Settings(), changed);
-            program->SetSettings(SettledSettings(changed, program));
-            SettingChanged();
-        }
-}
-
-TProgramSettings TfrmTester::SettledSettings(TProgramSettings settings, const TProgramWatch* program) const
-{
-    std::vector<std::wstring> lines = SplitEnvironmentLines(settings.Environment);
-    for (const std::wstring& line : InvalidEnvironmentLines(lines))
-        AppData->LogError(ProgramDisplayName(settings.Path) + L" - Environment: not NAME=value, left out: " + line);
-    std::erase_if(lines, [](const std::wstring& line) { return !EnvironmentLineValid(line); });
-    settings.Environment = JoinEnvironmentLines(lines);
-    if (settings.Capture && settings.OutputPath.empty()) {
-        // Written into the settings, so the file stays where it is whatever the list becomes.
-        std::vector<std::wstring> taken;
-        for (const auto& other : Programs)
-            if (other.get() != program && (other->Settings().Capture || !other->Settings().OutputPath.empty()))
-                taken.push_back(OutputFileOf(other->Settings()));
-        settings.OutputPath = ChooseOutputPath(DefaultOutputFolder(), settings.Path, taken);
+    if (TProgramWatch* program = Supervisor->Find(shown)) {
+        TProgramSettings changed = program->Settings();
+        TakeDialogOptions(dialog.Settings(), changed);
+        program->SetSettings(Supervisor->Settled(changed, program));
+        SettingChanged();
     }
-    return settings;
 }
 
 void TfrmTester::FieldChanged()
@@ -603,57 +522,50 @@ void TfrmTester::FieldChanged()
 }
 
 
-void TfrmTester::ProgramChanged(const TProgramWatch& program)
+void TfrmTester::SupervisorEvent(const TSupervisorEvent& event)
 {
     // While the window is being built there is nothing to show yet.
-    if (IsLoading()) return;
-    for (size_t i = 0; i < Programs.size(); ++i)
-        if (Programs[i].get() == &program) ShowRow(i);
-    ShowCaptionAndTip();
-    // A boot start that waits for this program looks again.
-    const std::wstring& path = program.Settings().Path;
-    for (const auto& other : Programs)
-        if (other.get() != &program && other->WaitingToStart() && SameProgramPath(other->Settings().StartAfter, path))
-            other->StartAfterMayGo();
-}
-
-std::vector<TStartOrder> TfrmTester::StartOrder() const
-{
-    std::vector<TStartOrder> order;
-    for (const auto& program : Programs) order.push_back({program->Settings().Path, program->Settings().StartAfter});
-    return order;
-}
-
-TStartAfterFacts TfrmTester::StartAfterFactsOf(const std::wstring& path) const
-{
-    TStartAfterFacts facts;
-    for (const auto& program : Programs) {
-        if (!SameProgramPath(program->Settings().Path, path)) continue;
-        facts.Listed = true;
-        facts.Runs = program->Watch().IsRunning(path);
-        facts.HasCheck = program->HasHealthCheck();
-        facts.Healthy = program->HealthyNow();
+    if (IsLoading() || !lvPrograms) return;
+    const size_t count = Supervisor->Count();
+    switch (event.Kind) {
+    case TSupervisorEventKind::Added:
+        lvPrograms->AddRow({});
+        // Inserted above the selected program (an apply), which keeps its selection.
+        if (event.Index <= FSelected) ++FSelected;
+        for (size_t i = event.Index; i < count; ++i) ShowRow(i);
+        btnRemove->SetEnabled(count > 1);
         break;
-    }
-    return facts;
-}
-
-void TfrmTester::BreakStartAfterCircles()
-{
-    for (const size_t index : StartAfterCirclesToBreak(StartOrder())) {
-        TProgramWatch& program = *Programs[index];
-        TProgramSettings changed = program.Settings();
-        AppData->LogError(ProgramDisplayName(changed.Path) + L" - Start after: " +
-                          ProgramDisplayName(changed.StartAfter) +
-                          L" waits for it in turn; it starts without waiting");
-        changed.StartAfter.clear();
-        program.SetSettings(changed);
+    case TSupervisorEventKind::Removed:
+        FSelected = std::min(FSelected > event.Index ? FSelected - 1 : FSelected, count - 1);
+        lvPrograms->DeleteRow(static_cast<int>(event.Index));
+        btnRemove->SetEnabled(count > 1);
+        SelectProgram(FSelected);
+        break;
+    case TSupervisorEventKind::Moved:
+        if (FSelected == event.From)
+            FSelected = event.Index;
+        else if (event.From < FSelected && FSelected <= event.Index)
+            --FSelected;
+        else if (event.Index <= FSelected && FSelected < event.From)
+            ++FSelected;
+        for (size_t i = std::min(event.From, event.Index); i <= std::max(event.From, event.Index) && i < count; ++i)
+            ShowRow(i);
+        SelectProgram(FSelected);
+        break;
+    case TSupervisorEventKind::Changed:
+        if (event.Index >= count) return;
+        ShowRow(event.Index);
+        // Changed from elsewhere (a command, the file): the fields follow.
+        if (event.Index == FSelected && !FShowingFields && !(FieldSettings() == Selected().Settings()))
+            ShowFields(Selected().Settings());
+        ShowCaptionAndTip();
+        break;
     }
 }
 
 void TfrmTester::ShowRow(size_t index)
 {
-    const TProgramWatch& program = *Programs[index];
+    const TProgramWatch& program = Supervisor->Program(index);
     const int row = static_cast<int>(index);
     lvPrograms->SetRow(row, {std::wstring(ExeFileNamePart(program.Settings().Path)), program.RowStateText(),
                              std::to_wstring(program.Restarts()), program.LastEndText()});
@@ -667,16 +579,11 @@ void TfrmTester::ShowCaptionAndTip()
     const std::wstring shown = caption.empty() ? std::wstring(L"Vivorin") : caption;
     if (Caption() != shown) SetCaption(shown);
     std::wstring hint;
-    if (Programs.size() == 1) {
+    if (Supervisor->Count() == 1) {
         hint = TrayTipText(std::wstring(ExeFileNamePart(Selected().Settings().Path)), Selected().StateText());
     } else {
-        const long long running =
-            std::count_if(Programs.begin(), Programs.end(), [](const auto& p) { return p->Running(); });
-        const long long notRunning = static_cast<long long>(Programs.size()) - running;
-        hint = L"Vivorin - " + std::to_wstring(Programs.size()) + L" programs: ";
-        if (running > 0) hint += std::to_wstring(running) + L" running";
-        if (running > 0 && notRunning > 0) hint += L", ";
-        if (notRunning > 0) hint += std::to_wstring(notRunning) + L" not running";
+        const auto running = std::count_if(Programs().begin(), Programs().end(), [](const auto& p) { return p->Running(); });
+        hint = TrayTipForPrograms(Supervisor->Count(), static_cast<size_t>(running));
     }
     // Unchanged at most ticks: the notification area is not asked again for nothing.
     if (hint != TrayIcon->Hint()) TrayIcon->SetHint(hint);
@@ -705,13 +612,6 @@ void TfrmTester::StopProgram(TProgramWatch& program)
     program.Stop();
 }
 
-TProgramWatch* TfrmTester::Find(const TProgramWatch* program) const
-{
-    for (const auto& p : Programs)
-        if (p.get() == program) return p.get();
-    return nullptr;
-}
-
 void TfrmTester::FitListColumns()
 {
     // What Vivorin writes at most: the longest state, a 3-digit restart count, an exit code of
@@ -734,10 +634,10 @@ void TfrmTester::BuildListMenu()
     const std::wstring history = HistoryPathFor(IniFile());
     TMenuItem* top = ListMenu->Items();
     AddMenuItem(top, L"Run now", program->CanRunNow(), [this, program](TObject*) {
-        if (TProgramWatch* p = Find(program)) RunNow(*p);
+        if (TProgramWatch* p = Supervisor->Find(program)) RunNow(*p);
     });
     AddMenuItem(top, L"Stop", program->CanStop(), [this, program](TObject*) {
-        if (TProgramWatch* p = Find(program)) StopProgram(*p);
+        if (TProgramWatch* p = Supervisor->Find(program)) StopProgram(*p);
     });
     AddMenuItem(top, L"Options...", true, [this, index](TObject*) { OpenOptions(index); })->SetDefault(true);
     AddMenuItem(top, L"-", true, nullptr);
@@ -779,7 +679,7 @@ void TfrmTester::BuildTrayMenu()
     TMenuItem* top = TrayMenu->Items();
     AddMenuItem(top, L"Show Vivorin", true, [this](TObject* s) { TrayIconClick(s); })->SetDefault(true);
     AddMenuItem(top, L"-", true, nullptr);
-    for (const auto& owned : Programs) {
+    for (const auto& owned : Programs()) {
         TProgramWatch* program = owned.get();
         program->RefreshRunning();
         // An "&" is shown as such, not as the next letter's mnemonic.
@@ -787,18 +687,17 @@ void TfrmTester::BuildTrayMenu()
             AddMenuItem(top, EscapeMenuText(ProgramDisplayName(program->Settings().Path)), true, nullptr);
         // Looked up again at the click: the program may have been removed while the menu was up.
         AddMenuItem(entry, L"Run now", program->CanRunNow(), [this, program](TObject*) {
-            if (TProgramWatch* p = Find(program)) RunNow(*p);
+            if (TProgramWatch* p = Supervisor->Find(program)) RunNow(*p);
         });
         AddMenuItem(entry, L"Stop", program->CanStop(), [this, program](TObject*) {
-            if (TProgramWatch* p = Find(program)) StopProgram(*p);
+            if (TProgramWatch* p = Supervisor->Find(program)) StopProgram(*p);
         });
         AddMenuItem(entry, L"Options...", true, [this, program](TObject* s) {
             TrayIconClick(s);
-            for (size_t i = 0; i < Programs.size(); ++i)
-                if (Programs[i].get() == program) {
-                    SelectProgram(i);
-                    OpenOptions(i);
-                }
+            if (const auto index = Supervisor->IndexOf(program)) {
+                SelectProgram(*index);
+                OpenOptions(*index);
+            }
         });
         const std::wstring output = OutputFileOf(program->Settings());
         AddMenuItem(entry, L"Open output", HasOutputFile(program->Settings()),
@@ -812,15 +711,7 @@ void TfrmTester::BuildTrayMenu()
 
 void TfrmTester::SettingChanged()
 {
-    if (!FSettingsLoaded) return;
-    // The save follows the last change by a full period.
-    SettingsSaveTimer->Restart();
-}
-
-void TfrmTester::SettingsSaveTimerTimer(TObject*)
-{
-    SettingsSaveTimer->SetEnabled(false);
-    SaveSettings();
+    Supervisor->SaveSoon();
 }
 
 void TfrmTester::TrayIconClick(TObject*)

@@ -1,11 +1,13 @@
 #pragma once
-// The main window: the list of the watched programs (TProgramWatch, one each) with their
-// states, and below it the fields of the selected one: its path, arguments and start-in folder,
-// the Delay and six options, and "Options..." for the rest. It shows the programs' states in
-// their rows, the caption and the tray tip, and keeps them all in the INI file.
+// The main window: a face of the supervisor, which owns the watched programs. It shows their list
+// with their states, and below it the fields of the selected one: its path, arguments and
+// start-in folder, the Delay and six options, and "Options..." for the rest. It shows the
+// programs' states in their rows, the caption and the tray tip; the supervisor keeps them in the
+// INI file, with the window's own state beside them.
 #include <memory>
 #include <vector>
 #include "app/control/ControlService.h"
+#include "app/supervisor/Supervisor.h"
 #include "app/watch/ProgramWatch.h"
 #include "app/FieldRows.h"
 #include "controls/InternetLabel.h"
@@ -68,15 +70,16 @@ public:
     TButton* btnAdd = nullptr;
     TButton* btnRemove = nullptr;
 
-    // The one timer of every program's checks; declared first, so it outlives them.
-    TTickScheduler Ticks;
+    // The watched programs, their sections and the relations between them: what this window
+    // shows and edits.
+    std::unique_ptr<TSupervisor> Supervisor;
     // The watched programs in list order; the first is the one of [frmTester].
-    std::vector<std::unique_ptr<TProgramWatch>> Programs;
-    // vivorinctl's requests and the metrics file, from the saved settings on; made after the
-    // programs, so it goes first.
+    const std::vector<std::unique_ptr<TProgramWatch>>& Programs() const { return Supervisor->Programs(); }
+    // vivorinctl's requests and the metrics file, another client of the supervisor, from the saved
+    // settings on; made after the supervisor, so it goes first.
     std::unique_ptr<TControlService> Control;
     // The program the fields show.
-    TProgramWatch& Selected() const { return *Programs[FSelected]; }
+    TProgramWatch& Selected() const { return Supervisor->Program(FSelected); }
     size_t SelectedIndex() const { return FSelected; }
     void SelectProgram(size_t index);
     void btnAddClick(TObject* Sender);
@@ -105,16 +108,15 @@ public:
 
 private:
     void FitSettingsBox();
-    // Serves vivorinctl and writes the metrics into `metricsFolder` (empty: none).
-    void StartControl(const std::wstring& metricsFolder);
-    TProgramWatch& AddProgram(const TProgramSettings& settings);
+    // Serves vivorinctl and writes the metrics into the supervisor's metrics folder.
+    void StartControl();
     // The fields, as the program's settings, and the other way round.
     TProgramSettings FieldSettings() const;
     void ShowFields(const TProgramSettings& settings);
     // A field changed: the selected program takes it, and it is saved soon.
     void FieldChanged();
-    // Something happened to a program: its row, and the caption and tray tip it shapes.
-    void ProgramChanged(const TProgramWatch& program);
+    // Something happened in the list: its rows, the selection, and the caption and tray tip.
+    void SupervisorEvent(const TSupervisorEvent& event);
     void ShowRow(size_t index);
     void ShowCaptionAndTip();
     // "Show Vivorin", each program with "Run now", "Stop", "Options...", "Open output" and its
@@ -123,18 +125,6 @@ private:
     // "Run now", "Stop", "Options...", "Open history", "Open output", "Open the program's folder".
     void BuildListMenu();
     TMenuItem* AddMenuItem(TMenuItem* parent, const std::wstring& caption, bool enabled, TNotifyEvent click);
-    // Settings as the list takes them from the dialog or the INI file: a captured program's default
-    // output file is fixed (numbered when another program has its name), and environment lines
-    // that are not NAME=value are left out, each with an error row.
-    TProgramSettings SettledSettings(TProgramSettings settings, const TProgramWatch* program) const;
-    // Finds the program again after a menu or dialog: it may have been removed meanwhile.
-    TProgramWatch* Find(const TProgramWatch* program) const;
-    // Every program's path and "Start after", in list order.
-    std::vector<TStartOrder> StartOrder() const;
-    // What a boot start that waits learns of the program of `path`.
-    TStartAfterFacts StartAfterFactsOf(const std::wstring& path) const;
-    // A circle of "Start after" read from the file is broken at its latest program, with an error row.
-    void BreakStartAfterCircles();
     // The widest texts the list's columns show.
     void FitListColumns();
     // Writes the window and every program; nothing until the saved settings were loaded.
@@ -142,15 +132,10 @@ private:
     // A setting the user changed is saved about a second after the last change, so a killed
     // process or a power cut loses nothing; the save at destruction stays.
     void SettingChanged();
-    void SettingsSaveTimerTimer(TObject* Sender);
-
-    TTimer* SettingsSaveTimer = nullptr;
     // While the window is shown: whether the programs that no check looks at run.
     static constexpr unsigned kLookSeconds = 5;
     TTimer* LookTimer = nullptr;
     void LookAtUnwatched();
-    // Until the saved settings are loaded, nothing may be saved over them.
-    bool FSettingsLoaded = false;
     size_t FSelected = 0;
     // The Delay as last reported by its field, which reports only values inside its limits.
     int FDelay = 10;

@@ -1,12 +1,14 @@
 // Vivorin's entry code: the application object, the main window, the message loop, and the
 // shutdown in the order the settings need (forms save first, the application object last). Or,
-// started as a captured program's relay, that relay alone.
+// started as a captured program's relay, that relay alone; or, when this user's Vivorin runs
+// already in this session, that one's window brought back.
 #include <windows.h>
 #include <objbase.h>
 #include <commctrl.h>
 #include "app/MainForm.h"
 #include "app/output/OutputRelay.h"
 #include "frame/AppData.h"
+#include "frame/SingleInstance.h"
 #include "ui/Application.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
@@ -24,6 +26,13 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
     // Load DLLs from the system folder only: none planted in the current folder or beside a
     // started program gets into this process.
     ::SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+    // One Vivorin per user and session, whatever folder it was started from: two would both
+    // restart a crashed program. A second one shows the first and ends at once.
+    TSingleInstance instance(L"Vivorin");
+    if (!instance.First()) {
+        instance.HandOver(800);
+        return 0;
+    }
     ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES | ICC_UPDOWN_CLASS};
     ::InitCommonControlsEx(&icc);
@@ -32,6 +41,11 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
     try {
         AppData = new TAppData(L"Zelmo Vivorin_", L"", true);
         AppData->CreateMainForm(frmTester, true);
+        instance.Serve([] {
+            if (!frmTester) return;
+            frmTester->TrayIconClick(nullptr);
+            AppData->Restore();
+        });
         Application->Run();
     } catch (...) {
         // A failure during start-up: show it, then end.

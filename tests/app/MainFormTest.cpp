@@ -117,8 +117,8 @@ protected:
     {
         TModalRecorder recorder;
         recorder.BoxResult = IDYES;
-        while (form_->Programs.size() > 1) {
-            form_->SelectProgram(form_->Programs.size() - 1);
+        while (form_->Programs().size() > 1) {
+            form_->SelectProgram(form_->Programs().size() - 1);
             Click(form_->btnRemove);
         }
         form_->SelectProgram(0);
@@ -1465,7 +1465,7 @@ class SeveralProgramsTiming : public SeveralProgramsTest {};
 TEST_F(SeveralProgramsTiming, EachProgramFromTheFileIsStartedAndRestartedOnItsOwn)
 {
     WriteThreePrograms();
-    ASSERT_EQ(form_->Programs.size(), 3u);
+    ASSERT_EQ(form_->Programs().size(), 3u);
     ASSERT_EQ(form_->lvPrograms->RowCount(), 3);
     EXPECT_TRUE(form_->btnRemove->Enabled());
     for (int i = 0; i < 3; ++i) {
@@ -1477,18 +1477,18 @@ TEST_F(SeveralProgramsTiming, EachProgramFromTheFileIsStartedAndRestartedOnItsOw
     EXPECT_EQ(form_->TrayIcon->Hint(), L"Vivorin - 3 programs: 3 running");
     EXPECT_EQ(form_->lvPrograms->Cell(1, 1).rfind(L"running since ", 0), 0u) << ::testing::PrintToString(form_->lvPrograms->Cell(1, 1));
     // Each ran its Delay: its end is answered at once.
-    for (const auto& program : form_->Programs) PumpUntilRan(*program, 1.1);
+    for (const auto& program : form_->Programs()) PumpUntilRan(*program, 1.1);
     for (size_t killed = 0; killed < 3; ++killed) {
         SCOPED_TRACE(killed);
         const auto before = std::array{Ids(0), Ids(1), Ids(2)};
-        const int restarts = form_->Programs[killed]->Restarts();
+        const int restarts = form_->Programs()[killed]->Restarts();
         KillAllNamed(kNames[killed]);
         ASSERT_TRUE(PumpUntil([&] { return Ids(killed).size() == 1; }, 1000)) << "not back within a second";
         for (size_t other = 0; other < 3; ++other)
             if (other != killed) {
                 EXPECT_EQ(Ids(other), before[other]) << "another program was touched";
             }
-        EXPECT_EQ(form_->Programs[killed]->Restarts(), restarts + 1);
+        EXPECT_EQ(form_->Programs()[killed]->Restarts(), restarts + 1);
         EXPECT_EQ(form_->lvPrograms->Cell(static_cast<int>(killed), 2), std::to_wstring(restarts + 1));
         EXPECT_EQ(form_->lvPrograms->Cell(static_cast<int>(killed), 3).rfind(L"exit code ", 0), 0u);
     }
@@ -1504,11 +1504,11 @@ TEST_F(SeveralProgramsTiming, ACrasherBacksOffWhileAnotherRestartsAtOnce)
     TModalRecorder recorder;
     const std::wstring missing = scratch_->Path() + L"vivorin_missing.exe";
     WriteThreePrograms(missing.c_str());
-    ASSERT_EQ(form_->Programs.size(), 3u);
-    ASSERT_TRUE(PumpUntil([&] { return form_->Programs[1]->Watch().History().QuickInRow >= 5; }, 9000));
+    ASSERT_EQ(form_->Programs().size(), 3u);
+    ASSERT_TRUE(PumpUntil([&] { return form_->Programs()[1]->Watch().History().QuickInRow >= 5; }, 9000));
     EXPECT_EQ(form_->lvPrograms->Cell(1, 1).rfind(L"next start in ", 0), 0u) << ::testing::PrintToString(form_->lvPrograms->Cell(1, 1));
     ASSERT_TRUE(PumpUntil([&] { return Ids(0).size() == 1 && Ids(2).size() == 1; }, 2000));
-    PumpUntilRan(*form_->Programs[2], 1.1);  // its end is answered at once
+    PumpUntilRan(*form_->Programs()[2], 1.1);  // its end is answered at once
     KillAllNamed(kNames[2]);
     EXPECT_TRUE(PumpUntil([&] { return Ids(2).size() == 1; }, 1000)) << "held up by the crasher";
     EXPECT_EQ(form_->TrayIcon->Hint(), L"Vivorin - 3 programs: 2 running, 1 not running");
@@ -1518,7 +1518,7 @@ TEST_F(SeveralProgramsTiming, ACrasherBacksOffWhileAnotherRestartsAtOnce)
 TEST_F(SeveralProgramsTest, TheFieldsEditTheSelectedProgramOnly)
 {
     WriteThreePrograms();
-    ASSERT_EQ(form_->Programs.size(), 3u);
+    ASSERT_EQ(form_->Programs().size(), 3u);
     form_->SelectProgram(1);
     EXPECT_EQ(form_->Path->Path(), paths_[1]);
     ::SetWindowTextW(form_->spnDelay->Spin()->Handle(), L"7");
@@ -1533,11 +1533,11 @@ TEST_F(SeveralProgramsTest, TheFieldsEditTheSelectedProgramOnly)
     EXPECT_EQ(form_->edtArguments->Text(), L"--second");
     EXPECT_TRUE(form_->chkHung->Checked());
     for (size_t i : {0u, 2u}) {
-        EXPECT_EQ(form_->Programs[i]->Settings().Delay, 1);
-        EXPECT_FALSE(form_->Programs[i]->Settings().Hung);
+        EXPECT_EQ(form_->Programs()[i]->Settings().Delay, 1);
+        EXPECT_FALSE(form_->Programs()[i]->Settings().Hung);
     }
-    EXPECT_EQ(form_->Programs[1]->Timer().Interval(), 7000u);
-    EXPECT_EQ(form_->Programs[0]->Timer().Interval(), 1000u);
+    EXPECT_EQ(form_->Programs()[1]->Timer().Interval(), 7000u);
+    EXPECT_EQ(form_->Programs()[0]->Timer().Interval(), 1000u);
 }
 
 // Add: the designed defaults, selected, with the focus in its path. Remove asks first, never
@@ -1546,7 +1546,7 @@ TEST_F(SeveralProgramsTest, AddAndRemoveAskFirstAndLeaveTheProgramRunning)
 {
     form_->SetFocus();
     Click(form_->btnAdd);
-    ASSERT_EQ(form_->Programs.size(), 2u);
+    ASSERT_EQ(form_->Programs().size(), 2u);
     EXPECT_EQ(form_->SelectedIndex(), 1u);
     EXPECT_EQ(form_->lvPrograms->ItemIndex(), 1);
     EXPECT_EQ(form_->Path->Path(), L"");
@@ -1566,10 +1566,10 @@ TEST_F(SeveralProgramsTest, AddAndRemoveAskFirstAndLeaveTheProgramRunning)
     ASSERT_EQ(recorder.Boxes.size(), 1u);
     EXPECT_EQ(recorder.Boxes[0].Text, L"Stop watching vivorin_second.exe? The program itself keeps running.");
     EXPECT_EQ(recorder.Boxes[0].Flags, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION));
-    EXPECT_EQ(form_->Programs.size(), 2u);
+    EXPECT_EQ(form_->Programs().size(), 2u);
     recorder.BoxResult = IDYES;
     Click(form_->btnRemove);
-    EXPECT_EQ(form_->Programs.size(), 1u);
+    EXPECT_EQ(form_->Programs().size(), 1u);
     EXPECT_EQ(form_->lvPrograms->RowCount(), 1);
     EXPECT_EQ(form_->SelectedIndex(), 0u);
     EXPECT_EQ(form_->Path->Path(), watchedPath_);
@@ -1583,12 +1583,12 @@ TEST_F(SeveralProgramsTest, AddAndRemoveAskFirstAndLeaveTheProgramRunning)
 TEST_F(SeveralProgramsTest, TheOptionsDialogEditsTheSelectedProgramOnly)
 {
     WriteThreePrograms();
-    ASSERT_EQ(form_->Programs.size(), 3u);
+    ASSERT_EQ(form_->Programs().size(), 3u);
     {
-        TProgramSettings second = form_->Programs[1]->Settings();
+        TProgramSettings second = form_->Programs()[1]->Settings();
         second.StopWait = 7;
         second.CleanExit = true;
-        form_->Programs[1]->SetSettings(second);
+        form_->Programs()[1]->SetSettings(second);
     }
     TModalRecorder recorder;
     std::vector<std::pair<int, bool>> shown;  // Stop wait and "Leave it closed" as the dialog showed them
@@ -1607,12 +1607,12 @@ TEST_F(SeveralProgramsTest, TheOptionsDialogEditsTheSelectedProgramOnly)
     EXPECT_EQ(recorder.ModalForms,
               (std::vector<std::wstring>{L"Program options - vivorin_third.exe", L"Program options - vivorin_second.exe"}));
     EXPECT_EQ(shown, (std::vector<std::pair<int, bool>>{{5, false}, {7, true}}));
-    EXPECT_EQ(form_->Programs[1]->Settings().MemLimit, 300);
-    EXPECT_TRUE(form_->Programs[1]->Settings().Notify);
-    EXPECT_EQ(form_->Programs[1]->Settings().StopWait, 7);
+    EXPECT_EQ(form_->Programs()[1]->Settings().MemLimit, 300);
+    EXPECT_TRUE(form_->Programs()[1]->Settings().Notify);
+    EXPECT_EQ(form_->Programs()[1]->Settings().StopWait, 7);
     for (size_t other : {0u, 2u}) {
-        EXPECT_EQ(form_->Programs[other]->Settings().MemLimit, 0);
-        EXPECT_FALSE(form_->Programs[other]->Settings().Notify);
+        EXPECT_EQ(form_->Programs()[other]->Settings().MemLimit, 0);
+        EXPECT_FALSE(form_->Programs()[other]->Settings().Notify);
     }
     // Saved within a second or so, under the program's own keys; the dialog's section holds
     // only its place and tab.
@@ -1630,11 +1630,11 @@ TEST_F(SeveralProgramsTest, TheOptionsDialogEditsTheSelectedProgramOnly)
 TEST_F(SeveralProgramsTest, TheHealthAndScheduleTabsRefuseWhatCannotBeUsed)
 {
     WriteThreePrograms();
-    ASSERT_EQ(form_->Programs.size(), 3u);
+    ASSERT_EQ(form_->Programs().size(), 3u);
     {
-        TProgramSettings second = form_->Programs[1]->Settings();
+        TProgramSettings second = form_->Programs()[1]->Settings();
         second.StartAfter = paths_[0];
-        form_->Programs[1]->SetSettings(second);
+        form_->Programs()[1]->SetSettings(second);
     }
     TModalRecorder recorder;
     std::vector<std::wstring> items;
@@ -1666,7 +1666,7 @@ TEST_F(SeveralProgramsTest, TheHealthAndScheduleTabsRefuseWhatCannotBeUsed)
     Click(form_->btnOptions);
     ASSERT_EQ(recorder.ModalForms.size(), 1u);
     EXPECT_EQ(items, (std::vector<std::wstring>{L"(none)", L"vivorin_second.exe", L"vivorin_third.exe"}));
-    const TProgramSettings first = form_->Programs[0]->Settings();
+    const TProgramSettings first = form_->Programs()[0]->Settings();
     EXPECT_EQ(first.Probe, static_cast<int>(TProbeKind::Http));
     EXPECT_EQ(first.ProbeTarget, L"http://127.0.0.1:8080/health");
     EXPECT_EQ(first.ProbeFails, 2);
@@ -1676,9 +1676,9 @@ TEST_F(SeveralProgramsTest, TheHealthAndScheduleTabsRefuseWhatCannotBeUsed)
     recorder.BoxResult = IDYES;
     form_->SelectProgram(2);
     Click(form_->btnRemove);
-    ASSERT_EQ(form_->Programs.size(), 2u);
-    EXPECT_EQ(form_->Programs[0]->Settings().StartAfter, L"") << "still waits for a removed program";
-    EXPECT_EQ(form_->Programs[1]->Settings().StartAfter, paths_[0]);
+    ASSERT_EQ(form_->Programs().size(), 2u);
+    EXPECT_EQ(form_->Programs()[0]->Settings().StartAfter, L"") << "still waits for a removed program";
+    EXPECT_EQ(form_->Programs()[1]->Settings().StartAfter, paths_[0]);
 }
 
 // A circle of "Start after" in the file: broken at the later program, with an error row.
@@ -1689,10 +1689,10 @@ TEST_F(SeveralProgramsTest, ACircleReadFromTheFileIsBrokenAtTheLaterProgram)
     ::WritePrivateProfileStringW(L"frmTester", L"StartAfter", paths_[1].c_str(), ini.c_str());
     ::WritePrivateProfileStringW(L"Program2", L"StartAfter", paths_[0].c_str(), ini.c_str());
     ::PostMessageW(form_->Handle(), WM_DEFERRED_INIT, 0, 0);
-    ASSERT_TRUE(PumpUntil([&] { return form_->Programs.size() == 3; }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return form_->Programs().size() == 3; }, 3000));
     PumpFor(50);
-    EXPECT_EQ(form_->Programs[0]->Settings().StartAfter, paths_[1]);
-    EXPECT_EQ(form_->Programs[1]->Settings().StartAfter, L"");
+    EXPECT_EQ(form_->Programs()[0]->Settings().StartAfter, paths_[1]);
+    EXPECT_EQ(form_->Programs()[1]->Settings().StartAfter, L"");
     EXPECT_NE(AppData->frmLog()->Log->LinesText().find(
                   L"vivorin_second.exe - Start after: vivorin_first.exe waits for it in turn"),
               std::wstring::npos);
@@ -1775,9 +1775,9 @@ TEST_F(SeveralProgramsTest, TheListsMenuOffersWhatAppliesToItsRowsProgram)
     EXPECT_EQ(recorder.ShellCalls[0].Verb, L"open");
     EXPECT_EQ(recorder.ShellCalls[0].File, history);
     // Once its output file is there, "Open output" opens it.
-    TProgramSettings captured = form_->Programs[1]->Settings();
+    TProgramSettings captured = form_->Programs()[1]->Settings();
     captured.OutputPath = scratch_->Path() + L"second.log";
-    form_->Programs[1]->SetSettings(captured);
+    form_->Programs()[1]->SetSettings(captured);
     const std::wstring output = OutputFileOf(captured);
     WriteBytes(output, "");
     recorder.PopupChoice = {L"Open output"};
@@ -1787,7 +1787,7 @@ TEST_F(SeveralProgramsTest, TheListsMenuOffersWhatAppliesToItsRowsProgram)
     EXPECT_EQ(recorder.ShellCalls[1].File, output);
     recorder.PopupChoice = {L"Stop"};
     RightClickRow(0);
-    ASSERT_TRUE(PumpUntil([&] { return !WatchedRuns() && !form_->Programs[0]->Stopping(); }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return !WatchedRuns() && !form_->Programs()[0]->Stopping(); }, 5000));
     recorder.PopupMenus.clear();
     recorder.PopupChoice = {};
     RightClickRow(0);
@@ -1808,7 +1808,7 @@ TEST_F(SeveralProgramsTest, TheListsMenuOffersWhatAppliesToItsRowsProgram)
 TEST_F(SeveralProgramsTest, DeleteOnTheListAsksToRemoveTheSelectedProgram)
 {
     WriteThreePrograms();
-    ASSERT_EQ(form_->Programs.size(), 3u);
+    ASSERT_EQ(form_->Programs().size(), 3u);
     TModalRecorder recorder;
     struct TCase {
         int Answer;
@@ -1823,16 +1823,16 @@ TEST_F(SeveralProgramsTest, DeleteOnTheListAsksToRemoveTheSelectedProgram)
         ASSERT_EQ(recorder.Boxes.size(), 1u);
         EXPECT_EQ(recorder.Boxes[0].Text, L"Stop watching vivorin_second.exe? The program itself keeps running.");
         EXPECT_EQ(recorder.Boxes[0].Flags & (MB_YESNO | MB_ICONQUESTION), static_cast<UINT>(MB_YESNO | MB_ICONQUESTION));
-        EXPECT_EQ(form_->Programs.size(), c.ProgramsAfter);
+        EXPECT_EQ(form_->Programs().size(), c.ProgramsAfter);
     }
-    EXPECT_EQ(form_->Programs[1]->Settings().Path, paths_[2]);
+    EXPECT_EQ(form_->Programs()[1]->Settings().Path, paths_[2]);
     EXPECT_EQ(form_->lvPrograms->RowCount(), 2);
 
     KeepOneProgram();
     recorder.Boxes.clear();
     PressListKey(VK_DELETE);
     EXPECT_TRUE(recorder.Boxes.empty());
-    EXPECT_EQ(form_->Programs.size(), 1u);
+    EXPECT_EQ(form_->Programs().size(), 1u);
 }
 
 // Enter on the selected row and a double click on any row open that row's options.
@@ -1917,8 +1917,8 @@ TEST_F(MainFormTest, TheOutputAndProcessTabsSetTheirOptionsAndFixADistinctOutput
     Click(form_->btnOptions);
     form_->SelectProgram(1);
     Click(form_->btnOptions);
-    const TProgramSettings& first = form_->Programs[0]->Settings();
-    const TProgramSettings& second = form_->Programs[1]->Settings();
+    const TProgramSettings& first = form_->Programs()[0]->Settings();
+    const TProgramSettings& second = form_->Programs()[1]->Settings();
     EXPECT_TRUE(first.Capture);
     EXPECT_EQ(first.OutputPath, DefaultOutputFolder() + L"server.exe.log");
     EXPECT_EQ(second.OutputPath, DefaultOutputFolder() + L"server.exe-2.log");
@@ -1933,8 +1933,8 @@ TEST_F(MainFormTest, TheOutputAndProcessTabsSetTheirOptionsAndFixADistinctOutput
     Click(form_->btnAdd);
     form_->Path->SetPath(L"E:\\server.exe");
     Click(form_->btnOptions);
-    EXPECT_EQ(form_->Programs[2]->Settings().OutputPath, DefaultOutputFolder() + L"server.exe-3.log");
-    EXPECT_EQ(form_->Programs[0]->Settings().OutputPath, DefaultOutputFolder() + L"server.exe.log");
+    EXPECT_EQ(form_->Programs()[2]->Settings().OutputPath, DefaultOutputFolder() + L"server.exe-3.log");
+    EXPECT_EQ(form_->Programs()[0]->Settings().OutputPath, DefaultOutputFolder() + L"server.exe.log");
 
     // From the file: capture without a file gets one; a bad line goes, with an error row.
     form_->FormDestroy(form_);
@@ -1942,9 +1942,9 @@ TEST_F(MainFormTest, TheOutputAndProcessTabsSetTheirOptionsAndFixADistinctOutput
     ASSERT_TRUE(::WritePrivateProfileStringW(L"Program2", L"edtEnvironment", L"B=2\tnot a variable", IniFile().c_str()));
     ::PostMessageW(form_->Handle(), WM_DEFERRED_INIT, 0, 0);
     PumpFor(50);
-    ASSERT_EQ(form_->Programs.size(), 3u);
-    EXPECT_EQ(form_->Programs[1]->Settings().OutputPath, DefaultOutputFolder() + L"server.exe-2.log");
-    EXPECT_EQ(form_->Programs[1]->Settings().Environment, L"B=2");
+    ASSERT_EQ(form_->Programs().size(), 3u);
+    EXPECT_EQ(form_->Programs()[1]->Settings().OutputPath, DefaultOutputFolder() + L"server.exe-2.log");
+    EXPECT_EQ(form_->Programs()[1]->Settings().Environment, L"B=2");
     EXPECT_NE(AppData->frmLog()->Log->LinesText().find(L"server.exe - Environment: not NAME=value, left out: not a variable"),
               std::wstring::npos);
 }
@@ -2032,9 +2032,9 @@ TEST_F(SeveralProgramsTest, ProgramsAreSavedInTheirSectionsAndReadBack)
     // Read back as written; then down to one program, which writes no section at all.
     ::PostMessageW(form_->Handle(), WM_DEFERRED_INIT, 0, 0);
     PumpFor(50);
-    ASSERT_EQ(form_->Programs.size(), 3u);
-    EXPECT_EQ(form_->Programs[2]->Settings().Arguments, L"a \"b c\"");
-    EXPECT_EQ(form_->Programs[0]->Settings().Path, paths_[0]);
+    ASSERT_EQ(form_->Programs().size(), 3u);
+    EXPECT_EQ(form_->Programs()[2]->Settings().Arguments, L"a \"b c\"");
+    EXPECT_EQ(form_->Programs()[0]->Settings().Path, paths_[0]);
     KeepOneProgram();
     form_->FormDestroy(form_);
     EXPECT_TRUE(IniSectionKeys(IniFile(), L"Program2").empty());
@@ -2058,7 +2058,7 @@ TEST_F(SeveralProgramsTest, ProgramsFailingTogetherGiveOnePairOfTonesWithoutHold
         recording(frequency, milliseconds);
     };
     const size_t historyBefore = History().size();
-    for (const auto& program : form_->Programs) program->Tick();
+    for (const auto& program : form_->Programs()) program->Tick();
     ::SetEvent(checksDone.get());
     ASSERT_TRUE(SettleErrorBeeps(10000));
     const auto records = HistoryRecordsSince(historyBefore);
@@ -2089,11 +2089,11 @@ TEST_F(MainFormTest, AWindowClosedBeforeItsSettingsAreReadWritesNothing)
 TEST_F(SeveralProgramsTest, AtLogOffNoProgramIsStartedAgain)
 {
     WriteThreePrograms();
-    for (size_t i = 0; i < 3; ++i) form_->Programs[i]->Tick();
+    for (size_t i = 0; i < 3; ++i) form_->Programs()[i]->Tick();
     ASSERT_TRUE(PumpUntil([&] { return Ids(0).size() == 1 && Ids(1).size() == 1 && Ids(2).size() == 1; }, 5000));
     ASSERT_EQ(::SendMessageW(form_->Handle(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
     for (const wchar_t* name : kNames) KillAllNamed(name);
-    for (const auto& program : form_->Programs) {
+    for (const auto& program : form_->Programs()) {
         ASSERT_TRUE(PumpUntil([&] { return program->Watch().WatchedCount() == 0; }, 5000));
         program->Tick();
         program->Tick();
@@ -2102,8 +2102,8 @@ TEST_F(SeveralProgramsTest, AtLogOffNoProgramIsStartedAgain)
     ::SendMessageW(form_->Handle(), WM_ENDSESSION, FALSE, ENDSESSION_LOGOFF);
 }
 
-// A stop under way is not undone: "Run now" is disabled in the window and the tray menu, and
-// asked for all the same it says why.
+// A stop under way is not undone nor asked again: "Run now" and "Stop" are disabled in the window
+// and the tray menu, and "Run now" asked for all the same says why.
 TEST_F(MainFormTest, RunNowIsRefusedWhileTheProgramIsBeingStopped)
 {
     TModalRecorder recorder;
@@ -2121,6 +2121,10 @@ TEST_F(MainFormTest, RunNowIsRefusedWhileTheProgramIsBeingStopped)
     ASSERT_EQ(recorder.PopupMenus.size(), 1u);
     ASSERT_EQ(recorder.PopupMenus[0].Items.at(2).Items.at(0).Text, L"Run now");
     EXPECT_FALSE(recorder.PopupMenus[0].Items[2].Items[0].Enabled);
+    // Nor is the stop offered twice.
+    ASSERT_EQ(recorder.PopupMenus[0].Items[2].Items.at(1).Text, L"Stop");
+    EXPECT_FALSE(recorder.PopupMenus[0].Items[2].Items[1].Enabled);
+    EXPECT_FALSE(::IsWindowEnabled(form_->Button1->Handle()));
     form_->btnRunNowClick(form_->btnRunNow);
     ASSERT_EQ(recorder.Boxes.size(), 1u);
     EXPECT_EQ(recorder.Boxes[0].Text, L"vivorin_stopping.exe is being stopped");
@@ -2130,6 +2134,20 @@ TEST_F(MainFormTest, RunNowIsRefusedWhileTheProgramIsBeingStopped)
     EXPECT_EQ(CountProcessesNamed(name), 0) << "the stop was undone";
     EXPECT_EQ(form_->lvPrograms->Cell(0, 1), L"stopped");
     EXPECT_TRUE(::IsWindowEnabled(form_->btnRunNow->Handle()));
+}
+
+// Several programs: the tray tip counts those running and those not, none of them a dangling one.
+TEST_F(MainFormTest, TheTrayTipOfSeveralProgramsCountsThoseRunningAndNot)
+{
+    Click(form_->btnAdd);
+    form_->Path->SetPath(scratch_->Path() + L"missing.exe");
+    EXPECT_TRUE(PumpUntil([&] { return form_->TrayIcon->Hint() == L"Vivorin - 2 programs: 2 not running"; }, 3000))
+        << testing::PrintToString(form_->TrayIcon->Hint());
+    StartWatched();
+    form_->SelectProgram(0);
+    EXPECT_TRUE(PumpUntil([&] { return form_->TrayIcon->Hint() == L"Vivorin - 2 programs: 1 running, 1 not running"; }, 3000))
+        << testing::PrintToString(form_->TrayIcon->Hint());
+    KeepOneProgram();
 }
 
 // A program with neither start option: selecting it learns that it runs, and its end shows in
@@ -2155,7 +2173,7 @@ TEST_F(MainFormTest, AnUnwatchedProgramsRowFollowsItsProcess)
 TEST_F(SeveralProgramsTest, SelectingAProgramShowsItsOwnValueInEveryField)
 {
     Click(form_->btnAdd);
-    ASSERT_EQ(form_->Programs.size(), 2u);
+    ASSERT_EQ(form_->Programs().size(), 2u);
     // Folders as the folder box gives them, with their closing backslash.
     const std::wstring folders[] = {scratch_->Path() + L"first\\", scratch_->Path() + L"second\\"};
     TProgramSettings settings[2];
@@ -2175,7 +2193,7 @@ TEST_F(SeveralProgramsTest, SelectingAProgramShowsItsOwnValueInEveryField)
         settings[i].CleanExit = !odd;
         settings[i].MemLimit = odd ? 300 : 200;
         settings[i].Notify = odd;
-        form_->Programs[static_cast<size_t>(i)]->SetSettings(settings[i]);
+        form_->Programs()[static_cast<size_t>(i)]->SetSettings(settings[i]);
     }
     using TShown = std::function<std::wstring(TfrmTester&)>;
     auto flag = [](bool checked) { return std::wstring(checked ? L"1" : L"0"); };
@@ -2219,7 +2237,7 @@ TEST_F(SeveralProgramsTest, SelectingAProgramShowsItsOwnValueInEveryField)
         EXPECT_EQ(dialog, (std::vector<std::wstring>{std::to_wstring(s.StopWait), flag(s.CleanExit),
                                                      std::to_wstring(s.MemLimit), flag(s.Notify)}));
         // Showing the fields gave the program nothing back.
-        EXPECT_EQ(form_->Programs[selected]->Settings(), s);
+        EXPECT_EQ(form_->Programs()[selected]->Settings(), s);
     }
 }
 }  // namespace

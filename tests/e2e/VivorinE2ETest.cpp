@@ -1129,4 +1129,63 @@ TEST_F(Vivorin, ACapturedProgramsOutputReachesItsFileAlsoAfterVivorinHasEnded)
     EXPECT_LT(text.find("\tout\thello\r\n"), text.find("\tout\tafter\r\n"));
     EXPECT_NE(text.find("\tout\tafter\r\n"), std::string::npos) << "nothing written after Vivorin ended";
 }
+// One Vivorin per user: a second Vivorin.exe, from its own folder or from a copy elsewhere, brings
+// the first one's window back out of the tray and ends at once with exit code 0.
+TEST_F(VivorinTiming, ASecondVivorinShowsTheFirstAndEnds)
+{
+    VivorinProcess vivorin;
+    ASSERT_NE(vivorin.Main(), nullptr);
+    TScratchFolder elsewhere(L"vivorin_e2e_copy");
+    const std::wstring copy = elsewhere.CopyProgram(BinFolder() + L"Vivorin.exe", L"Vivorin.exe");
+    for (const std::wstring& exe : {BinFolder() + L"Vivorin.exe", copy}) {
+        SCOPED_TRACE(testing::PrintToString(exe));
+        ::PostMessageW(vivorin.Main(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        ASSERT_TRUE(PumpUntil([&] { return !::IsWindowVisible(vivorin.Main()); }, 3000)) << "not in the tray";
+        DWORD secondId = 0;
+        const UniqueHandle second = StartInCaseJob(exe, L"", secondId);
+        ASSERT_TRUE(second);
+        ASSERT_EQ(::WaitForSingleObject(second.get(), 1000), WAIT_OBJECT_0) << "the second Vivorin stays";
+        DWORD code = 99;
+        ::GetExitCodeProcess(second.get(), &code);
+        EXPECT_EQ(code, 0u);
+        EXPECT_TRUE(PumpUntil([&] { return ::IsWindowVisible(vivorin.Main()) != FALSE; }, 2000)) << "not shown";
+        EXPECT_EQ(CountProcessesNamed(L"Vivorin.exe"), 1);
+        EXPECT_EQ(::WaitForSingleObject(vivorin.Process(), 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "the first ended";
+    }
+}
+
+// The INI file changed by another program while Vivorin runs (a deployment tool) is read again
+// within 5 s and applied; a save of Vivorin's own afterwards keeps that change.
+TEST_F(VivorinTiming, AnIniFileChangedFromOutsideIsAppliedAndKeptBySaves)
+{
+    TScratchFolder scratch(L"vivorin_e2e_outside");
+    const std::wstring first = scratch.CopyProgram(ProbeExe(), L"vivorin_e2e_first.exe");
+    const std::wstring second = scratch.CopyProgram(ProbeExe(), L"vivorin_e2e_second.exe");
+    ASSERT_TRUE(::WritePrivateProfileStringW(L"frmTester", L"Path", first.c_str(), IniPath().c_str()));
+    VivorinProcess vivorin;
+    ASSERT_NE(vivorin.Main(), nullptr);
+    std::string output;
+    ASSERT_EQ(RunCtl(L"list --json", output), 0u) << output;
+
+    auto listed = [&] {
+        std::vector<std::wstring> paths;
+        if (RunCtl(L"list --json", output) != 0) return paths;
+        const auto json = ParseJson(output);
+        if (!json || json->Kind() != TJson::TKind::Array) return paths;
+        for (const TJson& program : json->Items()) paths.push_back(program.Find(L"path")->String());
+        return paths;
+    };
+    ASSERT_EQ(listed(), std::vector<std::wstring>{first});
+    ASSERT_TRUE(::WritePrivateProfileStringW(L"Program2", L"Path", second.c_str(), IniPath().c_str()));
+    ASSERT_TRUE(::WritePrivateProfileStringW(L"Program2", L"spnDelay", L"33", IniPath().c_str()));
+    const std::vector<std::wstring> both{first, second};
+    EXPECT_TRUE(PumpUntil([&] { return listed() == both; }, 5000)) << output;
+
+    // A change in the window, saved a second later: the program added from outside stays.
+    vivorin.Click(L"Restart program on crash");
+    EXPECT_TRUE(PumpUntil([] { return IniValue(L"frmTester", L"chkRestart") == L"1"; }, 3000));
+    EXPECT_EQ(IniValue(L"Program2", L"Path"), second);
+    EXPECT_EQ(IniValue(L"Program2", L"spnDelay"), L"33");
+    KillAllNamed(L"vivorin_e2e_first.exe");
+}
 }  // namespace

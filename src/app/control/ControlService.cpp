@@ -1,5 +1,6 @@
 #include "app/control/ControlService.h"
 #include <windows.h>
+#include <algorithm>
 #include "app/control/FileTail.h"
 #include "app/control/MetricsText.h"
 #include "app/control/NameMatch.h"
@@ -57,12 +58,10 @@ bool NoCheckLooksAt(const TProgramWatch& program)
 }
 }  // namespace
 
-TControlService::TControlService(TControlHost host, const std::wstring& pipeName) : host_(std::move(host))
+TControlService::TControlService(TSupervisor& supervisor, const std::wstring& pipeName) : supervisor_(supervisor)
 {
     OwnLevel = TControlPipe::OwnIntegrityLevel().value_or(0);
-    metrics_.OnError = [this](const std::wstring& message) {
-        if (host_.LogError) host_.LogError(message);
-    };
+    metrics_.OnError = [this](const std::wstring& message) { LogError(message); };
     metricsTimer_ = std::make_unique<TTimer>(nullptr);
     metricsTimer_->SetEnabled(false);
     metricsTimer_->OnTimer = [this](TObject*) { UpdateMetrics(); };
@@ -74,16 +73,21 @@ TControlService::TControlService(TControlHost host, const std::wstring& pipeName
         pipeName, [this](const std::string& line, const TControlPipe::TClientLevel& level, TControlPipe::TReply reply) {
             Handle(line, level, std::move(reply));
         });
-    if (!pipe_->Serving() && host_.LogError) {
+    if (!pipe_->Serving()) {
         const unsigned long error = pipe_->OpenError();
         // A first instance refused: another program holds the name.
         const bool taken = error == ERROR_ACCESS_DENIED || error == ERROR_PIPE_BUSY;
-        host_.LogError(L"The command line is not served: the pipe " + pipeName +
+        LogError(L"The command line is not served: the pipe " + pipeName +
                        (taken ? L" is taken (error " : L" cannot be made (error ") + std::to_wstring(error) + L").");
     }
 }
 
 TControlService::~TControlService() = default;
+
+void TControlService::LogError(const std::wstring& message) const
+{
+    if (supervisor_.OnError) supervisor_.OnError(message);
+}
 
 void TControlService::Handle(const std::string& requestLine, const TControlPipe::TClientLevel& clientLevel,
                              TControlPipe::TReply reply)
@@ -118,9 +122,9 @@ TAnswer TControlService::Answer(const TRequest& request, const TControlPipe::TRe
     if (request.Verb == TVerb::Metrics) return Metrics(request);
     if (request.Verb == TVerb::History && request.Name.empty()) return History(request);
 
-    const std::vector<TProgramWatch*> programs = host_.Programs();
+    const auto& programs = supervisor_.Programs();
     std::vector<std::wstring> paths;
-    for (const TProgramWatch* program : programs) paths.push_back(program->Settings().Path);
+    for (const auto& program : programs) paths.push_back(program->Settings().Path);
     const TNameMatch match = MatchProgram(request.Name, paths);
     if (!match.Index) return {kExitUsage, match.Error, {}, {}};
     TProgramWatch& program = *programs[*match.Index];
@@ -139,7 +143,7 @@ TAnswer TControlService::Answer(const TRequest& request, const TControlPipe::TRe
             w.Reply(AnswerLine({kExitFailed, w.Name + L" was removed meanwhile.", {}, {}}));
             return true;
         });
-        host_.Remove(*match.Index);
+        supervisor_.Remove(*match.Index);
         return {kExitDone, L"Removed " + name + L"; it keeps running if it runs.", {}, {}};
     }
     case TVerb::History: {
@@ -164,6 +168,8 @@ TAnswer TControlService::Act(const TRequest& request, TProgramWatch& program, co
         refusal = program.RunNow();
         break;
     case TVerb::Stop:
+        // An elevation prompt is up: the stop waits for its answer.
+        if (program.Life() == TLife::Starting) return StopAfterStart(request, program, name, reply, later);
         if (!program.Stop()) {
             if (program.Held()) return {kExitDone, name + L" is not running; it stays held.", {}, {}};
             refusal = name + L" is not running.";
@@ -199,6 +205,31 @@ TAnswer TControlService::Act(const TRequest& request, TProgramWatch& program, co
     return {};
 }
 
+TAnswer TControlService::StopAfterStart(const TRequest& request, TProgramWatch& program, const std::wstring& name,
+                                        const TControlPipe::TReply& reply, bool& later)
+{
+    const std::wstring text = name + L" is being started; Vivorin stops it once its elevation prompt is answered.";
+    const bool queued = std::any_of(waiting_.begin(), waiting_.end(), [&](const TWaiting& w) {
+        return w.Program == &program && w.StopAfterStart && !w.Reply;
+    });
+    if (!request.Wait && queued) return {kExitDone, text, {}, {}};
+    TWaiting waiting;
+    waiting.Program = &program;
+    waiting.Verb = TVerb::Stop;
+    waiting.Name = name;
+    waiting.StopAfterStart = true;
+    const unsigned long long stopMs = static_cast<unsigned long long>(program.Settings().StopWait) * 1000 + kStopSlackMs;
+    waiting.Deadline = ::GetTickCount64() + kStartWaitMs + stopMs;
+    // Without a client that waits, the stop comes all the same; its outcome is told to no one.
+    if (request.Wait) waiting.Reply = reply;
+    later = request.Wait;
+    waiting_.push_back(std::move(waiting));
+    pollTimer_->SetInterval(PollMilliseconds);
+    pollTimer_->SetEnabled(true);
+    if (request.Wait) return {};
+    return {kExitDone, text, {}, {}};
+}
+
 std::optional<TAnswer> TControlService::Outcome(TWaiting& waiting)
 {
     TProgramWatch& program = *waiting.Program;
@@ -212,6 +243,22 @@ std::optional<TAnswer> TControlService::Outcome(TWaiting& waiting)
         return {kExitDone, name + L" runs" + (pid ? L", pid " + std::to_wstring(pid) : std::wstring()) + L".", {}, {}};
     };
     const std::wstring failed = program.LastEndText().empty() ? std::wstring() : L" (last end: " + program.LastEndText() + L")";
+    if (waiting.StopAfterStart && life != TLife::Starting) {
+        // The prompt was answered: now the stop asked for meanwhile.
+        waiting.StopAfterStart = false;
+        // Another client's stop may have begun it already.
+        if (program.Stopping()) return std::nullopt;
+        if (!program.Stop()) {
+            if (program.Held()) return TAnswer{kExitDone, name + L" is not running; it stays held.", {}, {}};
+            return TAnswer{kExitFailed, name + L" did not start" + failed + L", so there is nothing to stop.", {}, {}};
+        }
+        return std::nullopt;
+    }
+    if (waiting.StopAfterStart) {
+        if (::GetTickCount64() >= waiting.Deadline)
+            return TAnswer{kExitFailed, name + L" is still being started; its prompt is not answered.", {}, {}};
+        return std::nullopt;
+    }
     switch (waiting.Verb) {
     case TVerb::Start:
         if (life == TLife::Running) return runs();
@@ -248,7 +295,7 @@ void TControlService::Poll()
         else
             outcome = Outcome(waiting);
         if (!outcome) return false;
-        done.emplace_back(waiting.Reply, *outcome);
+        if (waiting.Reply) done.emplace_back(waiting.Reply, *outcome);
         return true;
     });
     if (waiting_.empty()) pollTimer_->SetEnabled(false);
@@ -257,21 +304,22 @@ void TControlService::Poll()
 
 bool TControlService::Listed(const TProgramWatch* program) const
 {
-    for (const TProgramWatch* p : host_.Programs())
-        if (p == program) return true;
-    return false;
+    return supervisor_.Find(program) != nullptr;
 }
 
 TAnswer TControlService::Add(const TRequest& request)
 {
     if (!FileExists(request.Path)) return {kExitFailed, L"No such program file: " + request.Path, {}, {}};
+    // One row per path: two would make a name that selects neither and two metric series.
+    if (const std::wstring refusal = supervisor_.AddRefusal(request.Path); !refusal.empty())
+        return {kExitUsage, refusal, {}, {}};
     TProgramSettings settings;
     settings.Path = request.Path;
     settings.Arguments = request.Arguments;
     settings.Delay = request.Delay;
     settings.Restart = true;
-    host_.Add(settings);
-    const size_t count = host_.Programs().size();
+    supervisor_.Add(settings);
+    const size_t count = supervisor_.Count();
     return {kExitDone,
             L"Added " + std::wstring(ExeFileNamePart(request.Path)) + L" as program " + std::to_wstring(count) +
                 L", restarted on crash; checked every " + std::to_wstring(request.Delay) + L" s.",
@@ -281,7 +329,7 @@ TAnswer TControlService::Add(const TRequest& request)
 
 TAnswer TControlService::History(const TRequest& request)
 {
-    const std::wstring path = host_.HistoryPath ? host_.HistoryPath() : std::wstring();
+    const std::wstring path = supervisor_.HistoryPath();
     std::string bytes;
     bool cut = false;
     std::uint64_t size = 0;
@@ -319,7 +367,7 @@ TAnswer TControlService::Metrics(const TRequest& request)
             return {kExitFailed, L"No such folder: " + request.Folder, {}, {}};
     }
     SetMetricsFolder(request.Folder);
-    if (host_.SettingChanged) host_.SettingChanged();
+    supervisor_.SetMetricsFolder(request.Folder);
     if (request.Folder.empty()) return {kExitDone, L"Metrics are off.", {}, {}};
     return {kExitDone, L"Metrics are written to " + metrics_.FilePath() + L" every 5 s when they change.", {}, {}};
 }
@@ -342,7 +390,7 @@ std::vector<TProgramInfo> TControlService::Report()
 {
     const int offset = LocalOffsetMinutes();
     std::vector<TProgramInfo> report;
-    for (TProgramWatch* program : host_.Programs()) {
+    for (const auto& program : supervisor_.Programs()) {
         // What no check looks at is looked at now, as the window does while it shows.
         if (NoCheckLooksAt(*program)) program->RefreshRunning();
         report.push_back(Info(*program, offset));

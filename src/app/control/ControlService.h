@@ -2,9 +2,9 @@
 // What vivorinctl asks of Vivorin, done on the GUI thread: the control pipe's requests read and
 // answered against the watched programs (list, status, start, stop, restart, add, remove,
 // history, output, metrics), the answers of the verbs that wait given when the program's life
-// reaches the outcome, and the metrics file kept. The main window owns one and hands it what it
-// needs of the program list (TControlHost); the programs themselves are acted on through their
-// watches, as the window's buttons act on them.
+// reaches the outcome, and the metrics file kept. A client of the supervisor, as the main window
+// is: the list is asked of it and changed through it; the programs themselves are acted on through
+// their watches, as the window's buttons act on them.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -14,29 +14,15 @@
 #include "app/control/ControlProtocol.h"
 #include "app/control/MetricsFile.h"
 #include "app/control/ProgramReport.h"
+#include "app/supervisor/Supervisor.h"
 #include "app/watch/ProgramWatch.h"
 #include "ui/Timer.h"
 
-// What the service needs of the window that holds the programs.
-struct TControlHost {
-    // The watched programs in list order.
-    std::function<std::vector<TProgramWatch*>()> Programs;
-    // Adds a program as "Add" does, with these settings; saved soon.
-    std::function<void(const TProgramSettings& settings)> Add;
-    // Removes the program at `index` as "Remove" does (its process keeps running); saved soon.
-    std::function<void(size_t index)> Remove;
-    // A setting changed (the metrics folder): saved soon.
-    std::function<void()> SettingChanged;
-    // The start history file.
-    std::function<std::wstring()> HistoryPath;
-    // Where errors go (the log).
-    std::function<void(const std::wstring& message)> LogError;
-};
-
 class TControlService {
 public:
-    // Serves the pipe `pipeName` (empty: none, for a window without one).
-    TControlService(TControlHost host, const std::wstring& pipeName);
+    // Serves the pipe `pipeName` (empty: none, for a window without one) for the programs of
+    // `supervisor`, which outlives it.
+    TControlService(TSupervisor& supervisor, const std::wstring& pipeName);
     ~TControlService();
     TControlService(const TControlService&) = delete;
     TControlService& operator=(const TControlService&) = delete;
@@ -66,6 +52,7 @@ private:
         TVerb Verb = TVerb::Start;
         std::wstring Name;
         bool SawStop = false;  // restart: the stop has begun
+        bool StopAfterStart = false;  // stop: asked while an elevation prompt was up
         unsigned long long Deadline = 0;
         TControlPipe::TReply Reply;
     };
@@ -73,6 +60,9 @@ private:
     TAnswer Answer(const TRequest& request, const TControlPipe::TReply& reply, bool& later);
     TAnswer Act(const TRequest& request, TProgramWatch& program, const std::wstring& name,
                 const TControlPipe::TReply& reply, bool& later);
+    // A stop asked while the program's elevation prompt is up: done once the prompt is answered.
+    TAnswer StopAfterStart(const TRequest& request, TProgramWatch& program, const std::wstring& name,
+                           const TControlPipe::TReply& reply, bool& later);
     TAnswer Add(const TRequest& request);
     TAnswer History(const TRequest& request);
     TAnswer Output(const TRequest& request, TProgramWatch& program, const std::wstring& name);
@@ -83,8 +73,11 @@ private:
     void Poll();
     bool Listed(const TProgramWatch* program) const;
 
-    TControlHost host_;
-    std::vector<TWaiting> waiting_;  // at most one per pipe instance
+    void LogError(const std::wstring& message) const;
+
+    TSupervisor& supervisor_;
+    // At most one per pipe instance, and one stop per program asked for without waiting.
+    std::vector<TWaiting> waiting_;
     TMetricsFile metrics_;
     std::unique_ptr<TTimer> metricsTimer_;
     std::unique_ptr<TTimer> pollTimer_;

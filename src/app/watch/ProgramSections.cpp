@@ -65,7 +65,11 @@ void WriteProgram(TIniFile& file, const std::wstring& section, const TProgramSet
 
 TProgramSettings ReadProgram(const TIniFile& file, const std::wstring& section)
 {
-    const TProgramSettings defaults;
+    return ReadProgram(file, section, TProgramSettings{});
+}
+
+TProgramSettings ReadProgram(const TIniFile& file, const std::wstring& section, const TProgramSettings& defaults)
+{
     TProgramSettings settings;
     settings.Path = file.ReadString(section, L"Path", defaults.Path);
     settings.Arguments = file.ReadString(section, L"edtArguments", defaults.Arguments);
@@ -122,5 +126,13 @@ std::vector<TProgramSettings> ReadFurtherPrograms(const TIniFile& file)
     std::vector<TProgramSettings> programs;
     for (int number = 2; file.SectionExists(ProgramSection(number)); ++number)
         programs.push_back(ReadProgram(file, ProgramSection(number)));
+    return programs;
+}
+
+std::vector<TProgramSettings> ReadPrograms(const TIniFile& file, const std::wstring& mainSection)
+{
+    if (!file.ValueExists(mainSection, L"Path")) return {};
+    std::vector<TProgramSettings> programs{ReadProgram(file, mainSection)};
+    for (TProgramSettings& further : ReadFurtherPrograms(file)) programs.push_back(std::move(further));
     return programs;
 }

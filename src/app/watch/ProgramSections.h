@@ -18,9 +18,14 @@ std::wstring ProgramSection(int number);
 // a value outside its field's limits, reads its default.
 void WriteProgram(TIniFile& file, const std::wstring& section, const TProgramSettings& settings);
 TProgramSettings ReadProgram(const TIniFile& file, const std::wstring& section);
+// As above, with what `defaults` holds for a missing key or a value outside its limits.
+TProgramSettings ReadProgram(const TIniFile& file, const std::wstring& section, const TProgramSettings& defaults);
 
 // The first program's keys over those in `mainSection`, a section for each further one, and
 // no [ProgramN] section past the last program.
 void WritePrograms(TIniFile& file, const std::wstring& mainSection, const std::vector<TProgramSettings>& programs);
 // The further programs: [Program2], [Program3] ... up to the first number without a section.
 std::vector<TProgramSettings> ReadFurtherPrograms(const TIniFile& file);
+// Every program of the file: the first from `mainSection`, then the further ones. Empty when
+// `mainSection` names no program (no Path key): such a file is no list of programs.
+std::vector<TProgramSettings> ReadPrograms(const TIniFile& file, const std::wstring& mainSection);

@@ -43,3 +43,14 @@ std::wstring TrayTipText(const std::wstring& fileName, const std::wstring& state
     }
     return prefix + ShortenedInMiddle(fileName, kTrayTipChars - fixed - state.size()) + separator + state;
 }
+
+std::wstring TrayTipForPrograms(std::size_t programs, std::size_t running)
+{
+    running = std::min(running, programs);
+    const std::size_t notRunning = programs - running;
+    std::wstring tip = L"Vivorin - " + std::to_wstring(programs) + L" programs: ";
+    if (running > 0) tip += std::to_wstring(running) + L" running";
+    if (running > 0 && notRunning > 0) tip += L", ";
+    if (notRunning > 0) tip += std::to_wstring(notRunning) + L" not running";
+    return tip;
+}

@@ -12,10 +12,12 @@
 #include "app/control/ControlClient.h"
 #include "app/control/ControlService.h"
 #include "app/control/MetricsText.h"
+#include "support/ModalRecorder.h"
 #include "support/Processes.h"
 #include "support/Pump.h"
 #include "support/TestFiles.h"
 #include "ui/Handles.h"
+#include "ui/ModalHooks.h"
 
 namespace {
 const wchar_t kCtlName[] = L"vivorin_ctl.exe";
@@ -34,42 +36,33 @@ protected:
         KillAllNamed(kCtlName);
         KillAllNamed(kCtlOther);
         path_ = scratch_.CopyProgram(ProbeExe(), kCtlName);
-        AddWatch(path_);
+        // A list of its own, never loaded, so nothing of it is saved.
+        supervisor_ = std::make_unique<TSupervisor>(scratch_ / L"settings.ini", L"frmTester", scratch_ / L"history.log");
+        supervisor_->OnError = [this](const std::wstring& message) { errors_.push_back(message); };
+        supervisor_->Program(0).SetSettings(WatchSettings(path_));
         pipeName_ = UniquePipeName();
-        TControlHost host;
-        host.Programs = [this] {
-            std::vector<TProgramWatch*> programs;
-            for (const auto& program : programs_) programs.push_back(program.get());
-            return programs;
-        };
-        host.Add = [this](const TProgramSettings& settings) { AddWatch(settings.Path).SetSettings(settings); };
-        host.Remove = [this](size_t index) { programs_.erase(programs_.begin() + static_cast<std::ptrdiff_t>(index)); };
-        host.SettingChanged = [this] { ++settingChanges_; };
-        host.HistoryPath = [this] { return scratch_ / L"history.log"; };
-        host.LogError = [this](const std::wstring& message) { errors_.push_back(message); };
-        service_ = std::make_unique<TControlService>(std::move(host), pipeName_);
+        service_ = std::make_unique<TControlService>(*supervisor_, pipeName_);
         ASSERT_TRUE(service_->Pipe()->Serving());
     }
     void TearDown() override
     {
         service_.reset();
-        programs_.clear();
+        supervisor_.reset();
         KillAllNamed(kCtlName);
         KillAllNamed(kCtlOther);
     }
 
-    TProgramWatch& AddWatch(const std::wstring& path)
+    static TProgramSettings WatchSettings(const std::wstring& path)
     {
-        programs_.push_back(std::make_unique<TProgramWatch>(scratch_ / L"history.log"));
         TProgramSettings settings;
         settings.Path = path;
         // A window that closes when asked: a stop takes no Stop wait.
         settings.Arguments = L"window";
         settings.Delay = 600;
         settings.StopWait = 1;
-        programs_.back()->SetSettings(settings);
-        return *programs_.back();
+        return settings;
     }
+    TProgramWatch& Program(size_t index) const { return supervisor_->Program(index); }
 
     // Sends the request from another thread, as vivorinctl does, while this thread serves.
     std::future<TAnswer> Send(const std::string& line) const
@@ -100,9 +93,8 @@ protected:
     TScratchFolder scratch_{L"vivorin_control"};
     std::wstring path_;
     std::wstring pipeName_;
-    std::vector<std::unique_ptr<TProgramWatch>> programs_;
     std::vector<std::wstring> errors_;
-    int settingChanges_ = 0;
+    std::unique_ptr<TSupervisor> supervisor_;
     std::unique_ptr<TControlService> service_;
 };
 
@@ -140,7 +132,7 @@ TEST_F(ControlServiceTest, StartStopAndRestartActOnTheRealProgramAndStatusTellsB
     EXPECT_EQ(answer.Exit, kExitDone) << answer.Text;
     EXPECT_EQ(answer.Text, L"vivorin_ctl.exe stopped; it is held until it is started.");
     EXPECT_EQ(CountProcessesNamed(kCtlName), 0);
-    EXPECT_TRUE(programs_[0]->Held());
+    EXPECT_TRUE(Program(0).Held());
     EXPECT_EQ(Ask(TVerb::Status, L"1").Exit, kExitNotRunning);
     answer = Ask(TVerb::Stop, L"1");
     EXPECT_EQ(answer.Exit, kExitDone);
@@ -157,13 +149,13 @@ TEST_F(ControlServiceTest, StartStopAndRestartActOnTheRealProgramAndStatusTellsB
     const unsigned long after = ProcessIdsNamed(kCtlName)[0];
     EXPECT_NE(after, before);
     EXPECT_EQ(answer.Text, L"vivorin_ctl.exe runs, pid " + std::to_wstring(after) + L".");
-    EXPECT_EQ(programs_[0]->Restarts(), 1);
+    EXPECT_EQ(Program(0).Restarts(), 1);
 
     // --no-wait: answered as soon as the stop has begun.
     answer = Ask(TVerb::Stop, L"1", false);
     EXPECT_EQ(answer.Text, L"Vivorin took the order: stop vivorin_ctl.exe.");
-    EXPECT_TRUE(programs_[0]->Stopping());
-    EXPECT_TRUE(PumpUntil([this] { return programs_[0]->Held(); }, 5000));
+    EXPECT_TRUE(Program(0).Stopping());
+    EXPECT_TRUE(PumpUntil([this] { return Program(0).Held(); }, 5000));
 }
 
 TEST_F(ControlServiceTest, AddWatchesWithRestartOnCrashAndRemoveLeavesTheProgramRunning)
@@ -178,23 +170,32 @@ TEST_F(ControlServiceTest, AddWatchesWithRestartOnCrashAndRemoveLeavesTheProgram
     TAnswer answer = Wait(sent);
     ASSERT_EQ(answer.Exit, kExitDone) << answer.Text;
     EXPECT_EQ(answer.Text, L"Added vivorin_ctl_other.exe as program 2, restarted on crash; checked every 7 s.");
-    ASSERT_EQ(programs_.size(), 2u);
-    const TProgramSettings& settings = programs_[1]->Settings();
+    ASSERT_EQ(supervisor_->Count(), 2u);
+    const TProgramSettings& settings = Program(1).Settings();
     EXPECT_EQ(settings.Path, other);
     EXPECT_EQ(settings.Arguments, L"window x");
     EXPECT_EQ(settings.Delay, 7);
     EXPECT_TRUE(settings.Restart);
 
+    // A path watched already, in any case: refused, naming its row.
+    add.Path = other;
+    for (wchar_t& c : add.Path) c = static_cast<wchar_t>(::towupper(c));
+    sent = Send(RequestLine(add));
+    answer = Wait(sent);
+    EXPECT_EQ(answer.Exit, kExitUsage);
+    EXPECT_EQ(answer.Text, other + L" is watched already, row 2");
+    EXPECT_EQ(supervisor_->Count(), 2u);
+
     add.Path = scratch_ / L"missing.exe";
     sent = Send(RequestLine(add));
     answer = Wait(sent);
     EXPECT_EQ(answer.Exit, kExitFailed);
-    EXPECT_EQ(programs_.size(), 2u);
+    EXPECT_EQ(supervisor_->Count(), 2u);
 
     ASSERT_EQ(Ask(TVerb::Start, L"vivorin_ctl_other").Exit, kExitDone);
     answer = Ask(TVerb::Remove, L"vivorin_ctl_other.exe");
     EXPECT_EQ(answer.Exit, kExitDone) << answer.Text;
-    EXPECT_EQ(programs_.size(), 1u);
+    EXPECT_EQ(supervisor_->Count(), 1u);
     PumpFor(200);
     EXPECT_EQ(CountProcessesNamed(kCtlOther), 1) << "the removed program was ended";
     answer = Ask(TVerb::Remove, L"1");
@@ -203,14 +204,52 @@ TEST_F(ControlServiceTest, AddWatchesWithRestartOnCrashAndRemoveLeavesTheProgram
 
     // Names: unknown, and shared by two programs.
     EXPECT_EQ(Ask(TVerb::Status, L"nothing.exe").Exit, kExitUsage);
-    programs_.push_back(std::make_unique<TProgramWatch>(L""));
-    TProgramSettings twin = programs_[0]->Settings();
+    TProgramSettings twin = Program(0).Settings();
     twin.Path = L"C:\\elsewhere\\VIVORIN_CTL.EXE";
-    programs_.back()->SetSettings(twin);
+    supervisor_->Add(twin);
     answer = Ask(TVerb::Status, L"vivorin_ctl.exe");
     EXPECT_EQ(answer.Exit, kExitUsage);
     EXPECT_NE(answer.Text.find(L"is ambiguous"), std::wstring::npos) << answer.Text;
     EXPECT_NE(answer.Text.find(L"C:\\elsewhere\\VIVORIN_CTL.EXE"), std::wstring::npos) << answer.Text;
+}
+
+// A stop asked while the elevation prompt is up waits for the prompt's answer, then stops what
+// the start brought: told at once when the client does not wait, answered at the end when it does.
+TEST_F(ControlServiceTest, AStopDuringTheElevationPromptWaitsForItsAnswerThenStops)
+{
+    TModalRecorder recorder;
+    recorder.ElevationAccepted = true;
+    recorder.ElevationStartsProcess = true;
+    const UniqueHandle answered(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    // The prompt stays up until the case answers it (the start asks it off this thread).
+    ModalHooks().ShellExecuteEx = [&, recording = ModalHooks().ShellExecuteEx](SHELLEXECUTEINFOW& info) {
+        ::WaitForSingleObject(answered.get(), 10000);
+        return recording(info);
+    };
+    TProgramSettings admin = Program(0).Settings();
+    admin.AsAdmin = true;
+    Program(0).SetSettings(admin);
+    ASSERT_EQ(Program(0).RunNow(), L"");
+    ASSERT_EQ(Program(0).Life(), TLife::Starting);
+
+    const TAnswer told = Ask(TVerb::Stop, L"1", false);
+    EXPECT_EQ(told.Exit, kExitDone);
+    EXPECT_EQ(told.Text, L"vivorin_ctl.exe is being started; Vivorin stops it once its elevation prompt is answered.");
+    TRequest stop;
+    stop.Verb = TVerb::Stop;
+    stop.Name = L"vivorin_ctl";
+    stop.Wait = true;
+    auto waiting = Send(RequestLine(stop));
+    PumpFor(300);
+    EXPECT_NE(waiting.wait_for(std::chrono::seconds(0)), std::future_status::ready) << "answered before the prompt";
+    EXPECT_EQ(Program(0).Life(), TLife::Starting);
+
+    ::SetEvent(answered.get());
+    const TAnswer answer = Wait(waiting);
+    EXPECT_EQ(answer.Exit, kExitDone) << answer.Text;
+    EXPECT_EQ(answer.Text, L"vivorin_ctl.exe stopped; it is held until it is started.");
+    EXPECT_TRUE(PumpUntil([] { return CountProcessesNamed(kCtlName) == 0; }, 5000)) << "started and left running";
+    EXPECT_TRUE(Program(0).Held());
 }
 
 TEST_F(ControlServiceTest, SeveralClientsAreEachAnsweredAndABadOrSilentOneIsDropped)
@@ -287,10 +326,10 @@ TEST_F(ControlServiceTest, HistoryAndOutputShowTheirLastLines)
     EXPECT_EQ(output.Text, L"Output capture is off for vivorin_ctl.exe.");
     const std::wstring outputFile = scratch_ / L"out.log";
     WriteBytes(outputFile, "one\r\ntwo\nthree\n");
-    TProgramSettings capturing = programs_[0]->Settings();
+    TProgramSettings capturing = Program(0).Settings();
     capturing.Capture = true;
     capturing.OutputPath = outputFile;
-    programs_[0]->SetSettings(capturing);
+    Program(0).SetSettings(capturing);
     TRequest tail;
     tail.Verb = TVerb::Output;
     tail.Name = L"1";
@@ -311,7 +350,7 @@ TEST_F(ControlServiceTest, TheMetricsFileIsReplacedWholeAndOnlyWhenSomethingChan
     metrics.Folder = folder.Path();
     auto sent = Send(RequestLine(metrics));
     ASSERT_EQ(Wait(sent).Exit, kExitDone);
-    EXPECT_EQ(settingChanges_, 1);
+    EXPECT_EQ(supervisor_->MetricsFolder(), folder.Path()) << "the folder is not kept with the programs";
     EXPECT_EQ(service_->MetricsFolder(), folder.Path());
     const std::wstring file = folder / kMetricsFileName;
     EXPECT_NE(ReadBytes(file).find("vivorin_program_up{program=\"vivorin_ctl.exe\",path=\""), std::string::npos);

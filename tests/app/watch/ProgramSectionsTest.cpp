@@ -141,4 +141,30 @@ TEST(ProgramSections, ReadingStopsAtTheFirstMissingNumber)
     ASSERT_EQ(further.size(), 1u);
     EXPECT_EQ(further[0].Path, L"C:\\two.exe");
 }
+// The whole list: none from a file whose main section names no program; a missing key of the
+// first program takes what the caller gives (the window's fields), a present one the file's.
+TEST(ProgramSections, TheWholeListNeedsAFirstProgramAndItsMissingKeysTakeTheGivenDefaults)
+{
+    TScratchFolder scratch(L"vivorin_sections");
+    const std::wstring ini = scratch / L"Programs.ini";
+    ASSERT_TRUE(::WritePrivateProfileStringW(L"frmTester", L"Left", L"10", ini.c_str()));
+    ASSERT_TRUE(::WritePrivateProfileStringW(L"Program2", L"Path", L"C:\\two.exe", ini.c_str()));
+    EXPECT_TRUE(ReadPrograms(TIniFile(ini), L"frmTester").empty());
+
+    ASSERT_TRUE(::WritePrivateProfileStringW(L"frmTester", L"Path", L"C:\\one.exe", ini.c_str()));
+    ASSERT_TRUE(::WritePrivateProfileStringW(L"frmTester", L"spnDelay", L"0", ini.c_str()));  // outside its limits
+    const std::vector<TProgramSettings> programs = ReadPrograms(TIniFile(ini), L"frmTester");
+    ASSERT_EQ(programs.size(), 2u);
+    EXPECT_EQ(programs[0].Path, L"C:\\one.exe");
+    EXPECT_EQ(programs[1].Path, L"C:\\two.exe");
+
+    TProgramSettings fields;
+    fields.Path = L"C:\\field.exe";
+    fields.Delay = 25;
+    fields.Restart = true;
+    const TProgramSettings first = ReadProgram(TIniFile(ini), L"frmTester", fields);
+    EXPECT_EQ(first.Path, L"C:\\one.exe");
+    EXPECT_EQ(first.Delay, 25);
+    EXPECT_TRUE(first.Restart);
+}
 }  // namespace

@@ -77,4 +77,19 @@ TEST(TrayTipText, AStateLongerThanTheTipIsCutAtItsEnd)
     const std::wstring pairAtCut = std::wstring(112, L's') + L"\U0001F600" + std::wstring(10, L's');
     EXPECT_TRUE(WholeCharacters(TrayTipText(L"app.exe", pairAtCut)));
 }
+// Several programs: only the counts that are not zero are named, with nothing dangling.
+TEST(TrayTipText, SeveralProgramsNameTheirCountsThatAreNotZero)
+{
+    struct TCase {
+        std::size_t Programs, Running;
+        const wchar_t* Tip;
+    };
+    const TCase cases[] = {
+        {2, 0, L"Vivorin - 2 programs: 2 not running"},
+        {2, 2, L"Vivorin - 2 programs: 2 running"},
+        {3, 1, L"Vivorin - 3 programs: 1 running, 2 not running"},
+        {10, 9, L"Vivorin - 10 programs: 9 running, 1 not running"},
+    };
+    for (const TCase& c : cases) EXPECT_EQ(TrayTipForPrograms(c.Programs, c.Running), c.Tip) << c.Programs << "/" << c.Running;
+}
 }  // namespace
