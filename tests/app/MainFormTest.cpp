@@ -584,8 +584,6 @@ TEST_F(MainFormTest, TheDelayBecomesTheTimersPeriodOnlyWithinItsLimits)
 // Each box on its own, with no other change pending that would write the whole form anyway.
 TEST_F(MainFormTest, AClickOnOneCheckBoxIsSavedASecondLater)
 {
-    auto* saveTimer = dynamic_cast<TTimer*>(form_->FindComponent(L"SettingsSaveTimer"));
-    ASSERT_NE(saveTimer, nullptr);
     auto savedValue = [](const std::wstring& key) {
         wchar_t value[16] = {};
         ::GetPrivateProfileStringW(L"frmTester", key.c_str(), L"(absent)", value, 16, IniFile().c_str());
@@ -593,7 +591,7 @@ TEST_F(MainFormTest, AClickOnOneCheckBoxIsSavedASecondLater)
     };
     for (TZelmoCheckBox* box : {form_->chkAutoStart, form_->chkRestart, form_->chkSelfStart, form_->chkAsAdmin}) {
         SCOPED_TRACE(std::string(box->Name().begin(), box->Name().end()));
-        ASSERT_TRUE(PumpUntil([&] { return !saveTimer->Enabled(); }, 3000)) << "an earlier save still pending";
+        ASSERT_TRUE(PumpUntil([&] { return !form_->Supervisor->SavePending(); }, 3000)) << "an earlier save still pending";
         ::DeleteFileW(IniFile().c_str());
         Click(box);
         const std::wstring expected = box->Checked() ? L"1" : L"0";

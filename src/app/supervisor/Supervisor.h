@@ -84,6 +84,7 @@ public:
     // Saved about a second after the last change, so a killed process or a power cut loses
     // nothing; nothing before Load.
     void SaveSoon();
+    bool SavePending() const { return saveTimer_->Enabled(); }
     // Saved now, after any change from outside has been read and applied.
     void Save();
     // Reads the file again when another program changed it since it was last read or written,
