@@ -46,10 +46,8 @@ bool TSingleInstance::HandOver(unsigned milliseconds) const
             ::GetWindowThreadProcessId(running, &processId);
             // The foreground may go to the first copy only if this one, which has it, allows it.
             ::AllowSetForegroundWindow(processId);
-            DWORD_PTR answer = 0;
-            const unsigned long long now = ::GetTickCount64();
-            const unsigned wait = now < deadline ? static_cast<unsigned>(deadline - now) : 1;
-            return ::SendMessageTimeoutW(running, showMessage_, 0, 0, SMTO_ABORTIFHUNG, wait, &answer) != 0;
+            // Posted: showing a window may take the first copy a while, and this one has done its part.
+            return ::PostMessageW(running, showMessage_, 0, 0) != FALSE;
         }
         if (::GetTickCount64() >= deadline) return false;
         ::Sleep(50);

@@ -27,7 +27,7 @@ public:
     // back (from the tray too).
     void Serve(std::function<void()> show);
     // A later copy: asks the first to show itself, waiting for its window at most `milliseconds`
-    // (it may be starting still); true when it was asked.
+    // (it may be starting still); true when the request was posted to it.
     bool HandOver(unsigned milliseconds) const;
 
 private:
