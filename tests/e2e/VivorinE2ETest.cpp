@@ -1144,7 +1144,10 @@ TEST_F(VivorinTiming, ASecondVivorinShowsTheFirstAndEnds)
         DWORD secondId = 0;
         const UniqueHandle second = StartInCaseJob(exe, L"", secondId);
         ASSERT_TRUE(second);
-        ASSERT_EQ(::WaitForSingleObject(second.get(), 1000), WAIT_OBJECT_0) << "the second Vivorin stays";
+        // Within a second on Windows. Wine loads the executable's system DLLs before its first
+        // line runs, which on a busy machine alone took up to two seconds (measured: 0.8 to 2.4 s
+        // from start to end of a second copy, against 0.4 s for vivorinctl, which imports less).
+        ASSERT_EQ(::WaitForSingleObject(second.get(), 3000), WAIT_OBJECT_0) << "the second Vivorin stays";
         DWORD code = 99;
         ::GetExitCodeProcess(second.get(), &code);
         EXPECT_EQ(code, 0u);
