@@ -1460,6 +1460,29 @@ protected:
 // The cases that depend on how soon a program is started again.
 class SeveralProgramsTiming : public SeveralProgramsTest {};
 
+// A list applied to the supervisor (a file, the INI changed from outside): the rows follow its
+// order, the selection stays on its program, and the fields follow that program's change.
+TEST_F(SeveralProgramsTest, AnAppliedListRedrawsTheRowsAndKeepsTheSelectedProgram)
+{
+    WriteThreePrograms();
+    ASSERT_EQ(form_->Programs().size(), 3u);
+    form_->SelectProgram(1);
+    const std::vector<TProgramSettings> before = form_->Supervisor->Settings();
+    TProgramSettings added;
+    added.Path = scratch_->Path() + L"vivorin_fourth.exe";
+    std::vector<TProgramSettings> wanted{before[2], before[1], added};
+    wanted[1].Delay = 4;
+    form_->Supervisor->Apply(PlanApply(before, wanted), false);
+    PumpFor(50);
+    ASSERT_EQ(form_->lvPrograms->RowCount(), 3);
+    const wchar_t* const rows[] = {L"vivorin_third.exe", L"vivorin_second.exe", L"vivorin_fourth.exe"};
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(form_->lvPrograms->Cell(i, 0), rows[i]) << i;
+    EXPECT_EQ(form_->SelectedIndex(), 1u);
+    EXPECT_EQ(form_->lvPrograms->ItemIndex(), 1);
+    EXPECT_EQ(form_->Path->Path(), paths_[1]);
+    EXPECT_EQ(form_->spnDelay->Value(), 4);
+}
+
 TEST_F(SeveralProgramsTiming, EachProgramFromTheFileIsStartedAndRestartedOnItsOwn)
 {
     WriteThreePrograms();
