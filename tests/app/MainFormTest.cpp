@@ -1460,6 +1460,24 @@ protected:
 // The cases that depend on how soon a program is started again.
 class SeveralProgramsTiming : public SeveralProgramsTest {};
 
+// "Start after" follows the program it names: a new path typed for that program is the one the
+// other program waits for.
+TEST_F(SeveralProgramsTest, StartAfterFollowsAPathTypedForTheProgramItNames)
+{
+    WriteThreePrograms();
+    ASSERT_EQ(form_->Programs().size(), 3u);
+    TProgramSettings second = form_->Programs()[1]->Settings();
+    second.StartAfter = paths_[0];
+    form_->Programs()[1]->SetSettings(second);
+    form_->SelectProgram(0);
+    const std::wstring moved = scratch_->Path() + L"vivorin_moved.exe";
+    ::SetWindowTextW(form_->Path->edtPath->Handle(), L"");
+    ::SetWindowTextW(form_->Path->edtPath->Handle(), moved.c_str());
+    PumpFor(20);
+    ASSERT_EQ(form_->Programs()[0]->Settings().Path, moved);
+    EXPECT_EQ(form_->Programs()[1]->Settings().StartAfter, moved);
+}
+
 // A list applied to the supervisor (a file, the INI changed from outside): the rows follow its
 // order, the selection stays on its program, and the fields follow that program's change.
 TEST_F(SeveralProgramsTest, AnAppliedListRedrawsTheRowsAndKeepsTheSelectedProgram)

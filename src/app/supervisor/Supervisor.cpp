@@ -286,14 +286,15 @@ void TSupervisor::ProgramChanged(TProgramWatch& program)
     if (!index) return;
     const std::wstring path = program.Settings().Path;
     const auto known = knownPath_.find(&program);
-    if (known != knownPath_.end() && !SameProgramPath(known->second, path)) {
+    // An emptied path (a field cleared before the new one is typed) keeps the last one known.
+    if (known != knownPath_.end() && !path.empty() && !SameProgramPath(known->second, path)) {
         const std::wstring old = std::exchange(known->second, path);
         // "Start after" follows the program, not its text: unless another program still has
         // the old path, whatever waited for it now waits for the new one.
         const bool oldStillListed = std::any_of(programs_.begin(), programs_.end(), [&](const auto& other) {
             return other.get() != &program && SameProgramPath(other->Settings().Path, old);
         });
-        if (!old.empty() && !path.empty() && !oldStillListed)
+        if (!old.empty() && !oldStillListed)
             for (const auto& other : programs_)
                 if (other.get() != &program && SameProgramPath(other->Settings().StartAfter, old)) {
                     TProgramSettings changed = other->Settings();

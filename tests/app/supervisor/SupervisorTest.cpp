@@ -131,9 +131,12 @@ TEST_F(SupervisorTest, StartAfterFollowsTheProgramAndOneNamingNoProgramIsLoggedO
         settings.StartAfter = L"c:\\tools\\A.EXE";
         supervisor_->Program(waiter).SetSettings(settings);
     }
+    // As a field is edited: emptied first, then the new path.
     TProgramSettings moved = supervisor_->Program(0).Settings();
-    moved.Path = L"D:\\New\\a2.exe";
-    supervisor_->Program(0).SetSettings(moved);
+    for (const wchar_t* path : {L"", L"D:\\New\\a2.exe"}) {
+        moved.Path = path;
+        supervisor_->Program(0).SetSettings(moved);
+    }
     EXPECT_EQ(supervisor_->Program(1).Settings().StartAfter, L"D:\\New\\a2.exe");
     EXPECT_EQ(supervisor_->Program(2).Settings().StartAfter, L"D:\\New\\a2.exe");
     EXPECT_TRUE(errors_.empty());
