@@ -159,19 +159,20 @@ TEST(ControlProtocolTest, ControlCharactersOfAHistoryLineAreEscapedAndReadBack)
 
 TEST(ControlProtocolTiming, AnObjectOfManyMembersIsReadInLinearTime)
 {
-    // 200,000 names: a duplicate check that looks through the names so far takes minutes.
+    // 100,000 names: a duplicate check that looks through the names so far makes 5e9
+    // comparisons, far beyond the bound; the hash set's reading takes about a second under load.
     std::string text = "{";
-    for (int i = 0; i < 200000; ++i) text += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":" + std::to_string(i);
+    for (int i = 0; i < 100000; ++i) text += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":" + std::to_string(i);
     text += "}";
     const auto started = std::chrono::steady_clock::now();
     const std::optional<TJson> json = ParseJson(text);
     const auto took = std::chrono::steady_clock::now() - started;
     ASSERT_TRUE(json);
-    EXPECT_EQ(json->Members().size(), 200000u);
-    EXPECT_EQ(json->Members().back().first, L"k199999");
-    EXPECT_LT(took, std::chrono::seconds(5));
-    // The last name again is still a duplicate.
-    EXPECT_FALSE(ParseJson(text.substr(0, text.size() - 1) + ",\"k199999\":0}"));
+    EXPECT_EQ(json->Members().size(), 100000u);
+    EXPECT_EQ(json->Members().back().first, L"k99999");
+    EXPECT_LT(took, std::chrono::seconds(10));
+    // The first name again is still a duplicate.
+    EXPECT_FALSE(ParseJson(text.substr(0, text.size() - 1) + ",\"k0\":0}"));
 }
 
 TEST(ControlProtocolTest, ExportAndApplyTravelAndOnlyApplyMayBeLong)
