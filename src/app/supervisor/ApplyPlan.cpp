@@ -75,3 +75,11 @@ TApplyPlan PlanApply(const std::vector<TProgramSettings>& current, const std::ve
     }
     return plan;
 }
+
+std::wstring PlanAnswerText(const TApplyPlan& plan)
+{
+    if (plan.Empty()) return L"no change";
+    std::wstring text;
+    for (const std::wstring& line : plan.Lines) text += (text.empty() ? L"" : L"\n") + line;
+    return text;
+}

@@ -80,6 +80,8 @@ TEST(ApplyPlanTest, AFileAgainstTheListGivesTheseChanges)
         }
         EXPECT_EQ(plan.Removed, c.Removed);
     }
+    EXPECT_EQ(PlanAnswerText(PlanApply({first}, {first})), L"no change");
+    EXPECT_EQ(PlanAnswerText(PlanApply({first, other}, {third, first})), L"added third.exe\nremoved other.exe");
 }
 
 TEST(ApplyPlanTest, OnlyAChangeOfHowItStartsWaitsForTheNextStart)
