@@ -1,6 +1,7 @@
-// vivorinctl: Vivorin at the command line. Sends one request to the Vivorin of this user and
-// session through its control pipe and prints the answer; ends with the answer's exit code
-// (0 done, 1 failed, 2 usage, 3 not running, 4 no Vivorin).
+// vivorinctl: Vivorin at the command line. Sends one request to the Vivorin of this user (of
+// this session, else the only one, else the one --session names) through its control pipe and
+// prints the answer; ends with the answer's exit code (0 done, 1 failed, 2 usage, 3 not running,
+// 4 no Vivorin, or a pipe not served by the user's own Vivorin).
 #include <windows.h>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "app/control/FileTail.h"
 #include "app/control/PipeName.h"
 #include "app/control/ProgramReport.h"
+#include "io/SystemError.h"
 #include "ui/Unicode.h"
 
 #ifndef VIVORIN_VERSION
@@ -48,6 +50,28 @@ std::wstring FullPath(const std::wstring& path)
     std::vector<wchar_t> buffer(32768);
     const DWORD length = ::GetFullPathNameW(path.c_str(), static_cast<DWORD>(buffer.size()), buffer.data(), nullptr);
     return length > 0 && length < buffer.size() ? std::wstring(buffer.data(), length) : path;
+}
+
+// The program file apply sends: read from the current folder, at most kMaxProgramFileBytes of
+// UTF-8. False, with the reason, when it cannot be sent.
+bool ReadProgramFileText(const std::wstring& path, std::wstring& text, std::wstring& error)
+{
+    std::string bytes;
+    if (!ReadFileFrom(path, 0, kMaxProgramFileBytes + 1, bytes)) {
+        error = path + L" cannot be read: " + SystemErrorMessage(::GetLastError());
+        return false;
+    }
+    if (bytes.size() > kMaxProgramFileBytes) {
+        error = path + L" is larger than 1 MiB.";
+        return false;
+    }
+    text = Utf16FromUtf8(bytes);
+    // A byte that is not UTF-8 would reach Vivorin as another character: refused here.
+    if (Utf8FromUtf16(text) != bytes) {
+        error = path + L" is not UTF-8 text.";
+        return false;
+    }
+    return true;
 }
 
 // Prints what is appended to `file` from its end on, until the console program is ended.
@@ -95,16 +119,42 @@ int wmain(int argc, wchar_t** argv)
     TRequest& request = command.Request;
     request.Path = FullPath(request.Path);
     request.Folder = FullPath(request.Folder);
-
-    std::string answerLine;
     std::wstring error;
-    switch (SendControlRequest(ControlPipeName(), RequestLine(request), answerLine, error)) {
+    if (request.Verb == TVerb::Apply) {
+        if (!ReadProgramFileText(request.Path, request.FileText, error)) {
+            Line(STD_ERROR_HANDLE, L"vivorinctl: " + error);
+            return kExitUsage;
+        }
+        request.Path.clear();
+    }
+    const std::string requestLine = RequestLine(request);
+    if (requestLine.size() > RequestLineBound(requestLine)) {
+        Line(STD_ERROR_HANDLE, L"vivorinctl: " + RequestTooLongText(RequestLineBound(requestLine)));
+        return kExitUsage;
+    }
+
+    // Its own session's Vivorin is looked for first; the others only when it has none.
+    const unsigned long own = OwnSessionId();
+    const std::vector<unsigned long> sessions =
+        !command.Session && ControlPipeExists(own) ? std::vector<unsigned long>{own} : ControlPipeSessions();
+    const TSessionChoice choice = ChooseSession(sessions, own, command.Session);
+    if (!choice.Session) {
+        Line(STD_ERROR_HANDLE, choice.Text);
+        return choice.Exit;
+    }
+    std::string answerLine;
+    TSendOptions options;
+    options.VerbWaitMs = VerbWaitMs(request);
+    switch (SendControlRequest(ControlPipeName(*choice.Session), requestLine, answerLine, error, options)) {
     case TSendOutcome::NoServer:
         Line(STD_ERROR_HANDLE, L"Vivorin is not running.");
         return kExitNoVivorin;
     case TSendOutcome::Failed:
         Line(STD_ERROR_HANDLE, L"vivorinctl: " + error);
         return kExitFailed;
+    case TSendOutcome::Refused:
+        Line(STD_ERROR_HANDLE, L"vivorinctl: " + error);
+        return kExitNoVivorin;
     case TSendOutcome::Answered:
         break;
     }
@@ -121,6 +171,14 @@ int wmain(int argc, wchar_t** argv)
             Print(STD_OUTPUT_HANDLE, ListTable(ProgramsFromJson(*answer->Programs)));
     }
     Line(stream, answer->Text);
-    if (command.Follow && answer->Exit == kExitDone && !answer->File.empty()) return Follow(answer->File);
+    if (command.Follow && answer->Exit == kExitDone && !answer->File.empty()) {
+        // The file's name comes from the server: opening a share's file would send the user's
+        // credentials to that host.
+        if (!IsLocalFilePath(answer->File)) {
+            Line(STD_ERROR_HANDLE, L"vivorinctl: " + answer->File + L" is not a file on this computer: -f follows local files only.");
+            return kExitFailed;
+        }
+        return Follow(answer->File);
+    }
     return answer->Exit;
 }

@@ -24,7 +24,9 @@ TUserOnlySecurity::TUserOnlySecurity(bool mediumLabel)
 {
     const std::wstring sid = CurrentUserSidText();
     if (sid.empty()) return;
-    const std::wstring dacl = L"D:P(A;;GA;;;" + sid + L")";
+    // Owned by the user even when elevated (whose objects the administrators' group owns by
+    // default): a client checks the owner to know the object is its own user's.
+    const std::wstring dacl = L"O:" + sid + L"D:P(A;;GA;;;" + sid + L")";
     // A label may be refused where integrity levels are not kept: the user-only DACL still holds.
     if (!mediumLabel || !::ConvertStringSecurityDescriptorToSecurityDescriptorW(
                             (dacl + L"S:(ML;;NW;;;ME)").c_str(), SDDL_REVISION_1, &descriptor_, nullptr))

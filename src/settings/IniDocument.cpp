@@ -61,6 +61,13 @@ std::optional<size_t> TIniDocument::FindKey(size_t sectionLine, std::wstring_vie
 
 std::optional<std::wstring> TIniDocument::Value(std::wstring_view section, std::wstring_view key) const
 {
+    std::optional<std::wstring> value = WholeValue(section, key);
+    if (value && value->size() > MaxIniValueLength) value->resize(MaxIniValueLength);
+    return value;
+}
+
+std::optional<std::wstring> TIniDocument::WholeValue(std::wstring_view section, std::wstring_view key) const
+{
     const auto sectionLine = FindSection(section);
     if (!sectionLine) return std::nullopt;
     const auto keyLine = FindKey(*sectionLine, key);
@@ -69,7 +76,7 @@ std::optional<std::wstring> TIniDocument::Value(std::wstring_view section, std::
     std::wstring_view value = TrimIniBlanks(std::wstring_view(text).substr(text.find(L'=') + 1));
     if (value.size() >= 2 && (value.front() == L'"' || value.front() == L'\'') && value.back() == value.front())
         value = value.substr(1, value.size() - 2);
-    return std::wstring(value.substr(0, MaxIniValueLength));
+    return std::wstring(value);
 }
 
 bool TIniDocument::SectionExists(std::wstring_view section) const

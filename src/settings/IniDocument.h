@@ -10,6 +10,9 @@
 
 // The longest string a read returns, as the profile functions' 2048-character buffer allows.
 constexpr size_t MaxIniValueLength = 2047;
+// The longest value a long read returns whole (a program's environment, arguments, paths);
+// a longer one is refused, never cut.
+constexpr size_t MaxLongIniValueLength = 64 * 1024;
 
 class TIniDocument {
 public:
@@ -20,6 +23,8 @@ public:
     // The value of the first `key` in the first section `section`, blanks around it and one pair
     // of enclosing quotes removed, cut at MaxIniValueLength; empty when the key is absent.
     std::optional<std::wstring> Value(std::wstring_view section, std::wstring_view key) const;
+    // The same without the cut: the value as long as it stands in the file.
+    std::optional<std::wstring> WholeValue(std::wstring_view section, std::wstring_view key) const;
     bool ValueExists(std::wstring_view section, std::wstring_view key) const;
 
     // Replaces the value in place, or appends the key to its section, or the section to the end.

@@ -62,6 +62,20 @@ std::wstring TIniFile::ReadString(const std::wstring& section, const std::wstrin
     return Value(section, ident).value_or(defaultValue.substr(0, MaxIniValueLength));
 }
 
+std::wstring TIniFile::ReadLongString(const std::wstring& section, const std::wstring& ident,
+                                      const std::wstring& defaultValue) const
+{
+    std::optional<std::wstring> value = Document().WholeValue(section, ident);
+    if (!value) return defaultValue;
+    if (value->size() > MaxLongIniValueLength) {
+        if (OnValueRefused)
+            OnValueRefused(L"[" + section + L"] " + ident + L" is longer than " + std::to_wstring(MaxLongIniValueLength) +
+                           L" characters: not read");
+        return defaultValue;
+    }
+    return std::move(*value);
+}
+
 int TIniFile::ReadInteger(const std::wstring& section, const std::wstring& ident, int defaultValue) const
 {
     const auto text = Value(section, ident);

@@ -5,6 +5,7 @@
 // The file is read and parsed once and read again only when it changed on the disk. Every write
 // reaches the disk before it returns, by an atomic replace of the whole file; between BeginUpdate
 // and EndUpdate the writes are gathered and reach the disk at EndUpdate, in one replace.
+#include <functional>
 #include <optional>
 #include <string>
 #include "settings/IniDocument.h"
@@ -28,6 +29,13 @@ public:
     // Reads never fail: an absent or unreadable file, section or key gives the default, and so
     // does a number or date that does not parse.
     std::wstring ReadString(const std::wstring& section, const std::wstring& ident, const std::wstring& defaultValue) const;
+    // ReadString cuts a value at MaxIniValueLength, as the profile functions do; this reads it
+    // whole up to MaxLongIniValueLength. A longer value is refused, never cut: the default is
+    // returned and OnValueRefused told, naming the key.
+    std::wstring ReadLongString(const std::wstring& section, const std::wstring& ident,
+                                const std::wstring& defaultValue) const;
+    // "[Program2] edtEnvironment is longer than 65536 characters: not read"; for the log.
+    std::function<void(const std::wstring& text)> OnValueRefused;
     int ReadInteger(const std::wstring& section, const std::wstring& ident, int defaultValue) const;
     bool ReadBool(const std::wstring& section, const std::wstring& ident, bool defaultValue) const;
     double ReadFloat(const std::wstring& section, const std::wstring& ident, double defaultValue) const;

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 #include "app/control/Json.h"
+#include "io/UserSecurity.h"
 #include "support/HealthServer.h"
 #include "support/Processes.h"
 #include "support/TestFiles.h"
@@ -968,6 +969,31 @@ TEST_F(Vivorin, VivorinctlWithoutVivorinSaysSoAndEndsWithFour)
     EXPECT_EQ(RunCtl(L"list", output), 4u);
     EXPECT_EQ(output, "Vivorin is not running.\r\n");
     EXPECT_EQ(RunCtl(L"stop", output), 2u) << "a usage error comes before the pipe";
+}
+
+// A shell in another session finds the user's Vivorins by their pipes: with two, it asks which.
+TEST_F(Vivorin, VivorinctlWithTheUsersVivorinsInTwoOtherSessionsAsksForOne)
+{
+    const std::wstring sid = CurrentUserSidText();
+    auto servedPipe = [&](int session) {
+        TUserOnlySecurity security;
+        const std::wstring name = L"\\\\.\\pipe\\Vivorin-" + sid + L"-" + std::to_wstring(session);
+        return UniqueFileHandle(::CreateNamedPipeW(name.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096,
+                                                   4096, 0, security.Attributes()));
+    };
+    const UniqueFileHandle second = servedPipe(201);
+    const UniqueFileHandle first = servedPipe(200);
+    ASSERT_TRUE(first && second);
+    std::string output;
+    EXPECT_EQ(RunCtl(L"list", output), 2u);
+    EXPECT_EQ(output, "Vivorin runs for you in several sessions: 200, 201. Choose one with --session N.\r\n");
+    EXPECT_EQ(RunCtl(L"list --session 7", output), 4u);
+    EXPECT_EQ(output, "Vivorin is not running in session 7.\r\n");
+    // A file apply cannot send is refused before any pipe is asked.
+    TScratchFolder scratch(L"vivorin_e2e_ctl_apply");
+    EXPECT_EQ(RunCtl(L"apply \"" + (scratch / L"missing.json") + L"\"", output), 2u);
+    EXPECT_TRUE(output.starts_with("vivorinctl: ") && output.find("missing.json cannot be read: ") != std::string::npos)
+        << output;
 }
 
 // The command line of a running Vivorin: list --json with the real pid, a stop that holds

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 #include "settings/IniFile.h"
 #include "support/TestFiles.h"
 #include "ui/Exceptions.h"
@@ -37,6 +38,32 @@ TEST_F(IniFileTest, AnAsciiFileIsWhatTheProfileFunctionsWouldWrite)
     ini.WriteInteger(L"formmain", L"TOP", -3);
     EXPECT_EQ(ReadBytes(file), "[FormMain]\r\nTop=-3\r\nCheck=1\r\n[Other]\r\nPath=C:\\Program Files\\x.exe\r\n");
     EXPECT_EQ(TemporaryFiles(temp.Path()), "");
+}
+
+TEST_F(IniFileTest, ALongValueIsReadWholeAndATooLongOneIsRefusedNeverCut)
+{
+    std::wstring environment;
+    while (environment.size() < 40000) environment += L"VAR" + std::to_wstring(environment.size()) + L"=some value\t";
+    environment.resize(40000);
+    {
+        TIniFile ini(file);
+        ini.WriteString(L"Program2", L"edtEnvironment", environment);
+        ini.WriteString(L"Program2", L"edtArguments", std::wstring(MaxLongIniValueLength + 1, L'a'));
+        ini.WriteString(L"Program2", L"Path", std::wstring(MaxLongIniValueLength, L'p'));
+    }
+    TIniFile ini(file);
+    std::vector<std::wstring> refused;
+    ini.OnValueRefused = [&](const std::wstring& text) { refused.push_back(text); };
+    EXPECT_EQ(ini.ReadLongString(L"Program2", L"edtEnvironment", L""), environment);
+    EXPECT_EQ(ini.ReadLongString(L"Program2", L"Path", L"").size(), MaxLongIniValueLength);
+    EXPECT_EQ(ini.ReadLongString(L"Program2", L"edtArguments", L"default"), L"default");
+    EXPECT_EQ(ini.ReadLongString(L"Program2", L"Absent", L"default"), L"default");
+    EXPECT_EQ(refused, std::vector<std::wstring>{L"[Program2] edtArguments is longer than 65536 characters: not read"});
+    // The short read keeps the profile functions' contract for every other caller.
+    EXPECT_EQ(ini.ReadString(L"Program2", L"edtEnvironment", L""), environment.substr(0, MaxIniValueLength));
+    // Written back whole: the next save keeps the long value as it is.
+    ini.WriteString(L"Program2", L"Other", L"1");
+    EXPECT_EQ(TIniFile(file).ReadLongString(L"Program2", L"edtEnvironment", L""), environment);
 }
 
 TEST_F(IniFileTest, TypedReadsTakeTheirDefaultsForWhatDoesNotParse)

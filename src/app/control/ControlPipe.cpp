@@ -245,12 +245,14 @@ void TControlPipe::Received(size_t index)
 {
     TInstance& instance = *instances_[index];
     const size_t end = instance.In.find('\n');
-    if (end == std::string::npos && instance.In.size() < kMaxRequestBytes) {
+    // An apply carries a whole program file; every other request is short.
+    const size_t bound = RequestLineBound(instance.In);
+    if (end == std::string::npos && instance.In.size() < bound) {
         Read(instance);
         return;
     }
-    if (end == std::string::npos || end + 1 > kMaxRequestBytes) {
-        instance.Out = AnswerLine({kExitUsage, L"The request is longer than 64 KiB.", {}, {}});
+    if (end == std::string::npos || end + 1 > bound) {
+        instance.Out = AnswerLine({kExitUsage, RequestTooLongText(bound), {}, {}});
         Write(instance);
         return;
     }

@@ -2,7 +2,7 @@
 // The server end of the control pipe: a bounded number of instances of one named pipe, served
 // with overlapped I/O whose completions a wait of the system pool posts to a message-only
 // window, so no thread waits per client and the GUI thread never blocks. Each connection takes
-// one request line (at most kMaxRequestBytes, within SilentMilliseconds), hands it to the
+// one request line (at most RequestLineBound: kMaxRequestBytes, an apply more, within SilentMilliseconds), hands it to the
 // handler, writes the answer the handler gives (now or later), and is closed.
 #include <windows.h>
 #include <array>

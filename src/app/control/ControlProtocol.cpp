@@ -11,8 +11,12 @@ constexpr TVerbName kVerbs[] = {
     {TVerb::List, L"list", false},       {TVerb::Status, L"status", false},   {TVerb::Start, L"start", true},
     {TVerb::Stop, L"stop", true},        {TVerb::Restart, L"restart", true},  {TVerb::Add, L"add", true},
     {TVerb::Remove, L"remove", true},    {TVerb::History, L"history", false}, {TVerb::Output, L"output", false},
-    {TVerb::Metrics, L"metrics", true},
+    {TVerb::Metrics, L"metrics", true},  {TVerb::Export, L"export", false},   {TVerb::Apply, L"apply", true},
 };
+constexpr std::string_view kApplyLineStart = R"({"verb":"apply")";
+// The longest stop wait a program may have (its field's limit), and what the server adds to it.
+constexpr unsigned long long kLongestStopMs = 300 * 1000 + 10 * 1000;
+constexpr unsigned long long kLongestStartMs = 60 * 1000;
 
 bool VerbNeedsName(TVerb verb)
 {
@@ -101,13 +105,41 @@ std::string RequestLine(const TRequest& request)
         json.Set(L"lines", request.Lines);
         break;
     case TVerb::Metrics: json.Set(L"folder", request.Folder); break;
+    case TVerb::Export: break;
+    case TVerb::Apply:
+        json.Set(L"text", request.FileText);
+        json.Set(L"dryRun", request.DryRun);
+        json.Set(L"restartChanged", request.RestartChanged);
+        break;
     }
     return WriteJson(json) + "\n";
 }
 
+size_t RequestLineBound(std::string_view received)
+{
+    return received.starts_with(kApplyLineStart) ? kMaxApplyRequestBytes : kMaxRequestBytes;
+}
+
+std::wstring RequestTooLongText(size_t bound)
+{
+    return bound >= 1024 * 1024 ? L"The request is longer than " + std::to_wstring(bound / (1024 * 1024)) + L" MiB."
+                                : L"The request is longer than " + std::to_wstring(bound / 1024) + L" KiB.";
+}
+
+unsigned long long VerbWaitMs(const TRequest& request)
+{
+    if (!request.Wait) return 0;
+    switch (request.Verb) {
+    case TVerb::Start: return kLongestStartMs;
+    case TVerb::Stop: return kLongestStopMs;
+    case TVerb::Restart: return kLongestStopMs + kLongestStartMs;
+    default: return 0;
+    }
+}
+
 TRequestParse ParseRequest(std::string_view line)
 {
-    if (line.size() >= kMaxRequestBytes) return {std::nullopt, L"The request is longer than 64 KiB."};
+    if (line.size() >= RequestLineBound(line)) return {std::nullopt, RequestTooLongText(RequestLineBound(line))};
     const std::optional<TJson> json = ParseJson(line);
     if (!json || json->Kind() != TJson::TKind::Object) return {std::nullopt, L"The request is not a JSON object."};
     const TJson* verbMember = json->Find(L"verb");
@@ -119,11 +151,15 @@ TRequestParse ParseRequest(std::string_view line)
     if (!ReadTextMember(*json, L"name", request.Name) || !ReadFlagMember(*json, L"wait", request.Wait) ||
         !ReadTextMember(*json, L"path", request.Path) || !ReadTextMember(*json, L"args", request.Arguments) ||
         !ReadWholeMember(*json, L"delay", 1, 1000000, request.Delay) || !ReadWholeMember(*json, L"lines", 1, 10000, request.Lines) ||
-        !ReadTextMember(*json, L"folder", request.Folder))
+        !ReadTextMember(*json, L"folder", request.Folder) || !ReadTextMember(*json, L"text", request.FileText) ||
+        !ReadFlagMember(*json, L"dryRun", request.DryRun) || !ReadFlagMember(*json, L"restartChanged", request.RestartChanged))
         return {std::nullopt, L"A member of the request has the wrong type or is out of range."};
     if (VerbNeedsName(request.Verb) && request.Name.empty())
         return {std::nullopt, std::wstring(L"The verb \"") + VerbWord(request.Verb) + L"\" needs a program's name."};
     if (request.Verb == TVerb::Add && request.Path.empty()) return {std::nullopt, L"The verb \"add\" needs a path."};
+    // Only apply carries a file; every other request keeps the short bound, however it begins.
+    if (request.Verb != TVerb::Apply && line.size() >= kMaxRequestBytes)
+        return {std::nullopt, RequestTooLongText(kMaxRequestBytes)};
     return {request, {}};
 }
 

@@ -1,4 +1,5 @@
 #include "app/control/CtlCommandLine.h"
+#include <algorithm>
 
 namespace {
 bool ReadCtlCount(const std::wstring& text, int low, int high, int& out)
@@ -17,12 +18,15 @@ TCtlCommand CtlUsageError(const std::wstring& text)
     command.Error = text;
     return command;
 }
+
+TCtlCommand ParseCtlWords(const std::vector<std::wstring>& args);
 }  // namespace
 
 std::wstring CtlUsageText()
 {
     return L"Usage: vivorinctl COMMAND [ARGUMENTS]\n"
-           L"Controls the Vivorin that runs for this user in this session.\n"
+           L"Controls the Vivorin that runs for this user: the one of this session, else the only one\n"
+           L"of another session (a remote shell, a scheduled task); with several, name it by --session N.\n"
            L"\n"
            L"  list [--json]                       the watched programs and their states\n"
            L"  status NAME                         one line; exit code 0 while it runs, 3 while not\n"
@@ -34,6 +38,10 @@ std::wstring CtlUsageText()
            L"  history [NAME] [-n N]               the last N records of the start history (20)\n"
            L"  output NAME [-n N] [-f]             the last lines of its captured output\n"
            L"  metrics FOLDER|off                  write vivorin.prom into FOLDER, or stop\n"
+           L"  export                              the watched programs as a JSON file\n"
+           L"  apply FILE [--dry-run] [--restart-changed]\n"
+           L"                                      make the watched programs match FILE (1 MiB at most)\n"
+           L"  --session N                         before or after the command: the Vivorin of session N\n"
            L"  --help, --version\n"
            L"\n"
            L"NAME is the program's file name, its full path or its row number in the list.\n"
@@ -42,6 +50,30 @@ std::wstring CtlUsageText()
 }
 
 TCtlCommand ParseCtlCommandLine(const std::vector<std::wstring>& args)
+{
+    TCtlCommand command;
+    // --session N may stand anywhere; the rest is read without it.
+    std::vector<std::wstring> rest;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] != L"--session") {
+            rest.push_back(args[i]);
+            continue;
+        }
+        int session = 0;
+        if (i + 1 >= args.size() || !ReadCtlCount(args[++i], 0, 65535, session))
+            return CtlUsageError(L"--session needs a session number.");
+        command.Session = static_cast<unsigned long>(session);
+    }
+    const TCtlCommand parsed = ParseCtlWords(rest);
+    if (parsed.Kind != TCtlCommand::TKind::Request) return parsed;
+    TCtlCommand request = parsed;
+    request.Session = command.Session;
+    return request;
+}
+
+namespace {
+// The command line without --session.
+TCtlCommand ParseCtlWords(const std::vector<std::wstring>& args)
 {
     TCtlCommand command;
     if (args.empty()) return CtlUsageError(L"No command given.");
@@ -83,6 +115,10 @@ TCtlCommand ParseCtlCommandLine(const std::vector<std::wstring>& args)
                 return CtlUsageError(L"-n needs a number of lines from 1 to 10000.");
         } else if (arg == L"--args" && *verb == TVerb::Add) {
             if (!value(request.Arguments)) return CtlUsageError(L"--args needs the arguments' text.");
+        } else if (arg == L"--dry-run" && *verb == TVerb::Apply) {
+            request.DryRun = true;
+        } else if (arg == L"--restart-changed" && *verb == TVerb::Apply) {
+            request.RestartChanged = true;
         } else if (arg == L"--delay" && *verb == TVerb::Add) {
             if (!value(text) || !ReadCtlCount(text, 1, 1000000, request.Delay))
                 return CtlUsageError(L"--delay needs a number of seconds from 1 to 1000000.");
@@ -92,18 +128,42 @@ TCtlCommand ParseCtlCommandLine(const std::vector<std::wstring>& args)
             positional.push_back(arg);
         }
     }
-    const size_t most = *verb == TVerb::List ? 0 : 1;
-    const bool needsOne = *verb != TVerb::List && *verb != TVerb::History;
+    const bool takesNone = *verb == TVerb::List || *verb == TVerb::Export;
+    const size_t most = takesNone ? 0 : 1;
+    const bool needsOne = !takesNone && *verb != TVerb::History;
     if (positional.size() > most) return CtlUsageError(L"Too many arguments for " + args[0] + L".");
     if (needsOne && positional.empty())
         return CtlUsageError(args[0] + (*verb == TVerb::Add       ? L" needs a program's path."
                                      : *verb == TVerb::Metrics ? L" needs a folder, or off."
+                                     : *verb == TVerb::Apply   ? L" needs a program file."
                                                                : L" needs a program's name."));
     const std::wstring first = positional.empty() ? std::wstring() : positional[0];
     switch (*verb) {
-    case TVerb::Add: request.Path = first; break;
+    case TVerb::Add:
+    case TVerb::Apply: request.Path = first; break;
     case TVerb::Metrics: request.Folder = first == L"off" ? std::wstring() : first; break;
     default: request.Name = first;
     }
     return command;
+}
+}  // namespace
+
+TSessionChoice ChooseSession(std::vector<unsigned long> sessions, unsigned long own, std::optional<unsigned long> wanted)
+{
+    std::sort(sessions.begin(), sessions.end());
+    sessions.erase(std::unique(sessions.begin(), sessions.end()), sessions.end());
+    const auto has = [&](unsigned long session) {
+        return std::binary_search(sessions.begin(), sessions.end(), session);
+    };
+    if (wanted) {
+        if (has(*wanted)) return {wanted, kExitDone, {}};
+        return {std::nullopt, kExitNoVivorin, L"Vivorin is not running in session " + std::to_wstring(*wanted) + L"."};
+    }
+    if (has(own)) return {own, kExitDone, {}};
+    if (sessions.empty()) return {std::nullopt, kExitNoVivorin, L"Vivorin is not running."};
+    if (sessions.size() == 1) return {sessions.front(), kExitDone, {}};
+    std::wstring list;
+    for (const unsigned long session : sessions) list += (list.empty() ? L"" : L", ") + std::to_wstring(session);
+    return {std::nullopt, kExitUsage,
+            L"Vivorin runs for you in several sessions: " + list + L". Choose one with --session N."};
 }

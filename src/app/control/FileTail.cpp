@@ -1,6 +1,8 @@
 #include "app/control/FileTail.h"
 #include <windows.h>
 #include <algorithm>
+#include <cwctype>
+#include <vector>
 
 namespace {
 HANDLE OpenSharedForTail(const std::wstring& path)
@@ -57,4 +59,22 @@ bool ReadFileFrom(const std::wstring& path, std::uint64_t offset, std::uint64_t 
     }
     ::CloseHandle(file);
     return ok;
+}
+
+bool IsLocalFilePath(const std::wstring& path)
+{
+    if (path.empty()) return false;
+    std::vector<wchar_t> full(32768);
+    const DWORD length = ::GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (length == 0 || length >= full.size()) return false;
+    std::wstring text(full.data(), length);
+    for (wchar_t& c : text)
+        if (c == L'/') c = L'\\';
+    // "\\?\C:\..." names a drive's file without the path rules; every other "\\" start names a
+    // server, a UNC path or a device.
+    if (text.starts_with(L"\\\\?\\") && text.size() >= 7 && text[5] == L':' && text[6] == L'\\') text.erase(0, 4);
+    if (text.size() < 3 || text[1] != L':' || text[2] != L'\\' || !std::iswalpha(text[0])) return false;
+    const wchar_t root[] = {text[0], L':', L'\\', L'\0'};
+    const UINT type = ::GetDriveTypeW(root);
+    return type != DRIVE_REMOTE && type != DRIVE_NO_ROOT_DIR && type != DRIVE_UNKNOWN;
 }

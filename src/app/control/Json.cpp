@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <unordered_set>
 #include "ui/Unicode.h"
 
 TJson& TJson::Add(TJson item)
@@ -15,6 +16,12 @@ TJson& TJson::Set(const std::wstring& name, TJson value)
     for (auto& member : members_)
         if (member.first == name) return member.second = std::move(value);
     members_.emplace_back(name, std::move(value));
+    return members_.back().second;
+}
+
+TJson& TJson::AddMember(std::wstring name, TJson value)
+{
+    members_.emplace_back(std::move(name), std::move(value));
     return members_.back().second;
 }
 
@@ -133,14 +140,17 @@ private:
         ++at_;
         out = TJson::Object();
         if (Take('}')) return true;
+        // Names seen so far: a duplicate is found in constant time, so an object of many
+        // members is read in linear time.
+        std::unordered_set<std::wstring> names;
         do {
             SkipSpace();
             std::wstring name;
             if (at_ >= text_.size() || text_[at_] != '"' || !StringValue(name)) return false;
-            if (out.Find(name) || !Take(':')) return false;
+            if (!names.insert(name).second || !Take(':')) return false;
             TJson value;
             if (!Value(value, depth + 1)) return false;
-            out.Set(name, std::move(value));
+            out.AddMember(std::move(name), std::move(value));
         } while (Take(','));
         return Take('}');
     }
@@ -278,8 +288,16 @@ void WriteJsonString(std::string& out, const std::wstring& text)
     out += '"';
 }
 
-void WriteJsonValue(std::string& out, const TJson& json)
+// `indent` < 0: compact; else the depth of `json`, each level two spaces.
+void WriteJsonValue(std::string& out, const TJson& json, int indent = -1)
 {
+    const bool laidOut = indent >= 0;
+    const int inner = laidOut ? indent + 1 : -1;
+    auto newLine = [&](int depth) {
+        if (!laidOut) return;
+        out += '\n';
+        out.append(static_cast<size_t>(depth) * 2, ' ');
+    };
     switch (json.Kind()) {
     case TJson::TKind::Null: out += "null"; break;
     case TJson::TKind::Bool: out += json.Bool() ? "true" : "false"; break;
@@ -302,8 +320,10 @@ void WriteJsonValue(std::string& out, const TJson& json)
         for (const TJson& item : json.Items()) {
             if (!first) out += ',';
             first = false;
-            WriteJsonValue(out, item);
+            newLine(inner);
+            WriteJsonValue(out, item, inner);
         }
+        if (!first) newLine(indent);
         out += ']';
         break;
     }
@@ -313,10 +333,12 @@ void WriteJsonValue(std::string& out, const TJson& json)
         for (const auto& [name, value] : json.Members()) {
             if (!first) out += ',';
             first = false;
+            newLine(inner);
             WriteJsonString(out, name);
-            out += ':';
-            WriteJsonValue(out, value);
+            out += laidOut ? ": " : ":";
+            WriteJsonValue(out, value, inner);
         }
+        if (!first) newLine(indent);
         out += '}';
         break;
     }
@@ -333,6 +355,14 @@ std::string WriteJson(const TJson& json)
 {
     std::string out;
     WriteJsonValue(out, json);
+    return out;
+}
+
+std::string WriteJsonIndented(const TJson& json)
+{
+    std::string out;
+    WriteJsonValue(out, json, 0);
+    out += '\n';
     return out;
 }
 

@@ -36,6 +36,9 @@ public:
     // An array's next item; an object's member (set anew when the name is already there).
     TJson& Add(TJson item);
     TJson& Set(const std::wstring& name, TJson value);
+    // An object's member appended without looking for its name: for a caller that knows the
+    // name is new (the reader, which checks names with a hash set; Set looks through them all).
+    TJson& AddMember(std::wstring name, TJson value);
     // An object's member, or null when it has none of that name.
     const TJson* Find(const std::wstring& name) const;
 
@@ -56,4 +59,7 @@ std::optional<TJson> ParseJson(std::string_view utf8);
 // The compact UTF-8 text of `json`; non-ASCII characters are written as they are, control
 // characters escaped. Whole numbers are written without a fraction.
 std::string WriteJson(const TJson& json);
+// The same, laid out for a person to read and edit: one member or item a line, indented by two
+// spaces a level; an empty object or array stays on its line ("{}", "[]").
+std::string WriteJsonIndented(const TJson& json);
 

@@ -31,6 +31,19 @@ double UnixSeconds(TDateTime local, int offsetMinutes)
     return std::round((local - kUnixEpochDays) * 86400.0) - offsetMinutes * 60.0;
 }
 
+std::wstring IsoTimeOfMoment(long long utcSeconds, const TLocalOffset& offsetAt)
+{
+    const long long offset = offsetAt ? offsetAt(utcSeconds) : 0;
+    const TDateTime local = kUnixEpochDays + static_cast<double>(utcSeconds + offset) / 86400.0;
+    return IsoLocalTime(local, static_cast<int>(offset / 60));
+}
+
+void SetStartMoment(TProgramInfo& info, long long utcSeconds, const TLocalOffset& offsetAt)
+{
+    info.Since = IsoTimeOfMoment(utcSeconds, offsetAt);
+    info.StartSeconds = static_cast<double>(utcSeconds);
+}
+
 std::wstring MemoryText(unsigned long long bytes)
 {
     wchar_t text[32];

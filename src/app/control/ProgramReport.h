@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 #include "app/control/Json.h"
+#include "app/watch/ScheduleRules.h"
 #include "ui/DateTime.h"
 
 struct TProgramInfo {
@@ -28,6 +29,12 @@ struct TProgramInfo {
 std::wstring IsoLocalTime(TDateTime local, int offsetMinutes);
 // Seconds since 1970-01-01 UTC of the local time `local`.
 double UnixSeconds(TDateTime local, int offsetMinutes);
+// The UTC moment `utcSeconds` (since 1970) as IsoLocalTime writes it, in the offset the local
+// time has at that moment (`offsetAt`, LocalOffsetSecondsAt for real): a start before a change of
+// daylight saving keeps the offset it had, so monitoring sees the same moment before and after.
+std::wstring IsoTimeOfMoment(long long utcSeconds, const TLocalOffset& offsetAt);
+// `Since` and `StartSeconds` of a program that started at the UTC moment `utcSeconds`.
+void SetStartMoment(TProgramInfo& info, long long utcSeconds, const TLocalOffset& offsetAt);
 
 // The array `list --json` prints: name, path, state, pid, since, restarts, lastExit, lastEnd,
 // memoryMB, healthy.

@@ -1,5 +1,6 @@
 #include "app/process/EnvironmentRules.h"
 #include <algorithm>
+#include <optional>
 
 namespace {
 // Where a variable's name ends: at the first '=' after its first character, so the drive
@@ -40,11 +41,13 @@ std::vector<std::wstring>::iterator FindVariable(std::vector<std::wstring>& vari
                         [&](const std::wstring& v) { return EnvNamesEqual(EnvName(v), name); });
 }
 
-std::wstring ExpandValue(std::wstring_view value, std::vector<std::wstring>& variables)
+// The value with its %NAME%s expanded; nothing once it grows past kMaxExpandedValue.
+std::optional<std::wstring> ExpandValue(std::wstring_view value, std::vector<std::wstring>& variables)
 {
     std::wstring expanded;
     size_t at = 0;
     while (at < value.size()) {
+        if (expanded.size() > kMaxExpandedValue) return std::nullopt;
         const size_t open = value.find(L'%', at);
         const size_t close = open == std::wstring_view::npos ? open : value.find(L'%', open + 1);
         if (close == std::wstring_view::npos) {
@@ -63,7 +66,31 @@ std::wstring ExpandValue(std::wstring_view value, std::vector<std::wstring>& var
         expanded.append(std::wstring_view(*found).substr(EnvNameEnd(*found) + 1));
         at = close + 1;
     }
+    if (expanded.size() > kMaxExpandedValue) return std::nullopt;
     return expanded;
+}
+
+// Lays the valid lines over `variables`; the name of the first line left out for its length.
+std::wstring LayLines(std::vector<std::wstring>& variables, const std::vector<std::wstring>& lines)
+{
+    std::wstring overlong;
+    for (const std::wstring& line : lines) {
+        if (!EnvironmentLineValid(line)) continue;
+        const size_t equals = line.find(L'=');
+        const std::wstring_view name = std::wstring_view(line).substr(0, equals);
+        std::optional<std::wstring> value = ExpandValue(std::wstring_view(line).substr(equals + 1), variables);
+        if (!value) {
+            if (overlong.empty()) overlong = name;
+            continue;
+        }
+        std::wstring variable = std::wstring(name) + L"=" + *value;
+        const auto found = FindVariable(variables, name);
+        if (found != variables.end())
+            *found = std::move(variable);
+        else
+            variables.push_back(std::move(variable));
+    }
+    return overlong;
 }
 }  // namespace
 
@@ -108,20 +135,16 @@ std::vector<std::wstring> InvalidEnvironmentLines(const std::vector<std::wstring
 std::vector<std::wstring> MergeEnvironment(const std::vector<std::wstring>& base, const std::vector<std::wstring>& lines)
 {
     std::vector<std::wstring> variables = base;
-    for (const std::wstring& line : lines) {
-        if (!EnvironmentLineValid(line)) continue;
-        const size_t equals = line.find(L'=');
-        const std::wstring_view name = std::wstring_view(line).substr(0, equals);
-        std::wstring variable = std::wstring(name) + L"=" + ExpandValue(std::wstring_view(line).substr(equals + 1), variables);
-        const auto found = FindVariable(variables, name);
-        if (found != variables.end())
-            *found = std::move(variable);
-        else
-            variables.push_back(std::move(variable));
-    }
+    LayLines(variables, lines);
     std::stable_sort(variables.begin(), variables.end(),
                      [](const std::wstring& a, const std::wstring& b) { return EnvNameLess(EnvName(a), EnvName(b)); });
     return variables;
+}
+
+std::wstring OverlongEnvironmentName(const std::vector<std::wstring>& base, const std::vector<std::wstring>& lines)
+{
+    std::vector<std::wstring> variables = base;
+    return LayLines(variables, lines);
 }
 
 std::wstring EnvironmentBlock(const std::vector<std::wstring>& variables)

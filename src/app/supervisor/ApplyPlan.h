@@ -26,3 +26,6 @@ struct TApplyPlan {
 };
 
 TApplyPlan PlanApply(const std::vector<TProgramSettings>& current, const std::vector<TProgramSettings>& wanted);
+
+// What `apply` answers: the plan's lines, one a line, or "no change".
+std::wstring PlanAnswerText(const TApplyPlan& plan);

@@ -71,9 +71,9 @@ TProgramSettings ReadProgram(const TIniFile& file, const std::wstring& section)
 TProgramSettings ReadProgram(const TIniFile& file, const std::wstring& section, const TProgramSettings& defaults)
 {
     TProgramSettings settings;
-    settings.Path = file.ReadString(section, L"Path", defaults.Path);
-    settings.Arguments = file.ReadString(section, L"edtArguments", defaults.Arguments);
-    settings.StartIn = file.ReadString(section, L"pathStartIn", defaults.StartIn);
+    settings.Path = file.ReadLongString(section, L"Path", defaults.Path);
+    settings.Arguments = file.ReadLongString(section, L"edtArguments", defaults.Arguments);
+    settings.StartIn = file.ReadLongString(section, L"pathStartIn", defaults.StartIn);
     settings.Delay = file.ReadInteger(section, L"spnDelay", defaults.Delay);
     // The Delay field's limits: a value outside them is not used.
     if (settings.Delay < 1 || settings.Delay > 1000000) settings.Delay = defaults.Delay;
@@ -90,23 +90,23 @@ TProgramSettings ReadProgram(const TIniFile& file, const std::wstring& section, 
     settings.Notify = ReadBox(file, section, L"chkNotify", defaults.Notify);
     settings.Window = ReadLimited(file, section, L"cmbWindow", defaults.Window, 0, 2);
     settings.Priority = ReadLimited(file, section, L"cmbPriority", defaults.Priority, 0, 4);
-    settings.Environment = file.ReadString(section, L"edtEnvironment", defaults.Environment);
+    settings.Environment = file.ReadLongString(section, L"edtEnvironment", defaults.Environment);
     settings.Capture = ReadBox(file, section, L"chkCapture", defaults.Capture);
-    settings.OutputPath = file.ReadString(section, L"pathOutput", defaults.OutputPath);
+    settings.OutputPath = file.ReadLongString(section, L"pathOutput", defaults.OutputPath);
     settings.Stamp = ReadBox(file, section, L"chkStamp", defaults.Stamp);
     settings.OutputMB = ReadLimited(file, section, L"spnOutputMB", defaults.OutputMB, 1, 4096);
     settings.OutputKeep = ReadLimited(file, section, L"spnOutputKeep", defaults.OutputKeep, 0, 100);
     settings.Probe = ReadLimited(file, section, L"cmbProbe", defaults.Probe, 0, 3);
-    settings.ProbeTarget = file.ReadString(section, L"edtProbe", defaults.ProbeTarget);
+    settings.ProbeTarget = file.ReadLongString(section, L"edtProbe", defaults.ProbeTarget);
     settings.ProbeEvery = ReadLimited(file, section, L"spnProbeEvery", defaults.ProbeEvery, 1, 86400);
     settings.ProbeTimeout = ReadLimited(file, section, L"spnProbeTimeout", defaults.ProbeTimeout, 1, 3600);
     settings.ProbeFails = ReadLimited(file, section, L"spnProbeFails", defaults.ProbeFails, 1, 100);
     settings.ProbeGrace = ReadLimited(file, section, L"spnProbeGrace", defaults.ProbeGrace, 0, 86400);
-    settings.RestartAt = file.ReadString(section, L"edtRestartAt", defaults.RestartAt);
+    settings.RestartAt = file.ReadLongString(section, L"edtRestartAt", defaults.RestartAt);
     // A time that cannot be read restarts nothing: it is not kept.
     if (!settings.RestartAt.empty() && !ParseRestartAt(settings.RestartAt)) settings.RestartAt = defaults.RestartAt;
     settings.RestartEvery = ReadLimited(file, section, L"spnRestartEvery", defaults.RestartEvery, 0, 8760);
-    settings.StartAfter = file.ReadString(section, L"StartAfter", defaults.StartAfter);
+    settings.StartAfter = file.ReadLongString(section, L"StartAfter", defaults.StartAfter);
     settings.StartAfterWait = ReadLimited(file, section, L"spnStartAfterWait", defaults.StartAfterWait, 1, 3600);
     return settings;
 }

@@ -1,5 +1,6 @@
 // The control pipe's language: the JSON reader and writer, the requests and the answers.
 #include <gtest/gtest.h>
+#include <chrono>
 #include <string>
 #include "app/control/ControlProtocol.h"
 #include "app/control/Json.h"
@@ -135,4 +136,74 @@ TEST(ControlProtocolTest, AnAnswerReadsBackAsItWasWritten)
     EXPECT_EQ(ParseAnswer(line.substr(0, line.size() - 1)), answer);
     EXPECT_FALSE(ParseAnswer(R"({"text":"no exit code"})"));
     EXPECT_FALSE(ParseAnswer("garbage"));
+}
+
+TEST(ControlProtocolTest, ControlCharactersOfAHistoryLineAreEscapedAndReadBack)
+{
+    // An output line in colour: ESC and every other code below 0x20 travel as \u00XX.
+    std::wstring line = L"\x1b[31mred\x1b[0m and \x14\x1f\x7f";
+    for (wchar_t c = 0; c < 0x20; ++c) line += c;
+    TAnswer answer{kExitDone, line, {}, {}};
+    const std::string text = AnswerLine(answer);
+    EXPECT_NE(text.find("\\u001b[31mred"), std::string::npos) << text;
+    EXPECT_EQ(text.find('\x1b'), std::string::npos);
+    for (char c = 0; c < 0x20; ++c) {
+        if (c == '\n') continue;
+        EXPECT_EQ(text.find(c), std::string::npos) << int(c);
+    }
+    EXPECT_EQ(text.find('\n'), text.size() - 1);  // the line's own end only
+    const std::optional<TAnswer> read = ParseAnswer(std::string_view(text).substr(0, text.size() - 1));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->Text, line);
+}
+
+TEST(ControlProtocolTiming, AnObjectOfManyMembersIsReadInLinearTime)
+{
+    // 100,000 names: a duplicate check that looks through the names so far makes 5e9
+    // comparisons, far beyond the bound; the hash set's reading takes about a second under load.
+    std::string text = "{";
+    for (int i = 0; i < 100000; ++i) text += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":" + std::to_string(i);
+    text += "}";
+    const auto started = std::chrono::steady_clock::now();
+    const std::optional<TJson> json = ParseJson(text);
+    const auto took = std::chrono::steady_clock::now() - started;
+    ASSERT_TRUE(json);
+    EXPECT_EQ(json->Members().size(), 100000u);
+    EXPECT_EQ(json->Members().back().first, L"k99999");
+    EXPECT_LT(took, std::chrono::seconds(10));
+    // The first name again is still a duplicate.
+    EXPECT_FALSE(ParseJson(text.substr(0, text.size() - 1) + ",\"k0\":0}"));
+}
+
+TEST(ControlProtocolTest, ExportAndApplyTravelAndOnlyApplyMayBeLong)
+{
+    TRequest apply;
+    apply.Verb = TVerb::Apply;
+    apply.FileText = L"[\n  {\"path\": \"C:\\\\a.exe\"}\n]\n";
+    apply.DryRun = true;
+    const std::string line = RequestLine(apply);
+    EXPECT_EQ(line.substr(0, 15), R"({"verb":"apply")");
+    const TRequestParse parsed = ParseRequest(std::string_view(line).substr(0, line.size() - 1));
+    ASSERT_TRUE(parsed.Request) << ::testing::PrintToString(parsed.Error);
+    EXPECT_EQ(*parsed.Request, apply);
+    EXPECT_FALSE(VerbActs(TVerb::Export));
+    EXPECT_TRUE(VerbActs(TVerb::Apply));
+
+    // A file of 1 MiB as one request line; every other verb keeps the short bound.
+    apply.FileText = std::wstring(kMaxProgramFileBytes, L' ');
+    const std::string longLine = RequestLine(apply);
+    EXPECT_EQ(RequestLineBound(longLine), kMaxApplyRequestBytes);
+    EXPECT_LT(longLine.size(), kMaxApplyRequestBytes);
+    EXPECT_TRUE(ParseRequest(std::string_view(longLine).substr(0, longLine.size() - 1)).Request);
+    const std::string longList = "{\"verb\":\"list\",\"text\":\"" + std::string(kMaxRequestBytes, ' ') + "\"}";
+    EXPECT_EQ(RequestLineBound(longList), kMaxRequestBytes);
+    EXPECT_EQ(ParseRequest(longList).Error, L"The request is longer than 64 KiB.");
+    EXPECT_EQ(RequestTooLongText(kMaxApplyRequestBytes), L"The request is longer than 2 MiB.");
+
+    TRequest stop;
+    stop.Verb = TVerb::Stop;
+    EXPECT_EQ(VerbWaitMs(stop), 310000u);
+    stop.Wait = false;
+    EXPECT_EQ(VerbWaitMs(stop), 0u);
+    EXPECT_EQ(VerbWaitMs(apply), 0u);
 }

@@ -26,6 +26,11 @@ TEST(CtlCommandLineTest, EachVerbWithItsOptionsBecomesItsRequest)
     output.Lines = 7;
     TRequest metrics = CtlRequest(TVerb::Metrics);
     metrics.Folder = L"C:\\prom";
+    TRequest apply = CtlRequest(TVerb::Apply);
+    apply.Path = L"programs.json";
+    TRequest dryApply = apply;
+    dryApply.DryRun = true;
+    dryApply.RestartChanged = true;
     const struct {
         std::vector<std::wstring> Args;
         TRequest Expected;
@@ -45,6 +50,10 @@ TEST(CtlCommandLineTest, EachVerbWithItsOptionsBecomesItsRequest)
         {{L"output", L"srv", L"-n", L"7", L"-f"}, output, false, true},
         {{L"metrics", L"C:\\prom"}, metrics},
         {{L"metrics", L"off"}, CtlRequest(TVerb::Metrics)},
+        {{L"export"}, CtlRequest(TVerb::Export)},
+        {{L"apply", L"programs.json"}, apply},
+        {{L"apply", L"--dry-run", L"programs.json", L"--restart-changed"}, dryApply},
+        {{L"--session", L"3", L"export"}, CtlRequest(TVerb::Export)},
     };
     for (const auto& c : cases) {
         const TCtlCommand command = ParseCtlCommandLine(c.Args);
@@ -76,6 +85,11 @@ TEST(CtlCommandLineTest, UsageErrorsSayWhatIsWrong)
         {{L"output", L"a", L"-n", L"x"}, L"-n needs a number of lines from 1 to 10000."},
         {{L"add", L"a.exe", L"--delay", L"-1"}, L"--delay needs a number of seconds from 1 to 1000000."},
         {{L"add", L"a.exe", L"--args"}, L"--args needs the arguments' text."},
+        {{L"apply"}, L"apply needs a program file."},
+        {{L"export", L"x.json"}, L"Too many arguments for export."},
+        {{L"export", L"--dry-run"}, L"Unknown option \"--dry-run\" for export."},
+        {{L"list", L"--session"}, L"--session needs a session number."},
+        {{L"list", L"--session", L"x"}, L"--session needs a session number."},
     };
     for (const auto& c : cases) {
         const TCtlCommand command = ParseCtlCommandLine(c.Args);
@@ -85,4 +99,40 @@ TEST(CtlCommandLineTest, UsageErrorsSayWhatIsWrong)
     EXPECT_EQ(ParseCtlCommandLine({L"--help"}).Kind, TCtlCommand::TKind::Help);
     EXPECT_EQ(ParseCtlCommandLine({L"stop", L"--help"}).Kind, TCtlCommand::TKind::Help);
     EXPECT_EQ(ParseCtlCommandLine({L"--version"}).Kind, TCtlCommand::TKind::Version);
+}
+
+TEST(CtlCommandLineTest, SessionIsReadAnywhereOnTheLine)
+{
+    EXPECT_EQ(ParseCtlCommandLine({L"list"}).Session, std::nullopt);
+    EXPECT_EQ(ParseCtlCommandLine({L"--session", L"2", L"list"}).Session, 2ul);
+    EXPECT_EQ(ParseCtlCommandLine({L"status", L"a.exe", L"--session", L"0"}).Session, 0ul);
+    EXPECT_EQ(ParseCtlCommandLine({L"status", L"a.exe", L"--session", L"0"}).Request.Name, L"a.exe");
+}
+
+TEST(CtlCommandLineTest, ItsOwnSessionsVivorinFirstElseTheOnlyOneElseItAsks)
+{
+    const struct {
+        std::vector<unsigned long> Sessions;
+        unsigned long Own;
+        std::optional<unsigned long> Wanted;
+        std::optional<unsigned long> Chosen;
+        int Exit;
+        const wchar_t* Text;
+    } cases[] = {
+        {{}, 1, {}, {}, kExitNoVivorin, L"Vivorin is not running."},
+        {{1}, 1, {}, 1ul, kExitDone, L""},
+        {{2, 1, 5}, 1, {}, 1ul, kExitDone, L""},
+        {{3}, 0, {}, 3ul, kExitDone, L""},  // an SSH session finds the desktop's Vivorin
+        {{5, 3}, 0, {}, {}, kExitUsage, L"Vivorin runs for you in several sessions: 3, 5. Choose one with --session N."},
+        {{5, 3}, 0, 5ul, 5ul, kExitDone, L""},
+        {{1, 3}, 1, 3ul, 3ul, kExitDone, L""},
+        {{1}, 1, 4ul, {}, kExitNoVivorin, L"Vivorin is not running in session 4."},
+    };
+    for (const auto& c : cases) {
+        const TSessionChoice choice = ChooseSession(c.Sessions, c.Own, c.Wanted);
+        SCOPED_TRACE(::testing::PrintToString(c.Sessions));
+        EXPECT_EQ(choice.Session, c.Chosen);
+        EXPECT_EQ(choice.Exit, c.Exit);
+        EXPECT_EQ(choice.Text, c.Text);
+    }
 }

@@ -102,3 +102,34 @@ TEST(ReportTextTest, TheLastLinesOfAFileTailAndOfOneProgramsHistory)
     EXPECT_EQ(LastLines("no line end", 5, false), Lines{"no line end"});
     EXPECT_TRUE(LastLines("", 5, false).empty());
 }
+
+TEST(ReportTextTest, AStartIsShownInTheOffsetOfItsOwnMomentAcrossAChangeOfDaylightSaving)
+{
+    // 2026-10-25 01:00 UTC: the clocks of central Europe go back from +02:00 to +01:00.
+    constexpr long long kChange = 1792890000;
+    const TLocalOffset europe = [](long long utc) { return utc < kChange ? 7200LL : 3600LL; };
+    const struct {
+        long long Utc;
+        const wchar_t* Since;
+    } cases[] = {
+        {kChange - 86400, L"2026-10-24T03:00:00+02:00"},
+        {kChange - 1, L"2026-10-25T02:59:59+02:00"},
+        {kChange, L"2026-10-25T02:00:00+01:00"},  // the hour from 02:00 again, told apart by its offset
+        {kChange + 3600, L"2026-10-25T03:00:00+01:00"},
+    };
+    for (const auto& c : cases) {
+        TProgramInfo info;
+        SetStartMoment(info, c.Utc, europe);
+        EXPECT_EQ(info.Since, c.Since) << c.Utc;
+        EXPECT_EQ(info.StartSeconds, static_cast<double>(c.Utc));
+    }
+    // Half an hour before and after the change read 02:30 on the clock: the offset tells them apart.
+    TProgramInfo before;
+    TProgramInfo after;
+    SetStartMoment(before, kChange - 1800, europe);
+    SetStartMoment(after, kChange + 1800, europe);
+    EXPECT_EQ(before.Since, L"2026-10-25T02:30:00+02:00");
+    EXPECT_EQ(after.Since, L"2026-10-25T02:30:00+01:00");
+    EXPECT_EQ(*after.StartSeconds - *before.StartSeconds, 3600);
+    EXPECT_EQ(IsoTimeOfMoment(0, [](long long) { return -19800LL; }), L"1969-12-31T18:30:00-05:30");
+}

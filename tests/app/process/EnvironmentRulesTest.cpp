@@ -1,6 +1,7 @@
 // A program's own variables: the lines as stored and typed, which lines are refused, and how
 // they are laid over Vivorin's variables.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <string>
 #include <vector>
 #include "app/process/EnvironmentRules.h"
@@ -54,3 +55,31 @@ TEST(EnvironmentRules, TheBlockEndsEachVariableAndItselfWithANul)
     EXPECT_EQ(EnvironmentBlockVariables(L""), TLines{});
 }
 }  // namespace
+
+TEST(EnvironmentRules, AnExpandedValueIsBoundedAndTheOverlongLineNamed)
+{
+    const std::vector<std::wstring> base = {L"PATH=C:\\Windows"};
+    // A line that repeats itself doubles: 2^20 times its text without a bound.
+    std::vector<std::wstring> lines = {L"X=0123456789abcdef"};
+    for (int i = 0; i < 20; ++i) lines.push_back(L"X=%X%%X%");
+    lines.push_back(L"Y=after");
+    const std::vector<std::wstring> merged = MergeEnvironment(base, lines);
+    EXPECT_EQ(OverlongEnvironmentName(base, lines), L"X");
+    for (const std::wstring& variable : merged) EXPECT_LE(variable.size(), kMaxExpandedValue + 2);
+    // The last value that fitted is kept, and the lines after it still count.
+    const auto x = std::find_if(merged.begin(), merged.end(), [](const std::wstring& v) { return v.starts_with(L"X="); });
+    ASSERT_NE(x, merged.end());
+    EXPECT_EQ(x->size(), 2 + 16u * 2048);  // 11 doublings of 16 characters: 32 Ki, the most that fits
+    EXPECT_NE(std::find(merged.begin(), merged.end(), L"Y=after"), merged.end());
+
+    const struct {
+        std::wstring Line;
+        std::wstring Overlong;
+    } cases[] = {
+        {L"A=" + std::wstring(kMaxExpandedValue, L'a'), L""},
+        {L"A=" + std::wstring(kMaxExpandedValue + 1, L'a'), L"A"},
+        {L"B=%PATH%" + std::wstring(kMaxExpandedValue - 10, L'b'), L""},
+        {L"B=%PATH%" + std::wstring(kMaxExpandedValue - 9, L'b'), L"B"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(OverlongEnvironmentName(base, {c.Line}), c.Overlong) << c.Line.size();
+}
