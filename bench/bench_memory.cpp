@@ -1,18 +1,26 @@
-// What the memory limit adds to a check: one reading of a live program's private memory, next
-// to the check that runs anyway (a timer message through the queue, the running test on the
-// process handle). The child is this program itself, started to hold still; the result is the
-// average of many checks from one run, in alternating rounds.
+// Two measures. By default, Vivorin's memory: Vivorin.exe watching 10 running programs against a
+// minimal window of standard controls and a rich edit (vivorin_minimal_window.exe beside it),
+// each read once it has settled. Vivorin's INI in this prefix is put aside for the run and
+// restored after; no other Vivorin may run in the prefix. With "reading [checks]": what the
+// memory limit adds to a check, one reading of a live program's private memory next to the check
+// that runs anyway (a timer message through the queue, the running test on the process handle),
+// the average of many checks from one run, in alternating rounds.
 #include <windows.h>
+#include <psapi.h>
+#include <shlobj.h>
+#include <tlhelp32.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cwchar>
+#include <cwctype>
+#include <utility>
 #include <string>
+#include <vector>
 #include "support/BenchSupport.h"
 #include "app/process/ProcessExec.h"
 #include "app/process/ProcessMemory.h"
-
 namespace {
 // A message-only window whose procedure does nothing: the queue's cost of a timer tick.
 HWND MakeTickWindow()
@@ -33,15 +41,159 @@ void Tick(HWND window)
     if (::GetMessageW(&msg, nullptr, 0, 0)) ::DispatchMessageW(&msg);
 }
 
+constexpr int kPrograms = 10;
+
+std::wstring BinFolder()
+{
+    std::wstring bin = OwnPath();
+    bin.erase(bin.find_last_of(L'\\') + 1);
+    return bin;
+}
+
+std::wstring VivorinIni()
+{
+    wchar_t root[MAX_PATH] = {};
+    ::SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, root);
+    const std::wstring folder = std::wstring(root) + L"\\Zelmo Vivorin_\\";
+    ::SHCreateDirectoryExW(nullptr, folder.c_str(), nullptr);
+    return folder + L"Zelmo Vivorin_.ini";
+}
+
+struct TMemoryFigures {
+    double PrivateMB = 0;
+    double WorkingSetMB = 0;
+};
+
+// Private memory (the commit charge under Wine, where PrivateUsage reads 0) and working set.
+TMemoryFigures MemoryOf(HANDLE process)
+{
+    TMemoryFigures figures;
+    figures.PrivateMB = PrivateMegabytes(process);
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof(counters);
+    if (::K32GetProcessMemoryInfo(process, &counters, sizeof(counters)))
+        figures.WorkingSetMB = static_cast<double>(counters.WorkingSetSize) / (1024.0 * 1024.0);
+    return figures;
+}
+
+// `exe` started with its window shown, as a user starts it.
+PROCESS_INFORMATION Start(const std::wstring& exe)
+{
+    std::wstring command = L"\"" + exe + L"\"";
+    STARTUPINFOW si{sizeof(si)};
+    PROCESS_INFORMATION pi{};
+    if (!::CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        std::fwprintf(stderr, L"cannot start %ls: error %lu\n", exe.c_str(), ::GetLastError());
+    return pi;
+}
+
+// The modules `process` has loaded, by file name, with the size of each image.
+std::vector<std::pair<std::wstring, unsigned long>> ModulesOf(DWORD processId)
+{
+    std::vector<std::pair<std::wstring, unsigned long>> modules;
+    const HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, processId);
+    if (snapshot == INVALID_HANDLE_VALUE) return modules;
+    MODULEENTRY32W entry{};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = ::Module32FirstW(snapshot, &entry); more; more = ::Module32NextW(snapshot, &entry)) {
+        std::wstring name = entry.szModule;
+        for (wchar_t& c : name) c = static_cast<wchar_t>(std::towlower(c));
+        modules.emplace_back(name, entry.modBaseSize);
+    }
+    ::CloseHandle(snapshot);
+    return modules;
+}
+
+// The highest private figure over `seconds` once `settle` seconds have passed: what the process
+// holds when it has shown itself and done its first checks.
+TMemoryFigures Settled(HANDLE process, double settle, double seconds)
+{
+    PumpUntil([] { return false; }, settle);
+    TMemoryFigures most;
+    const double end = Seconds() + seconds;
+    while (Seconds() < end) {
+        const TMemoryFigures now = MemoryOf(process);
+        most.PrivateMB = std::max(most.PrivateMB, now.PrivateMB);
+        most.WorkingSetMB = std::max(most.WorkingSetMB, now.WorkingSetMB);
+        PumpUntil([] { return false; }, 0.25);
+    }
+    return most;
+}
+
+int MeasureVivorin()
+{
+    wchar_t temp[MAX_PATH];
+    ::GetTempPathW(MAX_PATH, temp);
+    const std::wstring folder = std::wstring(temp) + L"vivorin_bench_memory\\";
+    ::CreateDirectoryW(folder.c_str(), nullptr);
+    std::vector<std::wstring> programs;
+    for (int i = 1; i <= kPrograms; ++i) programs.push_back(CopyTarget(folder, L"vivorin_mem", i));
+
+    const std::wstring ini = VivorinIni();
+    const std::wstring saved = ini + L".bench";
+    const bool hadIni = ::MoveFileExW(ini.c_str(), saved.c_str(), MOVEFILE_REPLACE_EXISTING);
+    for (int i = 0; i < kPrograms; ++i) {
+        const std::wstring section = i == 0 ? L"frmTester" : L"Program" + std::to_wstring(i + 1);
+        ::WritePrivateProfileStringW(section.c_str(), L"Path", programs[i].c_str(), ini.c_str());
+        ::WritePrivateProfileStringW(section.c_str(), L"chkRestart", L"1", ini.c_str());
+        ::WritePrivateProfileStringW(section.c_str(), L"spnDelay", L"1", ini.c_str());
+    }
+
+    const PROCESS_INFORMATION vivorin = Start(BinFolder() + L"Vivorin.exe");
+    int running = 0;
+    if (vivorin.hProcess) {
+        PumpUntil([&] {
+            running = 0;
+            for (const std::wstring& program : programs) running += ProcessIdsOf(program).empty() ? 0 : 1;
+            return running == kPrograms;
+        }, 30);
+    }
+    const TMemoryFigures watching = vivorin.hProcess ? Settled(vivorin.hProcess, 3, 5) : TMemoryFigures{};
+    const auto vivorinModules = vivorin.hProcess ? ModulesOf(vivorin.dwProcessId) : decltype(ModulesOf(0)){};
+    if (vivorin.hProcess) {
+        ::TerminateProcess(vivorin.hProcess, 0);
+        ::WaitForSingleObject(vivorin.hProcess, 5000);
+        ::CloseHandle(vivorin.hProcess);
+        ::CloseHandle(vivorin.hThread);
+    }
+    for (const std::wstring& program : programs) KillAll(program);
+
+    const PROCESS_INFORMATION minimal = Start(BinFolder() + L"vivorin_minimal_window.exe");
+    const TMemoryFigures reference = minimal.hProcess ? Settled(minimal.hProcess, 3, 5) : TMemoryFigures{};
+    const auto minimalModules = minimal.hProcess ? ModulesOf(minimal.dwProcessId) : decltype(ModulesOf(0)){};
+    if (minimal.hProcess) {
+        ::TerminateProcess(minimal.hProcess, 0);
+        ::WaitForSingleObject(minimal.hProcess, 5000);
+        ::CloseHandle(minimal.hProcess);
+        ::CloseHandle(minimal.hThread);
+    }
+
+    ::DeleteFileW(ini.c_str());
+    if (hadIni) ::MoveFileExW(saved.c_str(), ini.c_str(), MOVEFILE_REPLACE_EXISTING);
+    for (const std::wstring& program : programs) ::DeleteFileW(program.c_str());
+    ::RemoveDirectoryW(folder.c_str());
+
+    if (!vivorin.hProcess || !minimal.hProcess || reference.PrivateMB <= 0) return 1;
+    std::wprintf(L"Vivorin with %d programs (%d running): private %.1f MB, working set %.1f MB\n", kPrograms, running,
+                 watching.PrivateMB, watching.WorkingSetMB);
+    std::wprintf(L"a minimal window of standard controls and a rich edit: private %.1f MB, working set %.1f MB\n",
+                 reference.PrivateMB, reference.WorkingSetMB);
+    std::wprintf(L"ratio: private %.2f (bound 1.2), working set %.2f\n", watching.PrivateMB / reference.PrivateMB,
+                 watching.WorkingSetMB / reference.WorkingSetMB);
+    // What Vivorin loads beyond the window's parts: the candidates for loading on first use.
+    std::wprintf(L"modules Vivorin has loaded and the minimal window has not:");
+    for (const auto& [name, size] : vivorinModules) {
+        const bool shared = std::any_of(minimalModules.begin(), minimalModules.end(),
+                                        [&](const auto& module) { return module.first == name; });
+        if (!shared) std::wprintf(L" %ls (%lu KB)", name.c_str(), size / 1024);
+    }
+    std::wprintf(L"\n");
+    return 0;
+}
 }  // namespace
 
-int wmain(int argc, wchar_t** argv)
+int MeasureReading(int checks)
 {
-    if (argc > 1 && std::wstring(argv[1]) == L"hold") {
-        ::Sleep(120000);
-        return 0;
-    }
-    const int checks = argc > 1 ? std::max(1, static_cast<int>(std::wcstol(argv[1], nullptr, 10))) : 20000;
 
     TExecutableStart child = LaunchProcess(OwnPath(), L"hold", L"", SW_HIDE);
     if (!child.Process) {
@@ -99,4 +251,15 @@ int wmain(int argc, wchar_t** argv)
     // The shortest Delay is 1 s: at most one reading a second per program.
     std::wprintf(L"at one check a second the reading costs %.5f %% of one core\n", readUs / 1e6 * 100);
     return 0;
+}
+
+int wmain(int argc, wchar_t** argv)
+{
+    if (argc > 1 && std::wstring(argv[1]) == L"hold") {
+        ::Sleep(120000);
+        return 0;
+    }
+    if (argc > 1 && std::wstring(argv[1]) == L"reading")
+        return MeasureReading(argc > 2 ? std::max(1, static_cast<int>(std::wcstol(argv[2], nullptr, 10))) : 20000);
+    return MeasureVivorin();
 }

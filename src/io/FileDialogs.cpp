@@ -1,4 +1,5 @@
 #include "io/FileDialogs.h"
+#include <shobjidl.h>
 #include <memory>
 #include "frame/AppState.h"
 #include "io/Folders.h"
@@ -12,7 +13,8 @@
 bool SelectFolderDialog(std::wstring& folder, const std::wstring& title, DWORD options)
 {
     TFileOpenDialog dialog(nullptr);
-    dialog.Options = options;
+    // Vivorin's current folder never moves: what a user typed relative must not follow a dialog.
+    dialog.Options = options | FOS_NOCHANGEDIR;
     dialog.DefaultFolder = folder;
     dialog.FileName = folder;
     dialog.Title = title;
@@ -33,7 +35,8 @@ bool ShowFileDialog(std::wstring& fileName, bool save, const std::wstring& filte
 {
     std::unique_ptr<TOpenDialog> dialog = save ? std::make_unique<TSaveDialog>(nullptr)
                                                : std::make_unique<TOpenDialog>(nullptr);
-    dialog->Options |= ofEnableSizing | ofForceShowHidden | (save ? ofOverwritePrompt : ofFileMustExist);
+    // Vivorin's current folder never moves (the old dialogs move it to the chosen file's folder).
+    dialog->Options |= ofEnableSizing | ofForceShowHidden | ofNoChangeDir | (save ? ofOverwritePrompt : ofFileMustExist);
     dialog->Title = title;
     dialog->DefaultExt = defaultExt;
     dialog->Filter = filter.empty() ? kAllFilesFilter : filter;

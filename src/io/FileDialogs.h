@@ -1,7 +1,8 @@
 #pragma once
 // Choosing a folder or a file in the Windows dialogs. A file dialog without a starting folder
 // opens in the application's data folder, and every confirmed file choice becomes the
-// application's last used folder. Cancel leaves the in/out argument as it was.
+// application's last used folder. Cancel leaves the in/out argument as it was. No dialog changes
+// the process's current folder.
 #include <windows.h>
 #include <string>
 

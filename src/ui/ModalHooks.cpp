@@ -1,6 +1,7 @@
 #include "ui/ModalHooks.h"
 #include <shellapi.h>
 #include <shobjidl.h>
+#include "ui/SystemLibrary.h"
 
 namespace {
 // Releases a COM interface it holds.
@@ -28,6 +29,22 @@ struct TCoTaskText {
     wchar_t* Text = nullptr;
     ~TCoTaskText() { ::CoTaskMemFree(Text); }
 };
+
+// The common dialogs' library (and the printing libraries it loads in turn) only once a dialog
+// is shown: most runs never show one.
+template <class F>
+F CommonDialogFunction(const char* name)
+{
+    static TSystemLibrary library(L"comdlg32.dll");
+    return library.Function<F>(name);
+}
+
+template <class Dialog>
+BOOL ShowCommonDialog(const char* name, Dialog& dialog)
+{
+    const auto show = CommonDialogFunction<BOOL(WINAPI*)(Dialog*)>(name);
+    return show ? show(&dialog) : FALSE;
+}
 
 bool RunFileOpenDialog(const TFileOpenDialogRequest& request, std::wstring& chosen)
 {
@@ -69,10 +86,10 @@ TModalHooks DefaultModalHooks()
     hooks.QueryUserNotificationState = [](QUERY_USER_NOTIFICATION_STATE& state) {
         return ::SHQueryUserNotificationState(&state);
     };
-    hooks.GetOpenFileName = [](OPENFILENAMEW& dialog) { return ::GetOpenFileNameW(&dialog); };
-    hooks.GetSaveFileName = [](OPENFILENAMEW& dialog) { return ::GetSaveFileNameW(&dialog); };
-    hooks.ChooseColor = [](CHOOSECOLORW& dialog) { return ::ChooseColorW(&dialog); };
-    hooks.ChooseFont = [](CHOOSEFONTW& dialog) { return ::ChooseFontW(&dialog); };
+    hooks.GetOpenFileName = [](OPENFILENAMEW& dialog) { return ShowCommonDialog("GetOpenFileNameW", dialog); };
+    hooks.GetSaveFileName = [](OPENFILENAMEW& dialog) { return ShowCommonDialog("GetSaveFileNameW", dialog); };
+    hooks.ChooseColor = [](CHOOSECOLORW& dialog) { return ShowCommonDialog("ChooseColorW", dialog); };
+    hooks.ChooseFont = [](CHOOSEFONTW& dialog) { return ShowCommonDialog("ChooseFontW", dialog); };
     hooks.FileOpenDialog = &RunFileOpenDialog;
     hooks.TrackPopupMenu = [](HMENU menu, UINT flags, int x, int y, HWND owner) {
         return static_cast<UINT>(::TrackPopupMenuEx(menu, flags, x, y, owner, nullptr));

@@ -59,7 +59,8 @@ TEST_F(FileDialogsTest, OpenDialogStartsInTheFolderOfTheFile)
     EXPECT_FALSE(shown.Save);
     EXPECT_EQ(shown.Title, L"Pick");
     EXPECT_EQ(shown.Filter, std::wstring(L"All files (*.*)\0*.*\0\0", 21));
-    const DWORD expected = OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_FORCESHOWHIDDEN | OFN_FILEMUSTEXIST;
+    // OFN_NOCHANGEDIR: the process's current folder stays where it was.
+    const DWORD expected = OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_FORCESHOWHIDDEN | OFN_FILEMUSTEXIST | OFN_NOCHANGEDIR;
     EXPECT_EQ(shown.Flags & expected, expected);
     EXPECT_EQ(shown.Flags & OFN_OVERWRITEPROMPT, 0u);
 }
@@ -77,6 +78,7 @@ TEST_F(FileDialogsTest, AConfirmedFileBecomesTheLastUsedFolder)
     EXPECT_EQ(shown.DefaultExt, L"txt");
     EXPECT_EQ(shown.InitialDir, AppDataFolder(false));
     EXPECT_TRUE(shown.Flags & OFN_OVERWRITEPROMPT);
+    EXPECT_TRUE(shown.Flags & OFN_NOCHANGEDIR);
     EXPECT_FALSE(shown.Flags & OFN_FILEMUSTEXIST);
 }
 
@@ -92,7 +94,8 @@ TEST_F(FileDialogsTest, FolderPickerGivesTheFolderWithItsBackslash)
     EXPECT_EQ(folder, L"C:\\Temp\\");
     ASSERT_EQ(recorder.ItemDialogs.size(), 2u);
     const TFileOpenDialogRequest& asked = recorder.ItemDialogs.back();
-    EXPECT_EQ(asked.Options, options);
+    // FOS_NOCHANGEDIR added: the process's current folder stays where it was.
+    EXPECT_EQ(asked.Options, options | FOS_NOCHANGEDIR);
     EXPECT_EQ(asked.DefaultFolder, L"C:\\windows");
     EXPECT_EQ(asked.FileName, L"C:\\windows");
     EXPECT_EQ(asked.Title, L"Choose");

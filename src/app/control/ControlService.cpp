@@ -15,6 +15,8 @@ namespace {
 // The history read for `history`: its newest part, far more than 10000 short records need.
 constexpr std::uint64_t kHistoryTailBytes = 2 * 1024 * 1024;
 constexpr std::uint64_t kOutputTailBytes = 1024 * 1024;
+// Vivorin's end waits this long for a metrics write under way, and again for the removal.
+constexpr unsigned kMetricsEndWaitMs = 1000;
 // The longest wait of a start: an elevation prompt is answered by a person.
 constexpr unsigned long long kStartWaitMs = 60 * 1000;
 // Beyond the stop's own wait before its processes are ended.
@@ -50,6 +52,13 @@ HANDLE ProgramProcess(TProgramWatch& program)
     const std::wstring& path = program.Settings().Path;
     if (!program.Watch().LiveStart(path, process, job)) process = program.Watch().FoundProcess(path);
     return process;
+}
+
+std::string JoinedLines(const std::vector<std::string_view>& lines)
+{
+    std::string text;
+    for (size_t i = 0; i < lines.size(); ++i) text += std::string(lines[i]) + (i + 1 < lines.size() ? "\n" : "");
+    return text;
 }
 
 bool NoCheckLooksAt(const TProgramWatch& program)
@@ -119,8 +128,8 @@ TAnswer TControlService::Answer(const TRequest& request, const TControlPipe::TRe
         return answer;
     }
     if (request.Verb == TVerb::Add) return Add(request);
-    if (request.Verb == TVerb::Metrics) return Metrics(request);
-    if (request.Verb == TVerb::History && request.Name.empty()) return History(request);
+    if (request.Verb == TVerb::Metrics) return Metrics(request, reply, later);
+    if (request.Verb == TVerb::History && request.Name.empty()) return History(request, reply, later);
 
     const auto& programs = supervisor_.Programs();
     std::vector<std::wstring> paths;
@@ -149,9 +158,9 @@ TAnswer TControlService::Answer(const TRequest& request, const TControlPipe::TRe
     case TVerb::History: {
         TRequest filtered = request;
         filtered.Name = program.Settings().Path;
-        return History(filtered);
+        return History(filtered, reply, later);
     }
-    case TVerb::Output: return Output(request, program, name);
+    case TVerb::Output: return Output(request, program, name, reply, later);
     default: return Act(request, program, name, reply, later);
     }
 }
@@ -327,49 +336,152 @@ TAnswer TControlService::Add(const TRequest& request)
             {}};
 }
 
-TAnswer TControlService::History(const TRequest& request)
+TAnswer TControlService::History(const TRequest& request, const TControlPipe::TReply& reply, bool& later)
 {
     const std::wstring path = supervisor_.HistoryPath();
-    std::string bytes;
-    bool cut = false;
-    std::uint64_t size = 0;
-    if (path.empty() || !ReadFileTail(path, kHistoryTailBytes, bytes, cut, size))
-        return {kExitDone, L"", {}, {}};  // no history yet
+    if (path.empty()) return {kExitDone, L"", {}, {}};  // no history yet
+    const unsigned id = AwaitFile(reply, L"The history file " + path);
     const std::string program = Utf8FromUtf16(request.Name);
-    const auto lines = LastLines(bytes, static_cast<size_t>(request.Lines), cut, [&](std::string_view line) {
-        return program.empty() || HistoryLineIsOf(line, program);
+    const auto count = static_cast<size_t>(request.Lines);
+    ReadTailSoon(path, kHistoryTailBytes, [this, id, program, count](const TTailRead& read) {
+        if (!read.Read) return AnswerFile(id, {kExitDone, L"", {}, {}});  // no history yet
+        const auto lines = LastLines(read.Bytes, count, read.Cut, [&](std::string_view line) {
+            return program.empty() || HistoryLineIsOf(line, program);
+        });
+        AnswerFile(id, {kExitDone, Utf16FromUtf8(JoinedLines(lines)), {}, {}});
     });
-    std::string text;
-    for (size_t i = 0; i < lines.size(); ++i) text += std::string(lines[i]) + (i + 1 < lines.size() ? "\n" : "");
-    return {kExitDone, Utf16FromUtf8(text), {}, {}};
+    later = true;
+    return {};
 }
 
-TAnswer TControlService::Output(const TRequest& request, TProgramWatch& program, const std::wstring& name)
+TAnswer TControlService::Output(const TRequest& request, TProgramWatch& program, const std::wstring& name,
+                                const TControlPipe::TReply& reply, bool& later)
 {
     const std::optional<std::wstring> file =
         program.Settings().Capture ? std::optional(OutputFileOf(program.Settings())) : std::nullopt;
     if (!file) return {kExitFailed, L"Output capture is off for " + name + L".", {}, {}};
-    std::string bytes;
-    bool cut = false;
-    std::uint64_t size = 0;
-    if (!ReadFileTail(*file, kOutputTailBytes, bytes, cut, size)) return {kExitDone, L"", {}, *file};
-    const auto lines = LastLines(bytes, static_cast<size_t>(request.Lines), cut);
-    std::string text;
-    for (size_t i = 0; i < lines.size(); ++i) text += std::string(lines[i]) + (i + 1 < lines.size() ? "\n" : "");
-    return {kExitDone, Utf16FromUtf8(text), {}, *file};
+    const unsigned id = AwaitFile(reply, L"The output file " + *file);
+    const auto count = static_cast<size_t>(request.Lines);
+    ReadTailSoon(*file, kOutputTailBytes, [this, id, count, path = *file](const TTailRead& read) {
+        if (!read.Read) return AnswerFile(id, {kExitDone, L"", {}, path});
+        AnswerFile(id, {kExitDone, Utf16FromUtf8(JoinedLines(LastLines(read.Bytes, count, read.Cut))), {}, path});
+    });
+    later = true;
+    return {};
 }
 
-TAnswer TControlService::Metrics(const TRequest& request)
+TAnswer TControlService::Metrics(const TRequest& request, const TControlPipe::TReply& reply, bool& later)
 {
-    if (!request.Folder.empty()) {
-        const DWORD attributes = ::GetFileAttributesW(request.Folder.c_str());
-        if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
-            return {kExitFailed, L"No such folder: " + request.Folder, {}, {}};
+    if (request.Folder.empty()) {
+        SetMetricsFolder(request.Folder);
+        supervisor_.SetMetricsFolder(request.Folder);
+        return {kExitDone, L"Metrics are off.", {}, {}};
     }
-    SetMetricsFolder(request.Folder);
-    supervisor_.SetMetricsFolder(request.Folder);
-    if (request.Folder.empty()) return {kExitDone, L"Metrics are off.", {}, {}};
-    return {kExitDone, L"Metrics are written to " + metrics_.FilePath() + L" every 5 s when they change.", {}, {}};
+    // Tried before the answer: a folder that cannot be written is refused with the system's reason
+    // and leaves the metrics as they were.
+    const unsigned id = AwaitFile(reply, L"The metrics folder " + request.Folder);
+    const bool trying = metrics_.Try(request.Folder, MetricsText(Report(), UtcSecondsNow()),
+                                     [this, id, folder = request.Folder](const std::wstring& error) {
+                                         // Answered at its deadline already: nothing changes.
+                                         if (!FileAwaited(id)) return;
+                                         if (!error.empty()) return AnswerFile(id, {kExitFailed, error, {}, {}});
+                                         // Just written: the next write comes with the period.
+                                         metrics_.SetFolder(folder);
+                                         metricsTimer_->SetInterval(MetricsMilliseconds);
+                                         metricsTimer_->SetEnabled(true);
+                                         supervisor_.SetMetricsFolder(folder);
+                                         AnswerFile(id, {kExitDone,
+                                                         L"Metrics are written to " + metrics_.FilePath() +
+                                                             L" every " + std::to_wstring(MetricsMilliseconds / 1000) + L" s.",
+                                                         {},
+                                                         {}});
+                                     });
+    if (!trying) {
+        std::erase_if(fileWaits_, [&](const TFileWait& wait) { return wait.Id == id; });
+        return {kExitFailed, L"A metrics folder asked for earlier is still being tried; ask again in a moment.", {}, {}};
+    }
+    later = true;
+    return {};
+}
+
+unsigned TControlService::AwaitFile(const TControlPipe::TReply& reply, std::wstring what)
+{
+    if (!fileWaitTimer_) {
+        fileWaitTimer_ = std::make_unique<TTimer>(nullptr);
+        fileWaitTimer_->OnTimer = [this](TObject*) { FileWaitsDue(); };
+    }
+    const unsigned seconds = (FileWaitMilliseconds + 999) / 1000;
+    TFileWait wait;
+    wait.Id = ++fileWaitSerial_;
+    wait.Deadline = ::GetTickCount64() + FileWaitMilliseconds;
+    wait.Late = what + L" gave no answer within " + std::to_wstring(seconds) + L" s; Vivorin goes on waiting for it alone.";
+    wait.Reply = reply;
+    fileWaits_.push_back(std::move(wait));
+    fileWaitTimer_->SetInterval(std::min(FileWaitMilliseconds, PollMilliseconds));
+    fileWaitTimer_->SetEnabled(true);
+    return fileWaitSerial_;
+}
+
+bool TControlService::FileAwaited(unsigned id) const
+{
+    return std::any_of(fileWaits_.begin(), fileWaits_.end(), [&](const TFileWait& wait) { return wait.Id == id; });
+}
+
+void TControlService::AnswerFile(unsigned id, const TAnswer& answer)
+{
+    const auto found = std::find_if(fileWaits_.begin(), fileWaits_.end(), [&](const TFileWait& wait) { return wait.Id == id; });
+    if (found == fileWaits_.end()) return;  // answered at its deadline
+    const TControlPipe::TReply reply = std::move(found->Reply);
+    fileWaits_.erase(found);
+    if (fileWaits_.empty()) fileWaitTimer_->SetEnabled(false);
+    reply(AnswerLine(answer));
+}
+
+void TControlService::FileWaitsDue()
+{
+    const unsigned long long now = ::GetTickCount64();
+    std::vector<TFileWait> due;
+    std::erase_if(fileWaits_, [&](TFileWait& wait) {
+        if (wait.Deadline > now) return false;
+        due.push_back(std::move(wait));
+        return true;
+    });
+    if (fileWaits_.empty()) fileWaitTimer_->SetEnabled(false);
+    for (TFileWait& wait : due) wait.Reply(AnswerLine({kExitFailed, wait.Late, {}, {}}));
+}
+
+void TControlService::ReadTailSoon(const std::wstring& path, std::uint64_t maxBytes, TTailAnswer answer)
+{
+    // Files read before and idle now are let go: the map holds only the files being read.
+    std::erase_if(reads_, [&](const auto& entry) {
+        return entry.first != path && !entry.second.Work->Busy() && entry.second.Next.empty();
+    });
+    TFileReads& reads = reads_[path];
+    if (!reads.Work) reads.Work = std::make_unique<TPoolWork>();
+    reads.MaxBytes = std::max(reads.MaxBytes, maxBytes);
+    // A read under way may have begun before this request: this one waits for the next, which
+    // every request that comes meanwhile shares. Never more than one read of a file at a time.
+    if (reads.Work->Busy()) {
+        reads.Next.push_back(std::move(answer));
+        return;
+    }
+    StartRead(path, {std::move(answer)});
+}
+
+void TControlService::StartRead(const std::wstring& path, std::vector<TTailAnswer> answers)
+{
+    TFileReads& reads = reads_[path];
+    auto read = std::make_shared<TTailRead>();
+    const TTailReader reader = ReadTail ? ReadTail : TTailReader(&ReadFileTail);
+    reads.Work->Start(
+        [reader, path, maxBytes = reads.MaxBytes, read] {
+            read->Read = reader(path, maxBytes, read->Bytes, read->Cut, read->Size);
+        },
+        [this, path, read, answers = std::move(answers)](bool) {
+            for (const TTailAnswer& answer : answers) answer(*read);
+            TFileReads& again = reads_[path];
+            if (!again.Next.empty()) StartRead(path, std::exchange(again.Next, {}));
+        });
 }
 
 void TControlService::SetMetricsFolder(const std::wstring& folder)
@@ -383,7 +495,14 @@ void TControlService::SetMetricsFolder(const std::wstring& folder)
 void TControlService::UpdateMetrics()
 {
     if (metrics_.Folder().empty()) return;
-    metrics_.Write(MetricsText(Report()));
+    // Every write holds its time, so the file changes at each: the timer's period bounds them.
+    metrics_.Write(MetricsText(Report(), UtcSecondsNow()));
+}
+
+void TControlService::EndMetrics()
+{
+    metricsTimer_->SetEnabled(false);
+    metrics_.RemoveFile(kMetricsEndWaitMs);
 }
 
 std::vector<TProgramInfo> TControlService::Report()

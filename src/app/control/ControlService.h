@@ -4,8 +4,12 @@
 // history, output, metrics), the answers of the verbs that wait given when the program's life
 // reaches the outcome, and the metrics file kept. A client of the supervisor, as the main window
 // is: the list is asked of it and changed through it; the programs themselves are acted on through
-// their watches, as the window's buttons act on them.
+// their watches, as the window's buttons act on them. Files are read and written on the system's
+// pool (`history`, `output`, the metrics), their answers coming back to this thread, so a disk or
+// share that hangs never holds the window or the other requests.
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +20,7 @@
 #include "app/control/ProgramReport.h"
 #include "app/supervisor/Supervisor.h"
 #include "app/watch/ProgramWatch.h"
+#include "ui/PoolWork.h"
 #include "ui/Timer.h"
 
 class TControlService {
@@ -33,8 +38,11 @@ public:
     // The metrics folder (empty: off); the file is written at once and then kept.
     void SetMetricsFolder(const std::wstring& folder);
     const std::wstring& MetricsFolder() const { return metrics_.Folder(); }
-    // Writes the metrics file now when its text changed (the timer does so every period).
+    // Writes the metrics file soon, off the GUI thread (the timer does so every period).
     void UpdateMetrics();
+    // Removes the metrics file at Vivorin's normal end (the metrics file's own end, with the
+    // service's, does so too); nothing is written after it.
+    void EndMetrics();
 
     // What list and the metrics tell of each program now.
     std::vector<TProgramInfo> Report();
@@ -45,6 +53,14 @@ public:
     // The metrics file's period, and the waiting verbs' look at the life; a test may shorten them.
     unsigned MetricsMilliseconds = 5000;
     unsigned PollMilliseconds = 100;
+    // How long `history`, `output` and `metrics FOLDER` wait for their file before they answer
+    // that it gave no answer (the read or write goes on, alone); a test may shorten it.
+    unsigned FileWaitMilliseconds = 5000;
+    // The read of a file's end, on a thread of the pool; a test may put a read that hangs in its
+    // place. Taken when a read begins.
+    using TTailReader = std::function<bool(const std::wstring& path, std::uint64_t maxBytes, std::string& bytes,
+                                           bool& cut, std::uint64_t& size)>;
+    TTailReader ReadTail;
 
 private:
     struct TWaiting {
@@ -64,14 +80,44 @@ private:
     TAnswer StopAfterStart(const TRequest& request, TProgramWatch& program, const std::wstring& name,
                            const TControlPipe::TReply& reply, bool& later);
     TAnswer Add(const TRequest& request);
-    TAnswer History(const TRequest& request);
-    TAnswer Output(const TRequest& request, TProgramWatch& program, const std::wstring& name);
-    TAnswer Metrics(const TRequest& request);
+    TAnswer History(const TRequest& request, const TControlPipe::TReply& reply, bool& later);
+    TAnswer Output(const TRequest& request, TProgramWatch& program, const std::wstring& name,
+                   const TControlPipe::TReply& reply, bool& later);
+    TAnswer Metrics(const TRequest& request, const TControlPipe::TReply& reply, bool& later);
     TProgramInfo Info(TProgramWatch& program, int offsetMinutes);
     // The outcome of a waiting verb, when its program's life shows it.
     std::optional<TAnswer> Outcome(TWaiting& waiting);
     void Poll();
     bool Listed(const TProgramWatch* program) const;
+
+    // A file verb's answer, waiting for work on the pool, answered with `Late` at its deadline.
+    struct TFileWait {
+        unsigned Id = 0;
+        unsigned long long Deadline = 0;
+        std::wstring Late;
+        TControlPipe::TReply Reply;
+    };
+    // The end of a file as one read found it.
+    struct TTailRead {
+        bool Read = false;
+        std::string Bytes;
+        bool Cut = false;
+        std::uint64_t Size = 0;
+    };
+    using TTailAnswer = std::function<void(const TTailRead& read)>;
+    // One file's reads: one at a time; the requests that come meanwhile share the next one.
+    struct TFileReads {
+        std::unique_ptr<TPoolWork> Work;
+        std::uint64_t MaxBytes = 0;
+        std::vector<TTailAnswer> Next;
+    };
+    unsigned AwaitFile(const TControlPipe::TReply& reply, std::wstring late);
+    bool FileAwaited(unsigned id) const;
+    void AnswerFile(unsigned id, const TAnswer& answer);
+    void FileWaitsDue();
+    void ReadTailSoon(const std::wstring& path, std::uint64_t maxBytes, TTailAnswer answer);
+    void StartRead(const std::wstring& path, std::vector<TTailAnswer> answers);
+
 
     void LogError(const std::wstring& message) const;
 
@@ -81,5 +127,9 @@ private:
     TMetricsFile metrics_;
     std::unique_ptr<TTimer> metricsTimer_;
     std::unique_ptr<TTimer> pollTimer_;
+    std::vector<TFileWait> fileWaits_;  // at most one per pipe instance
+    unsigned fileWaitSerial_ = 0;
+    std::unique_ptr<TTimer> fileWaitTimer_;
+    std::map<std::wstring, TFileReads> reads_;  // idle ones swept at the next read
     std::unique_ptr<TControlPipe> pipe_;  // last: freed first, so no request comes to a half-gone service
 };

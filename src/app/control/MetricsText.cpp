@@ -1,8 +1,10 @@
 #include "app/control/MetricsText.h"
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <optional>
 #include "app/control/Json.h"
+#include "io/PathText.h"
 #include "ui/Unicode.h"
 
 std::string EscapeLabelValue(const std::wstring& value)
@@ -37,7 +39,7 @@ struct TMetricLine {
 };
 }  // namespace
 
-std::string MetricsText(const std::vector<TProgramInfo>& programs)
+std::string MetricsText(const std::vector<TProgramInfo>& programs, long long writtenSeconds)
 {
     const TMetricLine metrics[] = {
         {"vivorin_program_up", "gauge", "1 while the program runs, else 0.",
@@ -65,17 +67,36 @@ std::string MetricsText(const std::vector<TProgramInfo>& programs)
              return static_cast<double>(*p.LastExit);
          }},
     };
+    std::vector<std::string> labels;
+    std::vector<const TProgramInfo*> reported;
+    for (const TProgramInfo& p : programs) {
+        std::string label = "{program=\"" + EscapeLabelValue(p.Name) + "\",path=\"" + EscapeLabelValue(p.Path) + "\"}";
+        if (std::find(labels.begin(), labels.end(), label) != labels.end()) continue;
+        labels.push_back(std::move(label));
+        reported.push_back(&p);
+    }
     std::string text;
     for (const TMetricLine& metric : metrics) {
         std::string samples;
-        for (const TProgramInfo& p : programs)
-            if (const auto value = metric.Value(p))
-                samples += std::string(metric.Name) + "{program=\"" + EscapeLabelValue(p.Name) + "\",path=\"" +
-                           EscapeLabelValue(p.Path) + "\"} " + MetricSampleValue(*value) + "\n";
+        for (size_t i = 0; i < reported.size(); ++i)
+            if (const auto value = metric.Value(*reported[i]))
+                samples += std::string(metric.Name) + labels[i] + " " + MetricSampleValue(*value) + "\n";
         if (samples.empty()) continue;
         text += std::string("# HELP ") + metric.Name + " " + metric.Help + "\n";
         text += std::string("# TYPE ") + metric.Name + " " + metric.Type + "\n";
         text += samples;
     }
+    text += "# HELP vivorin_metrics_written_seconds When Vivorin wrote this file, in seconds since 1970.\n"
+            "# TYPE vivorin_metrics_written_seconds gauge\n"
+            "vivorin_metrics_written_seconds " +
+            std::to_string(writtenSeconds) + "\n";
     return text;
+}
+
+std::wstring MetricsFilePath(const std::wstring& folder, const std::wstring& dataFolder)
+{
+    const std::wstring trimmed = TrimBlanks(folder);
+    if (trimmed.empty()) return {};
+    const std::wstring full = PathRootLength(trimmed) > 0 ? trimmed : AppendPathDelimiter(dataFolder) + trimmed;
+    return AppendPathDelimiter(full) + kMetricsFileName;
 }

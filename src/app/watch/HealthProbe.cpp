@@ -5,6 +5,7 @@
 #include <atomic>
 #include <mutex>
 #include "io/SystemError.h"
+#include "ui/SystemLibrary.h"
 #include "ui/Unique.h"
 
 namespace {
@@ -14,25 +15,113 @@ constexpr UINT kProbeAnswered = WM_APP + 1;
 // The timer that abandons a check at its timeout.
 constexpr UINT_PTR kProbeTimeoutTimer = 1;
 
+// WinHTTP and Winsock are loaded at the first check that needs them: most users set no check,
+// and each library (with what it loads in turn) costs memory in every run that maps it.
+struct TWinHttpCalls {
+    decltype(&::WinHttpOpen) Open = nullptr;
+    decltype(&::WinHttpSetTimeouts) SetTimeouts = nullptr;
+    decltype(&::WinHttpCrackUrl) CrackUrl = nullptr;
+    decltype(&::WinHttpConnect) Connect = nullptr;
+    decltype(&::WinHttpOpenRequest) OpenRequest = nullptr;
+    decltype(&::WinHttpSetOption) SetOption = nullptr;
+    decltype(&::WinHttpSendRequest) SendRequest = nullptr;
+    decltype(&::WinHttpReceiveResponse) ReceiveResponse = nullptr;
+    decltype(&::WinHttpQueryHeaders) QueryHeaders = nullptr;
+    decltype(&::WinHttpCloseHandle) CloseHandle = nullptr;
+    unsigned long Error = 0;  // why the library could not be had
+};
+
+const TWinHttpCalls& WinHttpCalls()
+{
+    static TSystemLibrary library(L"winhttp.dll");
+    static const TWinHttpCalls calls = [] {
+        TWinHttpCalls found;
+        found.Open = library.Function<decltype(found.Open)>("WinHttpOpen");
+        found.SetTimeouts = library.Function<decltype(found.SetTimeouts)>("WinHttpSetTimeouts");
+        found.CrackUrl = library.Function<decltype(found.CrackUrl)>("WinHttpCrackUrl");
+        found.Connect = library.Function<decltype(found.Connect)>("WinHttpConnect");
+        found.OpenRequest = library.Function<decltype(found.OpenRequest)>("WinHttpOpenRequest");
+        found.SetOption = library.Function<decltype(found.SetOption)>("WinHttpSetOption");
+        found.SendRequest = library.Function<decltype(found.SendRequest)>("WinHttpSendRequest");
+        found.ReceiveResponse = library.Function<decltype(found.ReceiveResponse)>("WinHttpReceiveResponse");
+        found.QueryHeaders = library.Function<decltype(found.QueryHeaders)>("WinHttpQueryHeaders");
+        found.CloseHandle = library.Function<decltype(found.CloseHandle)>("WinHttpCloseHandle");
+        const bool all = found.Open && found.SetTimeouts && found.CrackUrl && found.Connect && found.OpenRequest &&
+                         found.SetOption && found.SendRequest && found.ReceiveResponse && found.QueryHeaders &&
+                         found.CloseHandle;
+        if (!all) found.Error = library.Error() ? library.Error() : static_cast<unsigned long>(ERROR_PROC_NOT_FOUND);
+        return found;
+    }();
+    return calls;
+}
+
+struct TWinsockCalls {
+    decltype(&::WSAStartup) Startup = nullptr;
+    decltype(&::WSACleanup) Cleanup = nullptr;
+    decltype(&::WSAGetLastError) LastError = nullptr;
+    decltype(&::socket) Socket = nullptr;
+    decltype(&::closesocket) CloseSocket = nullptr;
+    decltype(&::ioctlsocket) IoctlSocket = nullptr;
+    decltype(&::connect) Connect = nullptr;
+    decltype(&::select) Select = nullptr;
+    decltype(&::getsockopt) GetSockOpt = nullptr;
+    decltype(&::GetAddrInfoW) GetAddrInfo = nullptr;
+    decltype(&::FreeAddrInfoW) FreeAddrInfo = nullptr;
+    unsigned long Error = 0;
+};
+
+const TWinsockCalls& WinsockCalls()
+{
+    static TSystemLibrary library(L"ws2_32.dll");
+    static const TWinsockCalls calls = [] {
+        TWinsockCalls found;
+        found.Startup = library.Function<decltype(found.Startup)>("WSAStartup");
+        found.Cleanup = library.Function<decltype(found.Cleanup)>("WSACleanup");
+        found.LastError = library.Function<decltype(found.LastError)>("WSAGetLastError");
+        found.Socket = library.Function<decltype(found.Socket)>("socket");
+        found.CloseSocket = library.Function<decltype(found.CloseSocket)>("closesocket");
+        found.IoctlSocket = library.Function<decltype(found.IoctlSocket)>("ioctlsocket");
+        found.Connect = library.Function<decltype(found.Connect)>("connect");
+        found.Select = library.Function<decltype(found.Select)>("select");
+        found.GetSockOpt = library.Function<decltype(found.GetSockOpt)>("getsockopt");
+        found.GetAddrInfo = library.Function<decltype(found.GetAddrInfo)>("GetAddrInfoW");
+        found.FreeAddrInfo = library.Function<decltype(found.FreeAddrInfo)>("FreeAddrInfoW");
+        const bool all = found.Startup && found.Cleanup && found.LastError && found.Socket && found.CloseSocket &&
+                         found.IoctlSocket && found.Connect && found.Select && found.GetSockOpt && found.GetAddrInfo &&
+                         found.FreeAddrInfo;
+        if (!all) found.Error = library.Error() ? library.Error() : static_cast<unsigned long>(ERROR_PROC_NOT_FOUND);
+        return found;
+    }();
+    return calls;
+}
+
+// FD_ISSET without Winsock's own helper, which would link the library at start.
+bool InSet(SOCKET socket, const fd_set& set)
+{
+    for (u_int i = 0; i < set.fd_count; ++i)
+        if (set.fd_array[i] == socket) return true;
+    return false;
+}
+
 void CloseInternet(HINTERNET handle)
 {
-    ::WinHttpCloseHandle(handle);
+    WinHttpCalls().CloseHandle(handle);
 }
 using UniqueInternet = Unique<HINTERNET, &CloseInternet>;
 
 void CloseSocketHandle(SOCKET socket)
 {
-    ::closesocket(socket);
+    WinsockCalls().CloseSocket(socket);
 }
 using UniqueSocket = Unique<SOCKET, &CloseSocketHandle, static_cast<std::intptr_t>(INVALID_SOCKET)>;
 
 // Winsock for the span of one check: it counts its users.
 class TWinsockUse {
 public:
-    TWinsockUse() { started_ = ::WSAStartup(MAKEWORD(2, 2), &data_) == 0; }
+    TWinsockUse() { started_ = WinsockCalls().Startup(MAKEWORD(2, 2), &data_) == 0; }
     ~TWinsockUse()
     {
-        if (started_) ::WSACleanup();
+        if (started_) WinsockCalls().Cleanup();
     }
     TWinsockUse(const TWinsockUse&) = delete;
     TWinsockUse& operator=(const TWinsockUse&) = delete;
@@ -61,13 +150,14 @@ TProbeResult ProbeFailed(TProbeFailure failure)
 // One non-blocking connect to `address`, waited for at most `milliseconds`.
 TProbeResult ConnectOnce(const ADDRINFOW& address, int milliseconds)
 {
-    UniqueSocket socket(::socket(address.ai_family, address.ai_socktype, address.ai_protocol));
-    if (socket.get() == INVALID_SOCKET) return ProbeUnreachable(static_cast<unsigned long>(::WSAGetLastError()));
+    const TWinsockCalls& ws = WinsockCalls();
+    UniqueSocket socket(ws.Socket(address.ai_family, address.ai_socktype, address.ai_protocol));
+    if (socket.get() == INVALID_SOCKET) return ProbeUnreachable(static_cast<unsigned long>(ws.LastError()));
     u_long nonBlocking = 1;
-    ::ioctlsocket(socket.get(), FIONBIO, &nonBlocking);
-    if (::connect(socket.get(), address.ai_addr, static_cast<int>(address.ai_addrlen)) == 0)
+    ws.IoctlSocket(socket.get(), FIONBIO, &nonBlocking);
+    if (ws.Connect(socket.get(), address.ai_addr, static_cast<int>(address.ai_addrlen)) == 0)
         return ProbeFailed(TProbeFailure::None);
-    if (const int error = ::WSAGetLastError(); error != WSAEWOULDBLOCK) {
+    if (const int error = ws.LastError(); error != WSAEWOULDBLOCK) {
         if (error == WSAECONNREFUSED) return ProbeFailed(TProbeFailure::Refused);
         return ProbeUnreachable(static_cast<unsigned long>(error));
     }
@@ -78,13 +168,13 @@ TProbeResult ConnectOnce(const ADDRINFOW& address, int milliseconds)
     FD_SET(socket.get(), &writable);
     FD_SET(socket.get(), &failed);
     timeval wait{milliseconds / 1000, (milliseconds % 1000) * 1000};
-    const int ready = ::select(0, nullptr, &writable, &failed, &wait);
+    const int ready = ws.Select(0, nullptr, &writable, &failed, &wait);
     if (ready == 0) return ProbeFailed(TProbeFailure::NoAnswer);
-    if (ready == SOCKET_ERROR) return ProbeUnreachable(static_cast<unsigned long>(::WSAGetLastError()));
+    if (ready == SOCKET_ERROR) return ProbeUnreachable(static_cast<unsigned long>(ws.LastError()));
     int error = 0;
     int size = sizeof(error);
-    ::getsockopt(socket.get(), SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &size);
-    if (FD_ISSET(socket.get(), &writable) && error == 0) return ProbeFailed(TProbeFailure::None);
+    ws.GetSockOpt(socket.get(), SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &size);
+    if (InSet(socket.get(), writable) && error == 0) return ProbeFailed(TProbeFailure::None);
     if (error == WSAECONNREFUSED || error == 0) return ProbeFailed(TProbeFailure::Refused);
     return ProbeUnreachable(static_cast<unsigned long>(error));
 }
@@ -93,16 +183,18 @@ TProbeResult ConnectOnce(const ADDRINFOW& address, int milliseconds)
 // listen on one of them only), all within the timeout.
 TProbeResult CheckTcp(const TProbeTarget& target, int timeoutSeconds)
 {
+    const TWinsockCalls& ws = WinsockCalls();
+    if (ws.Error) return ProbeUnreachable(ws.Error);
     const TWinsockUse winsock;
-    if (!winsock.Started()) return ProbeUnreachable(static_cast<unsigned long>(::WSAGetLastError()));
+    if (!winsock.Started()) return ProbeUnreachable(static_cast<unsigned long>(ws.LastError()));
     ADDRINFOW hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
     hints.ai_protocol = IPPROTO_TCP;
     ADDRINFOW* found = nullptr;
-    if (const int error = ::GetAddrInfoW(target.Host.c_str(), std::to_wstring(target.Port).c_str(), &hints, &found))
+    if (const int error = ws.GetAddrInfo(target.Host.c_str(), std::to_wstring(target.Port).c_str(), &hints, &found))
         return ProbeUnreachable(static_cast<unsigned long>(error));
-    const std::unique_ptr<ADDRINFOW, decltype(&::FreeAddrInfoW)> addresses(found, &::FreeAddrInfoW);
+    const std::unique_ptr<ADDRINFOW, decltype(ws.FreeAddrInfo)> addresses(found, ws.FreeAddrInfo);
     const ULONGLONG end = ::GetTickCount64() + static_cast<ULONGLONG>(timeoutSeconds) * 1000;
     TProbeResult result = ProbeFailed(TProbeFailure::NoAnswer);
     for (const ADDRINFOW* address = found; address; address = address->ai_next) {
@@ -124,35 +216,37 @@ TProbeResult HttpFailure(unsigned long error)
 // One GET, each of its steps given the timeout; redirects are not followed (3xx is healthy).
 TProbeResult CheckHttp(const TProbeTarget& target, int timeoutSeconds)
 {
+    const TWinHttpCalls& http = WinHttpCalls();
+    if (http.Error) return ProbeUnreachable(http.Error);
     UniqueInternet session(
-        ::WinHttpOpen(L"Vivorin", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
+        http.Open(L"Vivorin", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
     if (!session) return HttpFailure(::GetLastError());
     const int milliseconds = timeoutSeconds * 1000;
-    ::WinHttpSetTimeouts(session.get(), milliseconds, milliseconds, milliseconds, milliseconds);
+    http.SetTimeouts(session.get(), milliseconds, milliseconds, milliseconds, milliseconds);
     URL_COMPONENTS parts{};
     parts.dwStructSize = sizeof(parts);
     parts.dwHostNameLength = static_cast<DWORD>(-1);
     parts.dwUrlPathLength = static_cast<DWORD>(-1);
     parts.dwExtraInfoLength = static_cast<DWORD>(-1);
-    if (!::WinHttpCrackUrl(target.Url.c_str(), 0, 0, &parts)) return HttpFailure(::GetLastError());
+    if (!http.CrackUrl(target.Url.c_str(), 0, 0, &parts)) return HttpFailure(::GetLastError());
     const std::wstring host(parts.lpszHostName, parts.dwHostNameLength);
     std::wstring path(parts.lpszUrlPath, parts.dwUrlPathLength);
     path.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
     if (path.empty()) path = L"/";
-    UniqueInternet connection(::WinHttpConnect(session.get(), host.c_str(), parts.nPort, 0));
+    UniqueInternet connection(http.Connect(session.get(), host.c_str(), parts.nPort, 0));
     if (!connection) return HttpFailure(::GetLastError());
-    UniqueInternet request(::WinHttpOpenRequest(connection.get(), L"GET", path.c_str(), nullptr, WINHTTP_NO_REFERER,
+    UniqueInternet request(http.OpenRequest(connection.get(), L"GET", path.c_str(), nullptr, WINHTTP_NO_REFERER,
                                                 WINHTTP_DEFAULT_ACCEPT_TYPES,
                                                 parts.nScheme == INTERNET_SCHEME_HTTPS ? WINHTTP_FLAG_SECURE : 0));
     if (!request) return HttpFailure(::GetLastError());
     DWORD noRedirects = WINHTTP_DISABLE_REDIRECTS;
-    ::WinHttpSetOption(request.get(), WINHTTP_OPTION_DISABLE_FEATURE, &noRedirects, sizeof(noRedirects));
-    if (!::WinHttpSendRequest(request.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0, 0) ||
-        !::WinHttpReceiveResponse(request.get(), nullptr))
+    http.SetOption(request.get(), WINHTTP_OPTION_DISABLE_FEATURE, &noRedirects, sizeof(noRedirects));
+    if (!http.SendRequest(request.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0, 0) ||
+        !http.ReceiveResponse(request.get(), nullptr))
         return HttpFailure(::GetLastError());
     DWORD status = 0;
     DWORD size = sizeof(status);
-    if (!::WinHttpQueryHeaders(request.get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+    if (!http.QueryHeaders(request.get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
                                WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX))
         return HttpFailure(::GetLastError());
     return HttpAnswer(static_cast<int>(status));
@@ -177,6 +271,7 @@ TProbeResult CheckHeartbeat(const TProbeTarget& target, int timeoutSeconds)
 struct THealthProbe::TJob {
     TProbeTarget Target;
     int TimeoutSeconds = 5;
+    THeartbeatRead ReadHeartbeat;
     unsigned Serial = 0;
     std::atomic<bool> Done{false};
     std::mutex Lock;
@@ -189,8 +284,14 @@ struct THealthProbe::TJob {
         TJob& job = **held;
         TProbeResult result;
         try {
-            result = job.Target.Kind == TProbeKind::Http ? CheckHttp(job.Target, job.TimeoutSeconds)
-                                                         : CheckTcp(job.Target, job.TimeoutSeconds);
+            switch (job.Target.Kind) {
+            case TProbeKind::Http: result = CheckHttp(job.Target, job.TimeoutSeconds); break;
+            case TProbeKind::Heartbeat:
+                result = job.ReadHeartbeat ? job.ReadHeartbeat(job.Target, job.TimeoutSeconds)
+                                           : CheckHeartbeat(job.Target, job.TimeoutSeconds);
+                break;
+            default: result = CheckTcp(job.Target, job.TimeoutSeconds); break;
+            }
         } catch (...) {
             // Nothing crosses the pool's callback: a check that could not run has no answer.
             result = ProbeFailed(TProbeFailure::NoAnswer);
@@ -225,15 +326,7 @@ bool THealthProbe::Begin(const TProbeTarget& target, int timeoutSeconds)
     job->TimeoutSeconds = timeoutSeconds;
     job->Serial = ++serial_;
     job->Reply = window_.Handle();
-    if (target.Kind == TProbeKind::Heartbeat) {
-        // One call that does not wait: read here, answered through the queue like the others.
-        job->Result = CheckHeartbeat(target, timeoutSeconds);
-        job->Done = true;
-        job_ = job;
-        wanted_ = true;
-        ::PostMessageW(window_.Handle(), kProbeAnswered, job->Serial, 0);
-        return true;
-    }
+    job->ReadHeartbeat = ReadHeartbeat;
     auto* context = new std::shared_ptr<TJob>(job);
     if (!::TrySubmitThreadpoolCallback(&TJob::Run, context, nullptr)) {
         delete context;

@@ -1,7 +1,8 @@
 #pragma once
-// One program's health check as it runs: a TCP connect or an HTTP request on a thread of the
-// system's pool, a heartbeat file's time read at once; the answer comes back to the GUI thread
-// through a message to a window of its own. At most one check is under way; one that outlives its
+// One program's health check as it runs: a TCP connect, an HTTP request or a heartbeat file's
+// time read on a thread of the system's pool (a file on a share that hangs would hold the window
+// for the network's timeout); the answer comes back to the GUI thread through a message to a
+// window of its own. At most one check is under way; one that outlives its
 // timeout is abandoned and answers "no answer". The pool's side shares only a small record with
 // this object, so a check still running when its program goes touches nothing freed.
 #include <functional>
@@ -27,6 +28,10 @@ public:
 
     // On the GUI thread: the answer of the check begun last.
     std::function<void(const TProbeResult& result)> OnResult;
+    // The heartbeat file's read, on the pool's thread; a test may put a read that hangs in its
+    // place. Taken at Begin, so the check under way keeps the one it began with.
+    using THeartbeatRead = std::function<TProbeResult(const TProbeTarget& target, int timeoutSeconds)>;
+    THeartbeatRead ReadHeartbeat;
 
 private:
     struct TJob;

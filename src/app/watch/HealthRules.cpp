@@ -1,5 +1,6 @@
 #include "app/watch/HealthRules.h"
 #include <cwctype>
+#include "io/PathText.h"
 
 namespace {
 std::wstring TrimmedTarget(const std::wstring& text)
@@ -120,6 +121,29 @@ TProbeTarget ParseProbeTarget(TProbeKind kind, const std::wstring& text)
             target.File = trimmed;
         break;
     }
+    return target;
+}
+
+std::wstring HeartbeatFileIn(const std::wstring& file, const std::wstring& startIn, const std::wstring& programPath)
+{
+    std::wstring path = TrimBlanks(file);
+    if (path.size() >= 2 && path.front() == L'"' && path.back() == L'"') path = TrimBlanks(path.substr(1, path.size() - 2));
+    if (path.empty() || PathRootLength(path) > 0) return path;
+    std::wstring folder = TrimBlanks(startIn);
+    if (folder.empty()) {
+        const size_t slash = programPath.find_last_of(L"\\/");
+        if (slash == std::wstring::npos) return path;
+        folder = programPath.substr(0, slash + 1);
+    }
+    if (path.size() >= 2 && path[0] == L'.' && (path[1] == L'\\' || path[1] == L'/')) path.erase(0, 2);
+    return AppendPathDelimiter(folder) + path;
+}
+
+TProbeTarget ProgramProbeTarget(const TProgramSettings& settings)
+{
+    TProbeTarget target = ParseProbeTarget(static_cast<TProbeKind>(settings.Probe), settings.ProbeTarget);
+    if (target.Kind == TProbeKind::Heartbeat && target.Error.empty())
+        target.File = HeartbeatFileIn(target.File, settings.StartIn, settings.Path);
     return target;
 }
 

@@ -3,6 +3,7 @@
 // cannot be read, how one check's answer reads, the failures in a row with the grace after a
 // start, and the texts of the history and the row. No handle, no socket, no clock read inside.
 #include <string>
+#include "app/watch/ProgramSettings.h"
 
 // The check's kind, as the INI's cmbProbe stores it.
 enum class TProbeKind { None = 0, Tcp = 1, Http = 2, Heartbeat = 3 };
@@ -20,6 +21,12 @@ struct TProbeTarget {
     std::wstring Error;
 };
 TProbeTarget ParseProbeTarget(TProbeKind kind, const std::wstring& text);
+// A heartbeat file as the check reads it: a relative path (and one in quotes, as Explorer copies
+// a path) lies in the program's Start in folder, or in the program's own folder when Start in is
+// empty; never in Vivorin's current folder, which depends on how Vivorin was started.
+std::wstring HeartbeatFileIn(const std::wstring& file, const std::wstring& startIn, const std::wstring& programPath);
+// The target of a program's check, a heartbeat file placed as HeartbeatFileIn says.
+TProbeTarget ProgramProbeTarget(const TProgramSettings& settings);
 // The check the settings ask for: a kind other than None and a target that can be read.
 bool ProbeConfigured(int kind, const std::wstring& target);
 

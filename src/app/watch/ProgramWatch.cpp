@@ -604,7 +604,7 @@ void TProgramWatch::FollowRun()
     }
     const bool checks = runs && HasHealthCheck();
     if (checks) {
-        probeTarget_ = ParseProbeTarget(static_cast<TProbeKind>(settings_.Probe), settings_.ProbeTarget);
+        probeTarget_ = ProgramProbeTarget(settings_);
         if (!probe_) {
             probe_ = std::make_unique<THealthProbe>();
             probe_->OnResult = [this](const TProbeResult& result) { ProbeAnswered(result); };

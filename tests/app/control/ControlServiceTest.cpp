@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <algorithm>
+#include <cstdlib>
 #include <atomic>
 #include <filesystem>
 #include <future>
@@ -12,6 +13,10 @@
 #include "app/control/ControlClient.h"
 #include "app/control/ControlService.h"
 #include "app/control/MetricsText.h"
+#include "frame/AppState.h"
+#include "io/SystemError.h"
+#include "ui/LocalTime.h"
+#include "ui/ValueScope.h"
 #include "support/ModalRecorder.h"
 #include "support/Processes.h"
 #include "support/Pump.h"
@@ -341,7 +346,7 @@ TEST_F(ControlServiceTest, HistoryAndOutputShowTheirLastLines)
     EXPECT_EQ(output.File, outputFile);
 }
 
-TEST_F(ControlServiceTest, TheMetricsFileIsReplacedWholeAndOnlyWhenSomethingChanged)
+TEST_F(ControlServiceTest, TheMetricsFileIsReplacedWholeAtEachPeriod)
 {
     service_->MetricsMilliseconds = 100;
     TScratchFolder folder(L"vivorin_metrics");
@@ -363,18 +368,23 @@ TEST_F(ControlServiceTest, TheMetricsFileIsReplacedWholeAndOnlyWhenSomethingChan
         if (handle.get() == INVALID_HANDLE_VALUE || !::GetFileInformationByHandle(handle.get(), &info)) return 0ull;
         return (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
     };
+    // Each write holds its time, so each period writes anew.
     const unsigned long long first = identity();
-    PumpFor(350);
-    EXPECT_EQ(identity(), first) << "rewritten without a change";
+    ASSERT_TRUE(PumpUntil([&] { return identity() != first; }, 2000)) << "not written again at the next period";
     ASSERT_EQ(Ask(TVerb::Start, L"1").Exit, kExitDone);
-    ASSERT_TRUE(PumpUntil([&] { return identity() != first; }, 2000)) << "not replaced after the start";
-    const std::string text = ReadBytes(file);
+    std::string text;
+    ASSERT_TRUE(PumpUntil([&] {
+        text = ReadBytes(file);
+        return text.find("\"} 1\n") != std::string::npos;
+    }, 2000)) << "the start not written";
     EXPECT_NE(text.find("vivorin_program_up{program=\"vivorin_ctl.exe\",path=\"" + EscapeLabelValue(path_) + "\"} 1\n"),
               std::string::npos) << text;
-    // Nothing but the file itself is left in the folder.
-    int entries = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.Path())) ++entries;
-    EXPECT_EQ(entries, 1);
+    // Nothing but the file itself is left in the folder, once no write is under way.
+    EXPECT_TRUE(PumpUntil([&] {
+        int entries = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.Path())) ++entries;
+        return entries == 1;
+    }, 2000));
 
     // A folder that cannot be written is logged once, however many periods it stays so.
     service_->SetMetricsFolder(folder / L"gone");
@@ -383,5 +393,120 @@ TEST_F(ControlServiceTest, TheMetricsFileIsReplacedWholeAndOnlyWhenSomethingChan
     sent = Send(RequestLine(TRequest{TVerb::Metrics}));
     EXPECT_EQ(Wait(sent).Text, L"Metrics are off.");
     EXPECT_EQ(service_->MetricsFolder(), L"");
+}
+
+// The file verbs read on the pool: while a read hangs (a share that does not answer) the pipe
+// answers other requests; a second request for the same file waits for the next read, never a
+// second read at once; a request whose file stays silent is answered at its deadline.
+TEST_F(ControlServiceTest, AFileReadThatHangsLeavesThePipeAnswering)
+{
+    WriteBytes(scratch_ / L"history.log", "");
+    struct TGate {
+        UniqueHandle Release{::CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+        std::atomic<int> Reads{0};
+    };
+    // Shared with the pool's thread, which may outlive a failed assertion here.
+    const auto gate = std::make_shared<TGate>();
+    service_->ReadTail = [gate](const std::wstring&, std::uint64_t, std::string& bytes, bool& cut, std::uint64_t& size) {
+        const int read = ++gate->Reads;
+        ::WaitForSingleObject(gate->Release.get(), 20000);
+        bytes = "read " + std::to_string(read) + "\n";
+        cut = false;
+        size = bytes.size();
+        return true;
+    };
+    TRequest history;
+    history.Verb = TVerb::History;
+    history.Lines = 5;
+    auto first = Send(RequestLine(history));
+    ASSERT_TRUE(PumpUntil([&] { return gate->Reads == 1; }, 3000));
+    const TAnswer list = Ask(TVerb::List);
+    EXPECT_EQ(list.Exit, kExitDone) << list.Text;
+    EXPECT_EQ(Ask(TVerb::Status, L"1").Exit, kExitNotRunning);
+    auto second = Send(RequestLine(history));
+    PumpFor(200);
+    EXPECT_EQ(gate->Reads, 1) << "a second read of the file began while the first hung";
+    EXPECT_EQ(first.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+
+    ::SetEvent(gate->Release.get());
+    EXPECT_EQ(Wait(first).Text, L"read 1");
+    EXPECT_EQ(Wait(second).Text, L"read 2") << "the request that came meanwhile shares the next read";
+
+    ::ResetEvent(gate->Release.get());
+    service_->FileWaitMilliseconds = 300;
+    auto late = Send(RequestLine(history));
+    const TAnswer gaveUp = Wait(late);
+    EXPECT_EQ(gaveUp.Exit, kExitFailed);
+    EXPECT_EQ(gaveUp.Text, L"The history file " + (scratch_ / L"history.log") +
+                               L" gave no answer within 1 s; Vivorin goes on waiting for it alone.");
+    ::SetEvent(gate->Release.get());
+    EXPECT_TRUE(PumpUntil([&] { return gate->Reads == 3; }, 3000));
+    PumpFor(100);
+}
+
+// `metrics FOLDER` writes before it answers: a folder that cannot be written is refused with the
+// system's reason and changes nothing; a written file says when it was written.
+TEST_F(ControlServiceTest, AMetricsFolderIsTriedBeforeTheAnswer)
+{
+    TScratchFolder folder(L"vivorin_metrics_try");
+    TRequest metrics;
+    metrics.Verb = TVerb::Metrics;
+    metrics.Folder = folder / L"missing";
+    auto sent = Send(RequestLine(metrics));
+    TAnswer answer = Wait(sent);
+    EXPECT_EQ(answer.Exit, kExitFailed);
+    EXPECT_EQ(answer.Text, L"No such folder: " + (folder / L"missing"));
+
+    // A folder whose vivorin.prom is a folder: the replace is refused by the system.
+    const std::wstring blocked = folder / L"blocked";
+    ASSERT_TRUE(::CreateDirectoryW(blocked.c_str(), nullptr));
+    ASSERT_TRUE(::CreateDirectoryW((blocked + L"\\" + kMetricsFileName).c_str(), nullptr));
+    metrics.Folder = blocked;
+    sent = Send(RequestLine(metrics));
+    answer = Wait(sent);
+    EXPECT_EQ(answer.Exit, kExitFailed);
+    EXPECT_NE(answer.Text.find(blocked + L"\\" + kMetricsFileName), std::wstring::npos) << answer.Text;
+    EXPECT_NE(answer.Text.find(SystemErrorMessage(ERROR_ACCESS_DENIED)), std::wstring::npos) << answer.Text;
+    EXPECT_EQ(service_->MetricsFolder(), L"");
+    EXPECT_EQ(supervisor_->MetricsFolder(), L"") << "a refused folder is kept";
+    int entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(blocked)) ++entries;
+    EXPECT_EQ(entries, 1) << "a temporary file was left";
+
+    metrics.Folder = folder.Path();
+    sent = Send(RequestLine(metrics));
+    answer = Wait(sent);
+    ASSERT_EQ(answer.Exit, kExitDone) << answer.Text;
+    EXPECT_EQ(service_->MetricsFolder(), folder.Path());
+    EXPECT_EQ(supervisor_->MetricsFolder(), folder.Path());
+    EXPECT_TRUE(supervisor_->SavePending());
+    const std::string text = ReadBytes(folder / kMetricsFileName);
+    const size_t at = text.find("\nvivorin_metrics_written_seconds ");
+    ASSERT_NE(at, std::string::npos) << text;
+    const long long written = std::stoll(text.substr(at + std::string("\nvivorin_metrics_written_seconds ").size()));
+    EXPECT_LE(std::llabs(written - UtcSecondsNow()), 5);
+}
+
+// The file lives as long as its folder and the service: a folder left loses it, and so does the
+// folder at the service's end (Vivorin's normal end). A relative folder lies in the data folder.
+TEST_F(ControlServiceTest, TheMetricsFileIsRemovedWithItsFolderAndAtTheEnd)
+{
+    TScratchFolder first(L"vivorin_metrics_first");
+    service_->SetMetricsFolder(first.Path());
+    ASSERT_TRUE(PumpUntil([&] { return IsFile(first / kMetricsFileName); }, 3000));
+
+    const TValueScope<std::wstring> name(AppName, L"Vivorin Metrics Test");
+    const std::wstring relative = L"vivorin_metrics_relative_" + std::to_wstring(::GetCurrentProcessId());
+    const std::wstring inData = AppDataFolder(true) + relative;
+    ASSERT_TRUE(::CreateDirectoryW(inData.c_str(), nullptr));
+    service_->SetMetricsFolder(relative);
+    EXPECT_TRUE(PumpUntil([&] { return IsFile(inData + L"\\" + kMetricsFileName); }, 3000)) << "not in the data folder";
+    EXPECT_TRUE(PumpUntil([&] { return !IsFile(first / kMetricsFileName); }, 3000)) << "the folder left kept its file";
+    EXPECT_EQ(service_->MetricsFolder(), relative) << "kept as typed, for the INI";
+
+    service_.reset();
+    EXPECT_FALSE(IsFile(inData + L"\\" + kMetricsFileName)) << "left behind at the end";
+    ::RemoveDirectoryW(inData.c_str());
+    ::RemoveDirectoryW(AppDataFolder(false).c_str());
 }
 }  // namespace

@@ -57,7 +57,7 @@ TEST(ReportTextTest, TheJsonListGoesBackIntoTheTable)
 TEST(ReportTextTest, TheMetricsTextHasHelpTypeAndEscapedLabels)
 {
     EXPECT_EQ(EscapeLabelValue(L"C:\\a \"b\"\nc \u00e9"), "C:\\\\a \\\"b\\\"\\nc \xc3\xa9");
-    const std::string text = MetricsText(TwoPrograms());
+    const std::string text = MetricsText(TwoPrograms(), 1797598999);
     const std::string srv = R"({program="srv.exe",path="C:\\Apps \"x\"\\srv.exe"})";
     const std::string held = R"({program="line\nbreak.exe",path="D:\\line\nbreak.exe"})";
     EXPECT_EQ(text,
@@ -80,7 +80,49 @@ TEST(ReportTextTest, TheMetricsTextHasHelpTypeAndEscapedLabels)
               "vivorin_program_start_time_seconds" + srv + " 1797598985\n"
               "# HELP vivorin_program_last_exit_code The exit code of the program's last end.\n"
               "# TYPE vivorin_program_last_exit_code gauge\n"
-              "vivorin_program_last_exit_code" + srv + " 3221225477\n");
+              "vivorin_program_last_exit_code" + srv + " 3221225477\n"
+              "# HELP vivorin_metrics_written_seconds When Vivorin wrote this file, in seconds since 1970.\n"
+              "# TYPE vivorin_metrics_written_seconds gauge\n"
+              "vivorin_metrics_written_seconds 1797598999\n");
+}
+
+// Two rows of one path would give two series of one label set, which a reader refuses: the
+// second is left out, whatever it says. Nothing but the time: the file still says when.
+TEST(ReportTextTest, TheMetricsTextNeverHoldsTwoSeriesOfOneLabelSet)
+{
+    std::vector<TProgramInfo> programs = TwoPrograms();
+    TProgramInfo again = programs[0];
+    again.Up = false;
+    again.Restarts = 9;
+    programs.push_back(again);
+    // Another case of the path is another label set.
+    TProgramInfo otherCase = programs[0];
+    otherCase.Path = L"c:\\apps \"x\"\\srv.exe";
+    programs.push_back(otherCase);
+    const std::string text = MetricsText(programs, 1);
+    const std::string srv = R"({program="srv.exe",path="C:\\Apps \"x\"\\srv.exe"})";
+    EXPECT_NE(text.find("vivorin_program_up" + srv + " 1\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("vivorin_program_up" + srv + " 0\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("vivorin_program_restarts_total" + srv + " 9\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(R"(vivorin_program_up{program="srv.exe",path="c:\\apps \"x\"\\srv.exe"} 1)"), std::string::npos);
+
+    EXPECT_EQ(MetricsText({}, 1797598999),
+              "# HELP vivorin_metrics_written_seconds When Vivorin wrote this file, in seconds since 1970.\n"
+              "# TYPE vivorin_metrics_written_seconds gauge\n"
+              "vivorin_metrics_written_seconds 1797598999\n");
+}
+
+// A relative metrics folder lies in Vivorin's data folder, never in its current folder.
+TEST(ReportTextTest, TheMetricsFileLiesInItsFolderOrInTheDataFolder)
+{
+    const std::wstring data = L"C:\\Users\\u\\AppData\\Roaming\\Zelmo Vivorin_\\";
+    EXPECT_EQ(MetricsFilePath(L"", data), L"");
+    EXPECT_EQ(MetricsFilePath(L"  ", data), L"");
+    EXPECT_EQ(MetricsFilePath(L"D:\\metrics", data), L"D:\\metrics\\vivorin.prom");
+    EXPECT_EQ(MetricsFilePath(L"D:\\metrics\\", data), L"D:\\metrics\\vivorin.prom");
+    EXPECT_EQ(MetricsFilePath(L"\\\\host\\share", data), L"\\\\host\\share\\vivorin.prom");
+    EXPECT_EQ(MetricsFilePath(L"metrics", data), data + L"metrics\\vivorin.prom");
+    EXPECT_EQ(MetricsFilePath(L"a\\b", data), data + L"a\\b\\vivorin.prom");
 }
 
 TEST(ReportTextTest, TheLastLinesOfAFileTailAndOfOneProgramsHistory)

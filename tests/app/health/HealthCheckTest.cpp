@@ -4,11 +4,16 @@
 // its grace, and counts anew after the restart.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <atomic>
 #include <chrono>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+#include "app/control/ControlClient.h"
+#include "app/control/ControlPipe.h"
+#include "app/control/ControlProtocol.h"
 #include "app/watch/HealthProbe.h"
 #include "app/watch/ProgramWatch.h"
 #include "support/HealthServer.h"
@@ -105,6 +110,58 @@ TEST(HealthProbe, ACheckOutlivesItsProbeHarmlessly)
     PumpFor(1500);
 }
 
+// A heartbeat file on a share that does not answer: the read runs on the pool, so this thread
+// serves its pipe meanwhile; the check is abandoned at its timeout, and no second read of the
+// program begins while the first still hangs.
+TEST(HealthProbe, AHeartbeatReadThatHangsLeavesTheThreadAnswering)
+{
+    struct TGate {
+        UniqueHandle Release{::CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+        std::atomic<int> Reads{0};
+    };
+    // Shared with the pool's thread, which may outlive a failed assertion here.
+    const auto gate = std::make_shared<TGate>();
+    THealthProbe probe;
+    probe.ReadHeartbeat = [gate](const TProbeTarget&, int timeoutSeconds) {
+        ++gate->Reads;
+        ::WaitForSingleObject(gate->Release.get(), 20000);
+        return HeartbeatAnswer(true, 0, timeoutSeconds);
+    };
+    std::optional<TProbeResult> answer;
+    probe.OnResult = [&](const TProbeResult& result) { answer = result; };
+    const TProbeTarget target = ParseProbeTarget(TProbeKind::Heartbeat, L"\\\\host\\share\\beat.txt");
+    ASSERT_TRUE(probe.Begin(target, 1));
+    ASSERT_TRUE(PumpUntil([&] { return gate->Reads == 1; }, 3000));
+
+    const std::wstring pipeName = L"\\\\.\\pipe\\VivorinProbeTest-" + std::to_wstring(::GetCurrentProcessId());
+    TControlPipe pipe(pipeName, [](const std::string&, const TControlPipe::TClientLevel&, TControlPipe::TReply reply) {
+        reply(AnswerLine({kExitDone, L"answered", {}, {}}));
+    });
+    ASSERT_TRUE(pipe.Serving());
+    auto asked = std::async(std::launch::async, [pipeName] {
+        std::string line;
+        std::wstring error;
+        SendControlRequest(pipeName, RequestLine(TRequest{TVerb::List}), line, error);
+        return line;
+    });
+    ASSERT_TRUE(PumpUntil([&] { return asked.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 3000))
+        << "the pipe did not answer while the read hung";
+    EXPECT_EQ(ParseAnswer(asked.get()).value_or(TAnswer{}).Text, L"answered");
+    EXPECT_FALSE(answer.has_value()) << "answered before the read came back or its timeout";
+
+    ASSERT_TRUE(PumpUntil([&] { return answer.has_value(); }, 3000));
+    EXPECT_EQ(answer->Failure, TProbeFailure::NoAnswer);
+    EXPECT_FALSE(probe.Begin(target, 1)) << "a second read began while the first still hangs";
+    EXPECT_EQ(gate->Reads, 1);
+
+    ::SetEvent(gate->Release.get());
+    ASSERT_TRUE(PumpUntil([&] { return probe.Begin(target, 1); }, 3000));
+    answer.reset();
+    ASSERT_TRUE(PumpUntil([&] { return answer.has_value(); }, 3000));
+    EXPECT_TRUE(answer->Healthy());
+    EXPECT_EQ(gate->Reads, 2);
+}
+
 // A server that accepts and never answers: the check is abandoned at its timeout as "no
 // answer", and meanwhile this thread goes on taking its messages.
 TEST(HealthCheckTiming, AHungServerIsAbandonedAtTheTimeout)
@@ -193,6 +250,29 @@ TEST_F(HealthWatch, ANotHealthyProgramIsRestartedAfterItsFailuresInARow)
         }
     EXPECT_TRUE(recorded) << "no Not healthy in the history";
 }
+// A program's heartbeat file given relative lies in its Start in folder: found there, whatever
+// this process's current folder is.
+TEST_F(HealthWatch, ARelativeHeartbeatFileIsReadInTheStartInFolder)
+{
+    WriteBytes(scratch_ / L"beat.txt", "1");
+    TProgramWatch watch(scratch_ / L"history.log");
+    TProgramSettings settings;
+    settings.Path = path_;
+    settings.StartIn = scratch_.Path();
+    settings.Delay = 600;
+    settings.StopWait = 1;
+    settings.Probe = static_cast<int>(TProbeKind::Heartbeat);
+    settings.ProbeTarget = L"beat.txt";
+    settings.ProbeEvery = 1;
+    settings.ProbeTimeout = 30;
+    settings.ProbeGrace = 0;
+    watch.SetSettings(settings);
+    ASSERT_EQ(watch.RunNow(), L"");
+    EXPECT_TRUE(PumpUntil([&] { return watch.HealthyNow(); }, 5000)) << ::testing::PrintToString(watch.RowStateText());
+    ASSERT_TRUE(watch.Stop());
+    PumpUntil([&] { return !watch.Stopping(); }, 5000);
+}
+
 }  // namespace
 
 namespace {

@@ -57,6 +57,42 @@ TEST(HealthRules, TargetsAreReadOrSayWhyNot)
     EXPECT_FALSE(ProbeConfigured(0, L"8080")) << "no check without a kind";
 }
 
+// A relative heartbeat file lies in the program's Start in folder, or in the program's own
+// folder without one; never in Vivorin's current folder.
+TEST(HealthRules, ARelativeHeartbeatFileLiesWhereTheProgramRuns)
+{
+    struct TCase {
+        std::wstring File, StartIn, Program, Expected;
+    };
+    const TCase cases[] = {
+        {L"beat.txt", L"D:\\Work", L"C:\\Apps\\srv.exe", L"D:\\Work\\beat.txt"},
+        {L"beat.txt", L"D:\\Work\\", L"C:\\Apps\\srv.exe", L"D:\\Work\\beat.txt"},
+        {L"logs\\beat.txt", L"", L"C:\\Apps\\srv.exe", L"C:\\Apps\\logs\\beat.txt"},
+        {L".\\beat.txt", L"", L"C:\\Apps\\srv.exe", L"C:\\Apps\\beat.txt"},
+        {L"..\\beat.txt", L"D:\\Work", L"C:\\Apps\\srv.exe", L"D:\\Work\\..\\beat.txt"},
+        {L"  \"beat.txt\"  ", L"D:\\Work", L"C:\\Apps\\srv.exe", L"D:\\Work\\beat.txt"},  // copied as a path
+        {L"E:\\beat.txt", L"D:\\Work", L"C:\\Apps\\srv.exe", L"E:\\beat.txt"},               // full: as it is
+        {L"\"E:\\x y\\beat.txt\"", L"", L"C:\\Apps\\srv.exe", L"E:\\x y\\beat.txt"},
+        {L"\\\\host\\share\\beat.txt", L"D:\\Work", L"C:\\Apps\\srv.exe", L"\\\\host\\share\\beat.txt"},
+        {L"\\beat.txt", L"D:\\Work", L"C:\\Apps\\srv.exe", L"\\beat.txt"},  // rooted on the current drive
+        {L"beat.txt", L"", L"srv.exe", L"beat.txt"},  // no folder known: left as typed
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(HeartbeatFileIn(c.File, c.StartIn, c.Program), c.Expected) << ::testing::PrintToString(c.File);
+
+    TProgramSettings settings;
+    settings.Path = L"C:\\Apps\\srv.exe";
+    settings.Probe = static_cast<int>(TProbeKind::Heartbeat);
+    settings.ProbeTarget = L"beat.txt";
+    EXPECT_EQ(ProgramProbeTarget(settings).File, L"C:\\Apps\\beat.txt");
+    settings.StartIn = L"D:\\Work";
+    EXPECT_EQ(ProgramProbeTarget(settings).File, L"D:\\Work\\beat.txt");
+    // Other kinds keep their targets as typed.
+    settings.Probe = static_cast<int>(TProbeKind::Tcp);
+    settings.ProbeTarget = L"8080";
+    EXPECT_EQ(ProgramProbeTarget(settings).Port, 8080);
+}
+
 TEST(HealthRules, AnswersAndTheirTexts)
 {
     const TProbeTarget web = ParseProbeTarget(TProbeKind::Http, L"http://127.0.0.1:8080/");
