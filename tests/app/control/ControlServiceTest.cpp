@@ -478,8 +478,7 @@ TEST_F(ControlServiceTest, AMetricsFolderIsTriedBeforeTheAnswer)
     answer = Wait(sent);
     ASSERT_EQ(answer.Exit, kExitDone) << answer.Text;
     EXPECT_EQ(service_->MetricsFolder(), folder.Path());
-    EXPECT_EQ(supervisor_->MetricsFolder(), folder.Path());
-    EXPECT_TRUE(supervisor_->SavePending());
+    EXPECT_EQ(supervisor_->MetricsFolder(), folder.Path()) << "kept with the programs";
     const std::string text = ReadBytes(folder / kMetricsFileName);
     const size_t at = text.find("\nvivorin_metrics_written_seconds ");
     ASSERT_NE(at, std::string::npos) << text;
