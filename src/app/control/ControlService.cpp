@@ -7,6 +7,7 @@
 #include "app/control/TailText.h"
 #include "app/process/ProcessMatch.h"
 #include "app/process/ProcessMemory.h"
+#include "app/supervisor/ProgramFile.h"
 #include "io/Files.h"
 #include "ui/LocalTime.h"
 #include "ui/Unicode.h"
@@ -98,6 +99,21 @@ void TControlService::LogError(const std::wstring& message) const
     if (supervisor_.OnError) supervisor_.OnError(message);
 }
 
+void TControlService::LogInfo(const std::wstring& message) const
+{
+    if (supervisor_.OnInfo) supervisor_.OnInfo(message);
+}
+
+void TControlService::AnswerWaitsOf(const TProgramWatch* going)
+{
+    // Nothing may wait on a watch that goes.
+    std::erase_if(waiting_, [&](TWaiting& w) {
+        if (w.Program != going) return false;
+        w.Reply(AnswerLine({kExitFailed, w.Name + L" was removed meanwhile.", {}, {}}));
+        return true;
+    });
+}
+
 void TControlService::Handle(const std::string& requestLine, const TControlPipe::TClientLevel& clientLevel,
                              TControlPipe::TReply reply)
 {
@@ -128,6 +144,8 @@ TAnswer TControlService::Answer(const TRequest& request, const TControlPipe::TRe
         return answer;
     }
     if (request.Verb == TVerb::Add) return Add(request);
+    if (request.Verb == TVerb::Export) return Export();
+    if (request.Verb == TVerb::Apply) return Apply(request);
     if (request.Verb == TVerb::Metrics) return Metrics(request, reply, later);
     if (request.Verb == TVerb::History && request.Name.empty()) return History(request, reply, later);
 
@@ -146,12 +164,7 @@ TAnswer TControlService::Answer(const TRequest& request, const TControlPipe::TRe
     }
     case TVerb::Remove: {
         if (programs.size() < 2) return {kExitFailed, name + L" is the only program; Vivorin keeps one.", {}, {}};
-        // Nothing may wait on a watch that goes.
-        std::erase_if(waiting_, [&](TWaiting& w) {
-            if (w.Program != &program) return false;
-            w.Reply(AnswerLine({kExitFailed, w.Name + L" was removed meanwhile.", {}, {}}));
-            return true;
-        });
+        AnswerWaitsOf(&program);
         supervisor_.Remove(*match.Index);
         return {kExitDone, L"Removed " + name + L"; it keeps running if it runs.", {}, {}};
     }
@@ -334,6 +347,25 @@ TAnswer TControlService::Add(const TRequest& request)
                 L", restarted on crash; checked every " + std::to_wstring(request.Delay) + L" s.",
             {},
             {}};
+}
+
+TAnswer TControlService::Export() const
+{
+    return {kExitDone, Utf16FromUtf8(ExportPrograms(supervisor_.Settings())), {}, {}};
+}
+
+TAnswer TControlService::Apply(const TRequest& request)
+{
+    const TProgramFile file = ReadProgramFile(Utf8FromUtf16(request.FileText));
+    if (!file.Error.empty()) return {kExitUsage, file.Error, {}, {}};
+    if (file.Programs.empty()) return {kExitUsage, L"The file names no program; Vivorin watches one at least.", {}, {}};
+    const TApplyPlan plan = supervisor_.Plan(file.Programs);
+    if (!request.DryRun) {
+        for (const size_t index : plan.Removed) AnswerWaitsOf(&supervisor_.Program(index));
+        supervisor_.Apply(plan, request.RestartChanged);
+        for (const std::wstring& line : plan.Lines) LogInfo(L"vivorinctl apply: " + line);
+    }
+    return {kExitDone, PlanAnswerText(plan), {}, {}};
 }
 
 TAnswer TControlService::History(const TRequest& request, const TControlPipe::TReply& reply, bool& later)

@@ -80,6 +80,9 @@ private:
     TAnswer StopAfterStart(const TRequest& request, TProgramWatch& program, const std::wstring& name,
                            const TControlPipe::TReply& reply, bool& later);
     TAnswer Add(const TRequest& request);
+    // The programs as a file, and a file made the list: refused whole, or every line of its plan.
+    TAnswer Export() const;
+    TAnswer Apply(const TRequest& request);
     TAnswer History(const TRequest& request, const TControlPipe::TReply& reply, bool& later);
     TAnswer Output(const TRequest& request, TProgramWatch& program, const std::wstring& name,
                    const TControlPipe::TReply& reply, bool& later);
@@ -120,6 +123,9 @@ private:
 
 
     void LogError(const std::wstring& message) const;
+    void LogInfo(const std::wstring& message) const;
+    // The verbs waiting on a program that goes are answered now.
+    void AnswerWaitsOf(const TProgramWatch* going);
 
     TSupervisor& supervisor_;
     // At most one per pipe instance, and one stop per program asked for without waiting.

@@ -239,6 +239,18 @@ void TSupervisor::Apply(const TApplyPlan& plan, bool restartChanged)
     SaveSoon();
 }
 
+TApplyPlan TSupervisor::Plan(const std::vector<TProgramSettings>& wanted) const
+{
+    std::vector<TProgramSettings> settled;
+    for (const TProgramSettings& settings : wanted) {
+        const TProgramWatch* continued = nullptr;
+        for (const auto& program : programs_)
+            if (SameProgramPath(program->Settings().Path, settings.Path)) continued = program.get();
+        settled.push_back(Settled(settings, continued));
+    }
+    return PlanApply(Settings(), settled);
+}
+
 std::vector<TStartOrder> TSupervisor::StartOrder() const
 {
     std::vector<TStartOrder> order;

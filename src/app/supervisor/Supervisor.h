@@ -69,6 +69,9 @@ public:
     // its options, which for how it starts take effect at its next start; nothing running is
     // restarted unless `restartChanged`. A plan without lines changes nothing.
     void Apply(const TApplyPlan& plan, bool restartChanged);
+    // What applying `wanted` (a file's programs) would change: each settled as the list would
+    // take it, so a default left out of the file (a captured program's output file) is no change.
+    TApplyPlan Plan(const std::vector<TProgramSettings>& wanted) const;
 
     // Every program's path and "Start after", in list order.
     std::vector<TStartOrder> StartOrder() const;

@@ -509,3 +509,61 @@ TEST_F(ControlServiceTest, TheMetricsFileIsRemovedWithItsFolderAndAtTheEnd)
     ::RemoveDirectoryW(AppDataFolder(false).c_str());
 }
 }  // namespace
+
+// export prints the list as a file; apply makes the list match a file: what a dry run says is what
+// the apply then does, a second apply of the same file changes nothing, and a refused file changes
+// nothing at all.
+TEST_F(ControlServiceTest, ExportThenApplyMakesTheListMatchTheFile)
+{
+    TAnswer answer = Ask(TVerb::Export);
+    ASSERT_EQ(answer.Exit, kExitDone) << answer.Text;
+    const std::wstring exported = answer.Text;
+    EXPECT_NE(exported.find(L"\"delay\": 600"), std::wstring::npos) << exported;
+
+    TRequest apply;
+    apply.Verb = TVerb::Apply;
+    apply.FileText = exported;
+    auto sent = Send(RequestLine(apply));
+    EXPECT_EQ(Wait(sent).Text, L"no change") << "export then apply";
+
+    const std::wstring other = scratch_.CopyProgram(ProbeExe(), kCtlOther);
+    auto quoted = [](std::wstring path) {
+        for (size_t at = path.find(L'\\'); at != std::wstring::npos; at = path.find(L'\\', at + 2)) path.insert(at, 1, L'\\');
+        return L"\"" + path + L"\"";
+    };
+    apply.FileText = L"[{\"path\": " + quoted(other) + L", \"delay\": 7},\n {\"path\": " + quoted(path_) +
+                     L", \"arguments\": \"window\", \"delay\": 9, \"stopWait\": 1}]";
+    apply.DryRun = true;
+    sent = Send(RequestLine(apply));
+    answer = Wait(sent);
+    ASSERT_EQ(answer.Exit, kExitDone) << answer.Text;
+    const std::wstring lines = answer.Text;
+    EXPECT_NE(lines.find(L"added vivorin_ctl_other.exe"), std::wstring::npos) << lines;
+    EXPECT_NE(lines.find(L"changed vivorin_ctl.exe: delay 600 -> 9"), std::wstring::npos) << lines;
+    ASSERT_EQ(supervisor_->Count(), 1u) << "a dry run changes nothing";
+    EXPECT_EQ(Program(0).Settings().Delay, 600);
+
+    apply.DryRun = false;
+    sent = Send(RequestLine(apply));
+    answer = Wait(sent);
+    EXPECT_EQ(answer.Text, lines);
+    ASSERT_EQ(supervisor_->Count(), 2u);
+    EXPECT_EQ(Program(0).Settings().Path, other);
+    EXPECT_EQ(Program(0).Settings().Delay, 7);
+    EXPECT_EQ(Program(1).Settings().Delay, 9);
+    EXPECT_EQ(CountProcessesNamed(kCtlOther), 0) << "started though its options say not to";
+    sent = Send(RequestLine(apply));
+    EXPECT_EQ(Wait(sent).Text, L"no change");
+
+    // An unknown key, named, and the list as it was.
+    apply.FileText = L"[{\"path\": " + quoted(path_) + L", \"delayy\": 3}]";
+    sent = Send(RequestLine(apply));
+    answer = Wait(sent);
+    EXPECT_EQ(answer.Exit, kExitUsage);
+    EXPECT_NE(answer.Text.find(L"delayy"), std::wstring::npos) << answer.Text;
+    EXPECT_EQ(supervisor_->Count(), 2u);
+    apply.FileText = L"[]";
+    sent = Send(RequestLine(apply));
+    EXPECT_EQ(Wait(sent).Exit, kExitUsage) << "a file without programs would leave none";
+    EXPECT_EQ(supervisor_->Count(), 2u);
+}
