@@ -18,6 +18,7 @@
 #include "support/TestFiles.h"
 #include "support/Pump.h"
 #include "ui/Handles.h"
+#include "ui/Unicode.h"
 
 namespace {
 const wchar_t kWatched[] = L"vivorin_e2e_target.exe";
@@ -1155,6 +1156,60 @@ TEST_F(Vivorin, ACapturedProgramsOutputReachesItsFileAlsoAfterVivorinHasEnded)
     EXPECT_LT(text.find("\tout\thello\r\n"), text.find("\tout\tafter\r\n"));
     EXPECT_NE(text.find("\tout\tafter\r\n"), std::string::npos) << "nothing written after Vivorin ended";
 }
+// The programs as a file: export prints them, apply makes the list match an edited copy (one
+// removed, one added, one changed), a dry run first says so and changes nothing, and a file with an
+// unknown key is refused with exit code 2; the applied list is what Vivorin then saves.
+TEST_F(Vivorin, VivorinctlExportAndApplyHandleTheProgramsAsAFile)
+{
+    TScratchFolder scratch(L"vivorin_e2e_apply");
+    const std::wstring first = scratch.CopyProgram(TargetExe(), L"vivorin_e2e_first.exe");
+    const std::wstring second = scratch.CopyProgram(TargetExe(), L"vivorin_e2e_second.exe");
+    const std::wstring third = scratch.CopyProgram(TargetExe(), L"vivorin_e2e_third.exe");
+    ASSERT_TRUE(::WritePrivateProfileStringW(L"frmTester", L"Path", first.c_str(), IniPath().c_str()));
+    ASSERT_TRUE(::WritePrivateProfileStringW(L"frmTester", L"spnDelay", L"1", IniPath().c_str()));
+    ASSERT_TRUE(::WritePrivateProfileStringW(L"Program2", L"Path", second.c_str(), IniPath().c_str()));
+    VivorinProcess vivorin;
+    ASSERT_NE(vivorin.Main(), nullptr);
+    std::string output;
+    ASSERT_EQ(RunCtl(L"export", output), 0u) << output;
+    const auto exported = ParseJson(output);
+    ASSERT_TRUE(exported && exported->Kind() == TJson::TKind::Array && exported->Items().size() == 2) << output;
+    EXPECT_EQ(exported->Items()[1].Find(L"path")->String(), second);
+    EXPECT_EQ(exported->Items()[0].Find(L"delay")->Number(), 1);
+
+    auto escaped = [](const std::wstring& path) {
+        std::string text = Utf8FromUtf16(path);
+        for (size_t at = text.find('\\'); at != std::string::npos; at = text.find('\\', at + 2)) text.insert(at, 1, '\\');
+        return text;
+    };
+    const std::wstring file = scratch / L"programs.json";
+    WriteBytes(file, "[\n  {\"path\": \"" + escaped(third) + "\"},\n  {\"path\": \"" + escaped(first) +
+                         "\", \"delay\": 7}\n]\n");
+    ASSERT_EQ(RunCtl(L"apply --dry-run \"" + file + L"\"", output), 0u) << output;
+    EXPECT_EQ(output, "added vivorin_e2e_third.exe\r\nchanged vivorin_e2e_first.exe: delay 1 -> 7\r\n"
+                      "removed vivorin_e2e_second.exe\r\n");
+    ASSERT_EQ(RunCtl(L"list --json", output), 0u);
+    EXPECT_EQ(ParseJson(output)->Items().size(), 2u) << "the dry run changed the list";
+
+    ASSERT_EQ(RunCtl(L"apply \"" + file + L"\"", output), 0u) << output;
+    EXPECT_NE(output.find("removed vivorin_e2e_second.exe"), std::string::npos) << output;
+    ASSERT_EQ(RunCtl(L"list --json", output), 0u);
+    const auto listed = ParseJson(output);
+    ASSERT_TRUE(listed && listed->Items().size() == 2) << output;
+    EXPECT_EQ(listed->Items()[0].Find(L"path")->String(), third);
+    EXPECT_EQ(listed->Items()[1].Find(L"path")->String(), first);
+    EXPECT_TRUE(PumpUntil([&] { return IniValue(L"Program2", L"Path") == first; }, 3000)) << "not saved";
+    EXPECT_EQ(IniValue(L"Program2", L"spnDelay"), L"7");
+    ASSERT_EQ(RunCtl(L"apply \"" + file + L"\"", output), 0u);
+    EXPECT_EQ(output, "no change\r\n");
+
+    WriteBytes(file, "[{\"path\": \"" + escaped(first) + "\", \"colour\": 3}]");
+    EXPECT_EQ(RunCtl(L"apply \"" + file + L"\"", output), 2u);
+    EXPECT_NE(output.find("colour"), std::string::npos) << output;
+    ASSERT_EQ(RunCtl(L"list --json", output), 0u);
+    EXPECT_EQ(ParseJson(output)->Items().size(), 2u);
+}
+
 // One Vivorin per user: a second Vivorin.exe, from its own folder or from a copy elsewhere, brings
 // the first one's window back out of the tray and ends at once with exit code 0.
 TEST_F(VivorinTiming, ASecondVivorinShowsTheFirstAndEnds)
