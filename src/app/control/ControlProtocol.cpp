@@ -107,6 +107,7 @@ std::string RequestLine(const TRequest& request)
     case TVerb::Metrics: json.Set(L"folder", request.Folder); break;
     case TVerb::Export: break;
     case TVerb::Apply:
+        json.Set(L"path", request.Path);
         json.Set(L"text", request.FileText);
         json.Set(L"dryRun", request.DryRun);
         json.Set(L"restartChanged", request.RestartChanged);

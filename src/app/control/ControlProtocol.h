@@ -32,7 +32,7 @@ struct TRequest {
     TVerb Verb = TVerb::List;
     std::wstring Name;       // status, start, stop, restart, remove, output; history (empty: all)
     bool Wait = true;        // start, stop, restart: answer once the outcome is known
-    std::wstring Path;       // add: the program, a full path
+    std::wstring Path;       // add: the program, a full path; apply: the file's full path, for the log
     std::wstring Arguments;  // add
     int Delay = 10;          // add: seconds
     int Lines = 20;          // history, output

@@ -179,6 +179,7 @@ TEST(ControlProtocolTest, ExportAndApplyTravelAndOnlyApplyMayBeLong)
 {
     TRequest apply;
     apply.Verb = TVerb::Apply;
+    apply.Path = L"C:\\deploy\\programs.json";
     apply.FileText = L"[\n  {\"path\": \"C:\\\\a.exe\"}\n]\n";
     apply.DryRun = true;
     const std::string line = RequestLine(apply);
