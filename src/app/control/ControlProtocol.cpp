@@ -129,6 +129,8 @@ std::wstring RequestTooLongText(size_t bound)
 
 unsigned long long VerbWaitMs(const TRequest& request)
 {
+    // An apply that restarts what changed may answer once those restarts are done.
+    if (request.Verb == TVerb::Apply) return request.RestartChanged && !request.DryRun ? kLongestStopMs + kLongestStartMs : 0;
     if (!request.Wait) return 0;
     switch (request.Verb) {
     case TVerb::Start: return kLongestStartMs;

@@ -207,4 +207,8 @@ TEST(ControlProtocolTest, ExportAndApplyTravelAndOnlyApplyMayBeLong)
     stop.Wait = false;
     EXPECT_EQ(VerbWaitMs(stop), 0u);
     EXPECT_EQ(VerbWaitMs(apply), 0u);
+    apply.RestartChanged = true;
+    EXPECT_EQ(VerbWaitMs(apply), 0u) << "a dry run restarts nothing";
+    apply.DryRun = false;
+    EXPECT_EQ(VerbWaitMs(apply), 370000u);
 }
