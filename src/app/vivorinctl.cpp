@@ -125,7 +125,6 @@ int wmain(int argc, wchar_t** argv)
             Line(STD_ERROR_HANDLE, L"vivorinctl: " + error);
             return kExitUsage;
         }
-        request.Path.clear();
     }
     const std::string requestLine = RequestLine(request);
     if (requestLine.size() > RequestLineBound(requestLine)) {

@@ -107,6 +107,7 @@ std::string RequestLine(const TRequest& request)
     case TVerb::Metrics: json.Set(L"folder", request.Folder); break;
     case TVerb::Export: break;
     case TVerb::Apply:
+        json.Set(L"path", request.Path);
         json.Set(L"text", request.FileText);
         json.Set(L"dryRun", request.DryRun);
         json.Set(L"restartChanged", request.RestartChanged);
@@ -128,6 +129,8 @@ std::wstring RequestTooLongText(size_t bound)
 
 unsigned long long VerbWaitMs(const TRequest& request)
 {
+    // An apply that restarts what changed may answer once those restarts are done.
+    if (request.Verb == TVerb::Apply) return request.RestartChanged && !request.DryRun ? kLongestStopMs + kLongestStartMs : 0;
     if (!request.Wait) return 0;
     switch (request.Verb) {
     case TVerb::Start: return kLongestStartMs;

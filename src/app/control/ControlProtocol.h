@@ -32,7 +32,7 @@ struct TRequest {
     TVerb Verb = TVerb::List;
     std::wstring Name;       // status, start, stop, restart, remove, output; history (empty: all)
     bool Wait = true;        // start, stop, restart: answer once the outcome is known
-    std::wstring Path;       // add: the program, a full path
+    std::wstring Path;       // add: the program, a full path; apply: the file's full path, for the log
     std::wstring Arguments;  // add
     int Delay = 10;          // add: seconds
     int Lines = 20;          // history, output
@@ -57,8 +57,8 @@ size_t RequestLineBound(std::string_view received);
 // The answer's text for a request line longer than `bound`: "The request is longer than 64 KiB.".
 std::wstring RequestTooLongText(size_t bound);
 // How long the server may take to answer the request, by its verb: a start waits for the
-// program (and its elevation prompt), a stop for the program's stop wait at most; vivorinctl
-// gives up kAnswerSlackMs after it.
+// program (and its elevation prompt), a stop for the program's stop wait at most, an apply
+// with --restart-changed for a restart; vivorinctl gives up kAnswerSlackMs after it.
 unsigned long long VerbWaitMs(const TRequest& request);
 // A request line without its line feed. Refused with a reason: anything not valid JSON, not an
 // object, an unknown verb, a member of the wrong type, a missing name or path, numbers outside

@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <cwctype>
 #include <vector>
+#include "ui/Handles.h"
 
 namespace {
-HANDLE OpenSharedForTail(const std::wstring& path)
+UniqueFileHandle OpenSharedForTail(const std::wstring& path)
 {
-    return ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return UniqueFileHandle(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
 bool ReadFileRange(HANDLE file, std::uint64_t offset, std::uint64_t length, std::string& bytes)
@@ -32,33 +33,25 @@ bool ReadFileRange(HANDLE file, std::uint64_t offset, std::uint64_t length, std:
 
 bool ReadFileTail(const std::wstring& path, std::uint64_t maxBytes, std::string& bytes, bool& cut, std::uint64_t& size)
 {
-    const HANDLE file = OpenSharedForTail(path);
-    if (file == INVALID_HANDLE_VALUE) return false;
+    const UniqueFileHandle file = OpenSharedForTail(path);
+    if (!file) return false;
     LARGE_INTEGER length{};
-    bool ok = ::GetFileSizeEx(file, &length) != 0;
-    if (ok) {
-        size = static_cast<std::uint64_t>(length.QuadPart);
-        const std::uint64_t take = std::min(size, maxBytes);
-        cut = take < size;
-        ok = ReadFileRange(file, size - take, take, bytes);
-    }
-    ::CloseHandle(file);
-    return ok;
+    if (!::GetFileSizeEx(file.get(), &length)) return false;
+    size = static_cast<std::uint64_t>(length.QuadPart);
+    const std::uint64_t take = std::min(size, maxBytes);
+    cut = take < size;
+    return ReadFileRange(file.get(), size - take, take, bytes);
 }
 
 bool ReadFileFrom(const std::wstring& path, std::uint64_t offset, std::uint64_t maxBytes, std::string& bytes)
 {
-    const HANDLE file = OpenSharedForTail(path);
-    if (file == INVALID_HANDLE_VALUE) return false;
+    const UniqueFileHandle file = OpenSharedForTail(path);
+    if (!file) return false;
     LARGE_INTEGER length{};
-    bool ok = ::GetFileSizeEx(file, &length) != 0;
-    if (ok) {
-        const auto size = static_cast<std::uint64_t>(length.QuadPart);
-        bytes.clear();
-        if (size > offset) ok = ReadFileRange(file, offset, std::min(size - offset, maxBytes), bytes);
-    }
-    ::CloseHandle(file);
-    return ok;
+    if (!::GetFileSizeEx(file.get(), &length)) return false;
+    const auto size = static_cast<std::uint64_t>(length.QuadPart);
+    bytes.clear();
+    return size <= offset || ReadFileRange(file.get(), offset, std::min(size - offset, maxBytes), bytes);
 }
 
 bool IsLocalFilePath(const std::wstring& path)

@@ -1,8 +1,15 @@
 #include "app/control/PipeName.h"
 #include <windows.h>
 #include "io/UserSecurity.h"
+#include "ui/Unique.h"
 
 namespace {
+void CloseSearch(HANDLE search)
+{
+    ::FindClose(search);
+}
+using UniqueSearch = Unique<HANDLE, &CloseSearch, -1>;
+
 constexpr wchar_t kPipeFolder[] = L"\\\\.\\pipe\\";
 // Where the pipes' folder cannot be listed, the sessions looked at one by one: a session id
 // is a small number on a desktop and on a terminal server alike.
@@ -65,12 +72,11 @@ std::vector<unsigned long> ControlPipeSessions()
     const std::wstring sid = CurrentUserSidText();
     if (sid.empty()) return sessions;
     WIN32_FIND_DATAW found;
-    const HANDLE search = ::FindFirstFileW((kPipeFolder + PipeStem(sid) + L"*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
+    const UniqueSearch search(::FindFirstFileW((kPipeFolder + PipeStem(sid) + L"*").c_str(), &found));
+    if (search) {
         do {
             if (const auto session = ControlPipeSession(found.cFileName, sid)) sessions.push_back(*session);
-        } while (::FindNextFileW(search, &found));
-        ::FindClose(search);
+        } while (::FindNextFileW(search.get(), &found));
         return sessions;
     }
     // Wine cannot list the pipes' folder (ERROR_BAD_DEV_TYPE): a wait on each name of the

@@ -179,6 +179,7 @@ TEST(ControlProtocolTest, ExportAndApplyTravelAndOnlyApplyMayBeLong)
 {
     TRequest apply;
     apply.Verb = TVerb::Apply;
+    apply.Path = L"C:\\deploy\\programs.json";
     apply.FileText = L"[\n  {\"path\": \"C:\\\\a.exe\"}\n]\n";
     apply.DryRun = true;
     const std::string line = RequestLine(apply);
@@ -206,4 +207,8 @@ TEST(ControlProtocolTest, ExportAndApplyTravelAndOnlyApplyMayBeLong)
     stop.Wait = false;
     EXPECT_EQ(VerbWaitMs(stop), 0u);
     EXPECT_EQ(VerbWaitMs(apply), 0u);
+    apply.RestartChanged = true;
+    EXPECT_EQ(VerbWaitMs(apply), 0u) << "a dry run restarts nothing";
+    apply.DryRun = false;
+    EXPECT_EQ(VerbWaitMs(apply), 370000u);
 }
