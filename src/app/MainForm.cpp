@@ -408,7 +408,8 @@ void TfrmTester::WMDeferredInit()
     LoadFormStateEx(this, false);
     // The options that have no field here are read with the program's keys; a key the file
     // leaves out keeps what the field holds.
-    const TIniFile file(IniFile());
+    TIniFile file(IniFile());
+    file.OnValueRefused = [](const std::wstring& text) { AppData->LogError(text); };
     TProgramSettings first = FieldSettings();
     TakeDialogOptions(ReadProgram(file, Name()), first);
     Supervisor->Load(file, first);

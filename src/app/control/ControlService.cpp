@@ -27,12 +27,6 @@ const wchar_t kRefusedText[] =
     L"Refused: vivorinctl runs with fewer rights than Vivorin, so it may only read (list, status, history, "
     L"output). Run it elevated.";
 
-// Minutes east of UTC now.
-int LocalOffsetMinutes()
-{
-    return static_cast<int>(LocalOffsetSecondsAt(UtcSecondsNow()) / 60);
-}
-
 const wchar_t* LifeWord(TLife life)
 {
     switch (life) {
@@ -159,7 +153,7 @@ TAnswer TControlService::Answer(const TRequest& request, const TControlPipe::TRe
     switch (request.Verb) {
     case TVerb::Status: {
         if (NoCheckLooksAt(program)) program.RefreshRunning();
-        const TProgramInfo info = Info(program, LocalOffsetMinutes());
+        const TProgramInfo info = Info(program);
         return {info.Up ? kExitDone : kExitNotRunning, StatusLine(info), {}, {}};
     }
     case TVerb::Remove: {
@@ -539,17 +533,16 @@ void TControlService::EndMetrics()
 
 std::vector<TProgramInfo> TControlService::Report()
 {
-    const int offset = LocalOffsetMinutes();
     std::vector<TProgramInfo> report;
     for (const auto& program : supervisor_.Programs()) {
         // What no check looks at is looked at now, as the window does while it shows.
         if (NoCheckLooksAt(*program)) program->RefreshRunning();
-        report.push_back(Info(*program, offset));
+        report.push_back(Info(*program));
     }
     return report;
 }
 
-TProgramInfo TControlService::Info(TProgramWatch& program, int offsetMinutes)
+TProgramInfo TControlService::Info(TProgramWatch& program)
 {
     TProgramInfo info;
     info.Path = program.Settings().Path;
@@ -566,10 +559,8 @@ TProgramInfo TControlService::Info(TProgramWatch& program, int offsetMinutes)
         std::uint64_t bytes = 0;
         if (ReadPrivateBytes(process, bytes)) info.MemoryBytes = bytes;
     }
-    TDateTime since = 0;
-    if (program.Watch().RunningSince(info.Path, since)) {
-        info.Since = IsoLocalTime(since, offsetMinutes);
-        info.StartSeconds = UnixSeconds(since, offsetMinutes);
-    }
+    // In the offset the start had: a start before a daylight-saving change is the same moment after it.
+    long long startedUtc = 0;
+    if (program.Watch().RunningSinceUtc(info.Path, startedUtc)) SetStartMoment(info, startedUtc, &LocalOffsetSecondsAt);
     return info;
 }

@@ -87,7 +87,7 @@ private:
     TAnswer Output(const TRequest& request, TProgramWatch& program, const std::wstring& name,
                    const TControlPipe::TReply& reply, bool& later);
     TAnswer Metrics(const TRequest& request, const TControlPipe::TReply& reply, bool& later);
-    TProgramInfo Info(TProgramWatch& program, int offsetMinutes);
+    TProgramInfo Info(TProgramWatch& program);
     // The outcome of a waiting verb, when its program's life shows it.
     std::optional<TAnswer> Outcome(TWaiting& waiting);
     void Poll();

@@ -129,6 +129,8 @@ TProgramStart LaunchProgramInJob(const TLaunchOptions& options, TProcessJob& job
         const wchar_t* own = ::GetEnvironmentStringsW();
         const std::vector<std::wstring> base = EnvironmentBlockVariables(own);
         if (own) ::FreeEnvironmentStringsW(const_cast<wchar_t*>(own));
+        // A value that grows past its bound as it expands is no environment to start with.
+        if (!OverlongEnvironmentName(base, lines).empty()) return AbandonLaunch(std::move(start), ERROR_BAD_ENVIRONMENT);
         block = EnvironmentBlock(MergeEnvironment(base, lines));
     }
     TLaunchExtras extras;

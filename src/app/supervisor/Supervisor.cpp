@@ -197,6 +197,14 @@ TProgramSettings TSupervisor::Settled(TProgramSettings settings, const TProgramW
         Error(NameForLog(settings.Path) + L" - Environment: not NAME=value, left out: " + line);
     std::erase_if(lines, [](const std::wstring& line) { return !EnvironmentLineValid(line); });
     settings.Environment = JoinEnvironmentLines(lines);
+    if (!lines.empty()) {
+        const wchar_t* own = ::GetEnvironmentStringsW();
+        const std::wstring overlong = OverlongEnvironmentName(EnvironmentBlockVariables(own), lines);
+        if (own) ::FreeEnvironmentStringsW(const_cast<wchar_t*>(own));
+        if (!overlong.empty())
+            Error(NameForLog(settings.Path) + L" - Environment: " + overlong + L" is longer than " +
+                  std::to_wstring(kMaxExpandedValue / 1024) + L" KiB once expanded; the program does not start");
+    }
     if (settings.Capture && settings.OutputPath.empty()) {
         // Written into the settings, so the file stays where it is whatever the list becomes.
         std::vector<std::wstring> taken;
@@ -399,7 +407,9 @@ bool TSupervisor::LookAtFile()
     fileStamp_ = stamp;
     // A file that is gone, or names no program, is no list: the next save writes it again.
     if (!stamp.Exists) return false;
-    std::vector<TProgramSettings> read = ReadPrograms(TIniFile(iniPath_), mainSection_);
+    TIniFile file(iniPath_);
+    file.OnValueRefused = [this](const std::wstring& text) { Error(text); };
+    std::vector<TProgramSettings> read = ReadPrograms(file, mainSection_);
     if (read.empty()) return false;
     // Vivorin's own windows keep their state in the file too: only the programs count.
     if (fileSeen_ && read == *fileSeen_) return false;

@@ -76,6 +76,7 @@ struct TWatch::TStarted {
     std::wstring Path;
     double StartedAt = 0;
     TDateTime StartedTime = 0;
+    long long StartedUtc = 0;  // the same moment in UTC seconds, for reports in its own offset
     bool EndedByVivorin = false;
     // The job it and everything it starts run in; none for an elevated start.
     std::shared_ptr<TProcessJob> Job;
@@ -266,6 +267,7 @@ bool TWatch::Tried(const TStartRequest& request, TExecutableStart& start, unsign
     started->Path = request.Path;
     started->StartedAt = now;
     started->StartedTime = Now();
+    started->StartedUtc = UtcSecondsNow();
     started->Job = std::move(nextJob_);
     // One wait, run once by the pool: no polling and no wake-up while the program runs.
     if (!::RegisterWaitForSingleObject(&started->Wait, started->Process.get(), &TStarted::Signalled, started.get(),
@@ -426,6 +428,13 @@ bool TWatch::RunningSince(const std::wstring& path, TDateTime& since) const
 {
     const TStarted* started = LiveStartFrom(path);
     if (started) since = started->StartedTime;
+    return started != nullptr;
+}
+
+bool TWatch::RunningSinceUtc(const std::wstring& path, long long& utcSeconds) const
+{
+    const TStarted* started = LiveStartFrom(path);
+    if (started) utcSeconds = started->StartedUtc;
     return started != nullptr;
 }
 

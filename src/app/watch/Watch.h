@@ -86,6 +86,8 @@ public:
 
     // The live process started last from `path`, if any: when it started (local time).
     bool RunningSince(const std::wstring& path, TDateTime& since) const;
+    // The same start as a UTC moment (seconds since 1970).
+    bool RunningSinceUtc(const std::wstring& path, long long& utcSeconds) const;
 
     const TStartHistory& History() const { return history_; }
     // Run now, a changed setting, the restart option ticked: the quick starts are forgotten.
