@@ -359,11 +359,15 @@ void TSupervisor::SaveSoon()
 
 void TSupervisor::Save()
 {
-    saveTimer_->SetEnabled(false);
     // Closed before the settings were read (a log-off right after the start): the list holds
     // the defaults, and saving them would put them over the user's programs.
-    if (!loaded_) return;
+    if (!loaded_) {
+        saveTimer_->SetEnabled(false);
+        return;
+    }
     LookAtFile();
+    // What that applied is in this save.
+    saveTimer_->SetEnabled(false);
     const auto write = [this](TIniFile& file) { WriteTo(file); };
     if (WriteFile) {
         WriteFile(write);

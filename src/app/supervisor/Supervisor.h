@@ -96,7 +96,9 @@ public:
     // How the file is written: by default the sections alone; the main window adds its own
     // state (one replace of the file).
     std::function<void(const std::function<void(TIniFile& file)>& write)> WriteFile;
-    unsigned FileLookMilliseconds = 1000;
+    // Every two seconds: a deployment's change is in force within 5 s, and an idle Vivorin
+    // wakes seldom.
+    unsigned FileLookMilliseconds = 2000;
     unsigned SaveMilliseconds = 1000;
 
     const std::wstring& IniPath() const { return iniPath_; }
