@@ -56,4 +56,5 @@ private:
     std::optional<std::wstring> removal_;   // the file of a folder left, removed before the next write
     TPoolWork work_;
     TPoolWork trial_;
+    std::wstring trialPath_;  // the file of the trial under way
 };
