@@ -4,9 +4,9 @@
 // history, output, metrics), the answers of the verbs that wait given when the program's life
 // reaches the outcome, and the metrics file kept. Files are read and written on the system's
 // pool (`history`, `output`, the metrics), their answers coming back to this thread, so a disk
-// or share that hangs never holds the window or the other requests. The main window owns one and hands it what it
-// needs of the program list (TControlHost); the programs themselves are acted on through their
-// watches, as the window's buttons act on them.
+// or share that hangs never holds the window or the other requests. The main window owns one
+// and hands it what it needs of the program list (TControlHost); the programs themselves are
+// acted on through their watches, as the window's buttons act on them.
 #include <cstdint>
 #include <functional>
 #include <map>
