@@ -86,7 +86,8 @@ void TMetricsFile::Next()
     TPendingWrite write = std::move(*std::exchange(pending_, std::nullopt));
     auto error = std::make_shared<std::wstring>();
     const std::wstring path = write.Path;
-    work_.Start([write = std::move(write), error] { *error = WriteMetrics(write.Path, write.Text); },
+    const TWriter writer = Writer ? Writer : TWriter(&WriteMetrics);
+    work_.Start([writer, write = std::move(write), error] { *error = writer(write.Path, write.Text); },
                 [this, path, error](bool ran) {
                     Written(path, ran ? *error : L"cannot write " + path + L": the system's pool took no work");
                     Next();

@@ -40,6 +40,10 @@ public:
 
     // Called once per stretch of failures, with the text for the log.
     std::function<void(const std::wstring& message)> OnError;
+    // One write, on the pool's thread: the reason it failed, empty when written. A test may put a
+    // write that hangs in its place; taken when a write begins.
+    using TWriter = std::function<std::wstring(const std::wstring& path, const std::string& text)>;
+    TWriter Writer;
 
 private:
     struct TPendingWrite {
