@@ -1,6 +1,7 @@
-// Two measures. By default, Vivorin's memory: Vivorin.exe watching 10 running programs against a
-// minimal window of standard controls and a rich edit (vivorin_minimal_window.exe beside it),
-// each read once it has settled. Vivorin's INI in this prefix is put aside for the run and
+// Two measures. By default, Vivorin's memory: Vivorin.exe watching 10 running programs (or as
+// many as the first argument says) against a minimal window of standard controls and a rich edit,
+// once in plain Win32 (vivorin_minimal_window.exe beside it) and once on Vivorin's own library and
+// application object (vivorin_minimal_form.exe), each read once it has settled. Vivorin's INI in this prefix is put aside for the run and
 // restored after; no other Vivorin may run in the prefix. With "reading [checks]": what the
 // memory limit adds to a check, one reading of a live program's private memory next to the check
 // that runs anyway (a timer message through the queue, the running test on the process handle),
@@ -41,7 +42,6 @@ void Tick(HWND window)
     if (::GetMessageW(&msg, nullptr, 0, 0)) ::DispatchMessageW(&msg);
 }
 
-constexpr int kPrograms = 10;
 
 std::wstring BinFolder()
 {
@@ -120,19 +120,39 @@ TMemoryFigures Settled(HANDLE process, double settle, double seconds)
     return most;
 }
 
-int MeasureVivorin()
+struct TReference {
+    TMemoryFigures Figures;
+    std::vector<std::pair<std::wstring, unsigned long>> Modules;
+};
+
+// One reference program beside this one, measured as Vivorin is and ended.
+TReference MeasureReference(const std::wstring& fileName)
+{
+    TReference reference;
+    const PROCESS_INFORMATION started = Start(BinFolder() + fileName);
+    if (!started.hProcess) return reference;
+    reference.Figures = Settled(started.hProcess, 3, 5);
+    reference.Modules = ModulesOf(started.dwProcessId);
+    ::TerminateProcess(started.hProcess, 0);
+    ::WaitForSingleObject(started.hProcess, 5000);
+    ::CloseHandle(started.hProcess);
+    ::CloseHandle(started.hThread);
+    return reference;
+}
+
+int MeasureVivorin(int count)
 {
     wchar_t temp[MAX_PATH];
     ::GetTempPathW(MAX_PATH, temp);
     const std::wstring folder = std::wstring(temp) + L"vivorin_bench_memory\\";
     ::CreateDirectoryW(folder.c_str(), nullptr);
     std::vector<std::wstring> programs;
-    for (int i = 1; i <= kPrograms; ++i) programs.push_back(CopyTarget(folder, L"vivorin_mem", i));
+    for (int i = 1; i <= count; ++i) programs.push_back(CopyTarget(folder, L"vivorin_mem", i));
 
     const std::wstring ini = VivorinIni();
     const std::wstring saved = ini + L".bench";
     const bool hadIni = ::MoveFileExW(ini.c_str(), saved.c_str(), MOVEFILE_REPLACE_EXISTING);
-    for (int i = 0; i < kPrograms; ++i) {
+    for (int i = 0; i < count; ++i) {
         const std::wstring section = i == 0 ? L"frmTester" : L"Program" + std::to_wstring(i + 1);
         ::WritePrivateProfileStringW(section.c_str(), L"Path", programs[i].c_str(), ini.c_str());
         ::WritePrivateProfileStringW(section.c_str(), L"chkRestart", L"1", ini.c_str());
@@ -145,7 +165,7 @@ int MeasureVivorin()
         PumpUntil([&] {
             running = 0;
             for (const std::wstring& program : programs) running += ProcessIdsOf(program).empty() ? 0 : 1;
-            return running == kPrograms;
+            return running == count;
         }, 30);
     }
     const TMemoryFigures watching = vivorin.hProcess ? Settled(vivorin.hProcess, 3, 5) : TMemoryFigures{};
@@ -158,36 +178,33 @@ int MeasureVivorin()
     }
     for (const std::wstring& program : programs) KillAll(program);
 
-    const PROCESS_INFORMATION minimal = Start(BinFolder() + L"vivorin_minimal_window.exe");
-    const TMemoryFigures reference = minimal.hProcess ? Settled(minimal.hProcess, 3, 5) : TMemoryFigures{};
-    const auto minimalModules = minimal.hProcess ? ModulesOf(minimal.dwProcessId) : decltype(ModulesOf(0)){};
-    if (minimal.hProcess) {
-        ::TerminateProcess(minimal.hProcess, 0);
-        ::WaitForSingleObject(minimal.hProcess, 5000);
-        ::CloseHandle(minimal.hProcess);
-        ::CloseHandle(minimal.hThread);
-    }
+    const TReference window = MeasureReference(L"vivorin_minimal_window.exe");
+    const TReference form = MeasureReference(L"vivorin_minimal_form.exe");
 
     ::DeleteFileW(ini.c_str());
     if (hadIni) ::MoveFileExW(saved.c_str(), ini.c_str(), MOVEFILE_REPLACE_EXISTING);
     for (const std::wstring& program : programs) ::DeleteFileW(program.c_str());
     ::RemoveDirectoryW(folder.c_str());
 
-    if (!vivorin.hProcess || !minimal.hProcess || reference.PrivateMB <= 0) return 1;
-    std::wprintf(L"Vivorin with %d programs (%d running): private %.1f MB, working set %.1f MB\n", kPrograms, running,
+    if (!vivorin.hProcess || window.Figures.PrivateMB <= 0 || form.Figures.PrivateMB <= 0) return 1;
+    std::wprintf(L"Vivorin with %d programs (%d running): private %.1f MB, working set %.1f MB\n", count, running,
                  watching.PrivateMB, watching.WorkingSetMB);
-    std::wprintf(L"a minimal window of standard controls and a rich edit: private %.1f MB, working set %.1f MB\n",
-                 reference.PrivateMB, reference.WorkingSetMB);
-    std::wprintf(L"ratio: private %.2f (bound 1.2), working set %.2f\n", watching.PrivateMB / reference.PrivateMB,
-                 watching.WorkingSetMB / reference.WorkingSetMB);
-    // What Vivorin loads beyond the window's parts: the candidates for loading on first use.
-    std::wprintf(L"modules Vivorin has loaded and the minimal window has not:");
-    for (const auto& [name, size] : vivorinModules) {
-        const bool shared = std::any_of(minimalModules.begin(), minimalModules.end(),
-                                        [&](const auto& module) { return module.first == name; });
-        if (!shared) std::wprintf(L" %ls (%lu KB)", name.c_str(), size / 1024);
-    }
-    std::wprintf(L"\n");
+    const auto compare = [&](const wchar_t* what, const TReference& reference) {
+        std::wprintf(L"%ls: private %.1f MB, working set %.1f MB; Vivorin's ratio: private %.2f, working set %.2f "
+                     L"(bound 1.2)\n",
+                     what, reference.Figures.PrivateMB, reference.Figures.WorkingSetMB,
+                     watching.PrivateMB / reference.Figures.PrivateMB, watching.WorkingSetMB / reference.Figures.WorkingSetMB);
+        // What Vivorin loads beyond the reference's parts: the candidates for loading on first use.
+        std::wprintf(L"  modules Vivorin has loaded and it has not:");
+        for (const auto& [name, size] : vivorinModules) {
+            const bool shared = std::any_of(reference.Modules.begin(), reference.Modules.end(),
+                                            [&](const auto& module) { return module.first == name; });
+            if (!shared) std::wprintf(L" %ls (%lu KB)", name.c_str(), size / 1024);
+        }
+        std::wprintf(L"\n");
+    };
+    compare(L"a minimal window of standard controls and a rich edit (plain Win32)", window);
+    compare(L"the same on Vivorin's own library and application object", form);
     return 0;
 }
 }  // namespace
@@ -261,5 +278,5 @@ int wmain(int argc, wchar_t** argv)
     }
     if (argc > 1 && std::wstring(argv[1]) == L"reading")
         return MeasureReading(argc > 2 ? std::max(1, static_cast<int>(std::wcstol(argv[2], nullptr, 10))) : 20000);
-    return MeasureVivorin();
+    return MeasureVivorin(argc > 1 ? std::max(1, static_cast<int>(std::wcstol(argv[1], nullptr, 10))) : 10);
 }

@@ -81,10 +81,13 @@ void TMetricsFile::Next()
         return;
     }
     if (!pending_) return;
+    // A trial of the same file goes first: two replaces of one file at once could fail each other.
+    if (trial_.Busy() && SameFile(trialPath_, pending_->Path)) return;
     TPendingWrite write = std::move(*std::exchange(pending_, std::nullopt));
     auto error = std::make_shared<std::wstring>();
     const std::wstring path = write.Path;
-    work_.Start([write = std::move(write), error] { *error = WriteMetrics(write.Path, write.Text); },
+    const TWriter writer = Writer ? Writer : TWriter(&WriteMetrics);
+    work_.Start([writer, write = std::move(write), error] { *error = writer(write.Path, write.Text); },
                 [this, path, error](bool ran) {
                     Written(path, ran ? *error : L"cannot write " + path + L": the system's pool took no work");
                     Next();
@@ -106,9 +109,10 @@ void TMetricsFile::Written(const std::wstring& path, const std::wstring& error)
 bool TMetricsFile::Try(const std::wstring& folder, const std::string& text, std::function<void(const std::wstring& error)> done)
 {
     const std::wstring path = MetricsPathOf(folder);
-    if (path.empty()) return false;
+    if (path.empty() || trial_.Busy()) return false;
     const std::wstring place = path.substr(0, path.size() - std::wstring(kMetricsFileName).size() - 1);
     auto error = std::make_shared<std::wstring>();
+    trialPath_ = path;
     return trial_.Start(
         [path, place, text, error] {
             const DWORD attributes = ::GetFileAttributesW((place + L"\\").c_str());
@@ -117,8 +121,9 @@ bool TMetricsFile::Try(const std::wstring& folder, const std::string& text, std:
             else
                 *error = WriteMetrics(path, text);
         },
-        [error, done = std::move(done), path](bool ran) {
+        [this, error, done = std::move(done), path](bool ran) {
             done(ran ? *error : L"cannot write " + path + L": the system's pool took no work");
+            Next();
         });
 }
 

@@ -40,6 +40,10 @@ public:
 
     // Called once per stretch of failures, with the text for the log.
     std::function<void(const std::wstring& message)> OnError;
+    // One write, on the pool's thread: the reason it failed, empty when written. A test may put a
+    // write that hangs in its place; taken when a write begins.
+    using TWriter = std::function<std::wstring(const std::wstring& path, const std::string& text)>;
+    TWriter Writer;
 
 private:
     struct TPendingWrite {
@@ -56,4 +60,5 @@ private:
     std::optional<std::wstring> removal_;   // the file of a folder left, removed before the next write
     TPoolWork work_;
     TPoolWork trial_;
+    std::wstring trialPath_;  // the file of the trial under way
 };

@@ -15,8 +15,9 @@ constexpr UINT kProbeAnswered = WM_APP + 1;
 // The timer that abandons a check at its timeout.
 constexpr UINT_PTR kProbeTimeoutTimer = 1;
 
-// WinHTTP and Winsock are loaded at the first check that needs them: most users set no check,
-// and each library (with what it loads in turn) costs memory in every run that maps it.
+// WinHTTP is loaded at the first HTTP check: most users set none, and the library (with what it
+// loads in turn) costs memory in every run that maps it. Winsock is linked as usual: it costs
+// next to nothing (bench_memory).
 struct TWinHttpCalls {
     decltype(&::WinHttpOpen) Open = nullptr;
     decltype(&::WinHttpSetTimeouts) SetTimeouts = nullptr;
@@ -55,54 +56,6 @@ const TWinHttpCalls& WinHttpCalls()
     return calls;
 }
 
-struct TWinsockCalls {
-    decltype(&::WSAStartup) Startup = nullptr;
-    decltype(&::WSACleanup) Cleanup = nullptr;
-    decltype(&::WSAGetLastError) LastError = nullptr;
-    decltype(&::socket) Socket = nullptr;
-    decltype(&::closesocket) CloseSocket = nullptr;
-    decltype(&::ioctlsocket) IoctlSocket = nullptr;
-    decltype(&::connect) Connect = nullptr;
-    decltype(&::select) Select = nullptr;
-    decltype(&::getsockopt) GetSockOpt = nullptr;
-    decltype(&::GetAddrInfoW) GetAddrInfo = nullptr;
-    decltype(&::FreeAddrInfoW) FreeAddrInfo = nullptr;
-    unsigned long Error = 0;
-};
-
-const TWinsockCalls& WinsockCalls()
-{
-    static TSystemLibrary library(L"ws2_32.dll");
-    static const TWinsockCalls calls = [] {
-        TWinsockCalls found;
-        found.Startup = library.Function<decltype(found.Startup)>("WSAStartup");
-        found.Cleanup = library.Function<decltype(found.Cleanup)>("WSACleanup");
-        found.LastError = library.Function<decltype(found.LastError)>("WSAGetLastError");
-        found.Socket = library.Function<decltype(found.Socket)>("socket");
-        found.CloseSocket = library.Function<decltype(found.CloseSocket)>("closesocket");
-        found.IoctlSocket = library.Function<decltype(found.IoctlSocket)>("ioctlsocket");
-        found.Connect = library.Function<decltype(found.Connect)>("connect");
-        found.Select = library.Function<decltype(found.Select)>("select");
-        found.GetSockOpt = library.Function<decltype(found.GetSockOpt)>("getsockopt");
-        found.GetAddrInfo = library.Function<decltype(found.GetAddrInfo)>("GetAddrInfoW");
-        found.FreeAddrInfo = library.Function<decltype(found.FreeAddrInfo)>("FreeAddrInfoW");
-        const bool all = found.Startup && found.Cleanup && found.LastError && found.Socket && found.CloseSocket &&
-                         found.IoctlSocket && found.Connect && found.Select && found.GetSockOpt && found.GetAddrInfo &&
-                         found.FreeAddrInfo;
-        if (!all) found.Error = library.Error() ? library.Error() : static_cast<unsigned long>(ERROR_PROC_NOT_FOUND);
-        return found;
-    }();
-    return calls;
-}
-
-// FD_ISSET without Winsock's own helper, which would link the library at start.
-bool InSet(SOCKET socket, const fd_set& set)
-{
-    for (u_int i = 0; i < set.fd_count; ++i)
-        if (set.fd_array[i] == socket) return true;
-    return false;
-}
-
 void CloseInternet(HINTERNET handle)
 {
     WinHttpCalls().CloseHandle(handle);
@@ -111,17 +64,17 @@ using UniqueInternet = Unique<HINTERNET, &CloseInternet>;
 
 void CloseSocketHandle(SOCKET socket)
 {
-    WinsockCalls().CloseSocket(socket);
+    ::closesocket(socket);
 }
 using UniqueSocket = Unique<SOCKET, &CloseSocketHandle, static_cast<std::intptr_t>(INVALID_SOCKET)>;
 
 // Winsock for the span of one check: it counts its users.
 class TWinsockUse {
 public:
-    TWinsockUse() { started_ = WinsockCalls().Startup(MAKEWORD(2, 2), &data_) == 0; }
+    TWinsockUse() { started_ = ::WSAStartup(MAKEWORD(2, 2), &data_) == 0; }
     ~TWinsockUse()
     {
-        if (started_) WinsockCalls().Cleanup();
+        if (started_) ::WSACleanup();
     }
     TWinsockUse(const TWinsockUse&) = delete;
     TWinsockUse& operator=(const TWinsockUse&) = delete;
@@ -150,14 +103,13 @@ TProbeResult ProbeFailed(TProbeFailure failure)
 // One non-blocking connect to `address`, waited for at most `milliseconds`.
 TProbeResult ConnectOnce(const ADDRINFOW& address, int milliseconds)
 {
-    const TWinsockCalls& ws = WinsockCalls();
-    UniqueSocket socket(ws.Socket(address.ai_family, address.ai_socktype, address.ai_protocol));
-    if (socket.get() == INVALID_SOCKET) return ProbeUnreachable(static_cast<unsigned long>(ws.LastError()));
+    UniqueSocket socket(::socket(address.ai_family, address.ai_socktype, address.ai_protocol));
+    if (socket.get() == INVALID_SOCKET) return ProbeUnreachable(static_cast<unsigned long>(::WSAGetLastError()));
     u_long nonBlocking = 1;
-    ws.IoctlSocket(socket.get(), FIONBIO, &nonBlocking);
-    if (ws.Connect(socket.get(), address.ai_addr, static_cast<int>(address.ai_addrlen)) == 0)
+    ::ioctlsocket(socket.get(), FIONBIO, &nonBlocking);
+    if (::connect(socket.get(), address.ai_addr, static_cast<int>(address.ai_addrlen)) == 0)
         return ProbeFailed(TProbeFailure::None);
-    if (const int error = ws.LastError(); error != WSAEWOULDBLOCK) {
+    if (const int error = ::WSAGetLastError(); error != WSAEWOULDBLOCK) {
         if (error == WSAECONNREFUSED) return ProbeFailed(TProbeFailure::Refused);
         return ProbeUnreachable(static_cast<unsigned long>(error));
     }
@@ -168,13 +120,13 @@ TProbeResult ConnectOnce(const ADDRINFOW& address, int milliseconds)
     FD_SET(socket.get(), &writable);
     FD_SET(socket.get(), &failed);
     timeval wait{milliseconds / 1000, (milliseconds % 1000) * 1000};
-    const int ready = ws.Select(0, nullptr, &writable, &failed, &wait);
+    const int ready = ::select(0, nullptr, &writable, &failed, &wait);
     if (ready == 0) return ProbeFailed(TProbeFailure::NoAnswer);
-    if (ready == SOCKET_ERROR) return ProbeUnreachable(static_cast<unsigned long>(ws.LastError()));
+    if (ready == SOCKET_ERROR) return ProbeUnreachable(static_cast<unsigned long>(::WSAGetLastError()));
     int error = 0;
     int size = sizeof(error);
-    ws.GetSockOpt(socket.get(), SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &size);
-    if (InSet(socket.get(), writable) && error == 0) return ProbeFailed(TProbeFailure::None);
+    ::getsockopt(socket.get(), SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &size);
+    if (FD_ISSET(socket.get(), &writable) && error == 0) return ProbeFailed(TProbeFailure::None);
     if (error == WSAECONNREFUSED || error == 0) return ProbeFailed(TProbeFailure::Refused);
     return ProbeUnreachable(static_cast<unsigned long>(error));
 }
@@ -183,18 +135,16 @@ TProbeResult ConnectOnce(const ADDRINFOW& address, int milliseconds)
 // listen on one of them only), all within the timeout.
 TProbeResult CheckTcp(const TProbeTarget& target, int timeoutSeconds)
 {
-    const TWinsockCalls& ws = WinsockCalls();
-    if (ws.Error) return ProbeUnreachable(ws.Error);
     const TWinsockUse winsock;
-    if (!winsock.Started()) return ProbeUnreachable(static_cast<unsigned long>(ws.LastError()));
+    if (!winsock.Started()) return ProbeUnreachable(static_cast<unsigned long>(::WSAGetLastError()));
     ADDRINFOW hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
     hints.ai_protocol = IPPROTO_TCP;
     ADDRINFOW* found = nullptr;
-    if (const int error = ws.GetAddrInfo(target.Host.c_str(), std::to_wstring(target.Port).c_str(), &hints, &found))
+    if (const int error = ::GetAddrInfoW(target.Host.c_str(), std::to_wstring(target.Port).c_str(), &hints, &found))
         return ProbeUnreachable(static_cast<unsigned long>(error));
-    const std::unique_ptr<ADDRINFOW, decltype(ws.FreeAddrInfo)> addresses(found, ws.FreeAddrInfo);
+    const std::unique_ptr<ADDRINFOW, decltype(&::FreeAddrInfoW)> addresses(found, &::FreeAddrInfoW);
     const ULONGLONG end = ::GetTickCount64() + static_cast<ULONGLONG>(timeoutSeconds) * 1000;
     TProbeResult result = ProbeFailed(TProbeFailure::NoAnswer);
     for (const ADDRINFOW* address = found; address; address = address->ai_next) {

@@ -3,15 +3,17 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <algorithm>
-#include <cstdlib>
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 #include "app/control/ControlClient.h"
 #include "app/control/ControlService.h"
+#include "app/control/MetricsFile.h"
 #include "app/control/MetricsText.h"
 #include "frame/AppState.h"
 #include "io/SystemError.h"
@@ -507,6 +509,44 @@ TEST_F(ControlServiceTest, TheMetricsFileIsRemovedWithItsFolderAndAtTheEnd)
     EXPECT_FALSE(IsFile(inData + L"\\" + kMetricsFileName)) << "left behind at the end";
     ::RemoveDirectoryW(inData.c_str());
     ::RemoveDirectoryW(AppDataFolder(false).c_str());
+}
+
+// A metrics write that hangs (a share that does not answer) holds nothing: this thread goes on,
+// the texts that come meanwhile never queue (the newest replaces the one that waits), and the
+// newest is what is written once the disk answers.
+TEST(MetricsFileTest, AWriteThatHangsKeepsOnlyTheNewestTextWaiting)
+{
+    struct TGate {
+        UniqueHandle Release{::CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+        std::atomic<int> Writes{0};
+        std::mutex Lock;
+        std::vector<std::string> Texts;
+    };
+    // Shared with the pool's thread, which may outlive a failed assertion here.
+    const auto gate = std::make_shared<TGate>();
+    TScratchFolder folder(L"vivorin_metrics_hang");
+    {
+        TMetricsFile metrics;
+        metrics.Writer = [gate](const std::wstring&, const std::string& text) {
+            ++gate->Writes;
+            ::WaitForSingleObject(gate->Release.get(), 20000);
+            const std::lock_guard lock(gate->Lock);
+            gate->Texts.push_back(text);
+            return std::wstring();
+        };
+        metrics.SetFolder(folder.Path());
+        metrics.Write("first");
+        ASSERT_TRUE(PumpUntil([&] { return gate->Writes == 1; }, 3000));
+        for (int i = 2; i <= 5; ++i) metrics.Write("text " + std::to_string(i));
+        PumpFor(200);
+        EXPECT_EQ(gate->Writes, 1) << "a second write began while the first hung";
+        EXPECT_TRUE(metrics.Busy());
+        ::SetEvent(gate->Release.get());
+        ASSERT_TRUE(PumpUntil([&] { return !metrics.Busy(); }, 3000));
+        const std::lock_guard lock(gate->Lock);
+        EXPECT_EQ(gate->Texts, (std::vector<std::string>{"first", "text 5"}));
+    }
+    EXPECT_EQ(gate->Writes, 2);
 }
 }  // namespace
 
