@@ -1129,4 +1129,50 @@ TEST_F(Vivorin, ACapturedProgramsOutputReachesItsFileAlsoAfterVivorinHasEnded)
     EXPECT_LT(text.find("\tout\thello\r\n"), text.find("\tout\tafter\r\n"));
     EXPECT_NE(text.find("\tout\tafter\r\n"), std::string::npos) << "nothing written after Vivorin ended";
 }
+
+// `vivorinctl stop` of a hidden, captured console program: it gets Ctrl+C on its own console
+// (its window never shown), prints its last line, and ends by itself; that line is in its output
+// file before Vivorin's end line, and the history names the step that ended it.
+TEST_F(Vivorin, VivorinctlStopAsksAHiddenCapturedConsoleProgramWithCtrlC)
+{
+    TScratchFolder scratch(L"vivorin_e2e_ctrlc");
+    const wchar_t name[] = L"vivorin_e2e_ctrlc.exe";
+    const std::wstring program = scratch.CopyProgram(ConsoleExe(), name);
+    const std::wstring notes = scratch / L"notes.txt";
+    const std::wstring output = scratch / L"out.log";
+    ::CreateDirectoryW(DataFolder().c_str(), nullptr);
+    const std::pair<const wchar_t*, std::wstring> keys[] = {
+        {L"Path", program},     {L"edtArguments", L"--window --events \"" + notes + L"\" --sleep 60000"},
+        {L"cmbWindow", L"2"},   {L"chkCapture", L"1"},
+        {L"pathOutput", output}, {L"chkRestart", L"1"},
+        {L"spnDelay", L"1"},    {L"spnStopWait", L"20"}};
+    for (const auto& [key, value] : keys)
+        ASSERT_TRUE(::WritePrivateProfileStringW(L"frmTester", key, value.c_str(), IniPath().c_str()));
+    {
+        VivorinProcess vivorin;
+        ASSERT_NE(vivorin.Main(), nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return ReadBytes(output).find("\tout\tconsole window hidden\r\n") != std::string::npos; },
+                              8000))
+            << "not started hidden with a console of its own: " << ReadBytes(output);
+        std::string answer;
+        const ULONGLONG before = ::GetTickCount64();
+        EXPECT_EQ(RunCtl(L"stop 1", answer), 0u) << answer;
+        EXPECT_LT(::GetTickCount64() - before, 10000u) << "waited for the Stop wait: Ctrl+C did not end it";
+        EXPECT_EQ(ReadBytes(notes), "0") << "Ctrl+C, and nothing else";
+        EXPECT_TRUE(PumpUntil([&] { return ReadBytes(output).find("\t---\tended, exit code 64\r\n") != std::string::npos; },
+                              5000))
+            << ReadBytes(output);
+        const std::string text = ReadBytes(output);
+        const size_t last = text.find("\tout\tlast line\r\n");
+        EXPECT_NE(last, std::string::npos) << "its last line was lost: " << text;
+        EXPECT_LT(text.find("\tout\tevent 0\r\n"), last);
+        EXPECT_LT(last, text.find("\t---\tended, exit code 64\r\n"));
+        ASSERT_FALSE(HistoryDetails(L"Stopped").empty());
+        EXPECT_EQ(HistoryDetails(L"Stopped")[0].rfind(L"closed after Ctrl+C in ", 0), 0u)
+            << ::testing::PrintToString(HistoryDetails(L"Stopped")[0]);
+        EXPECT_EQ(HistoryDetails(L"Stopping"), std::vector<std::wstring>{L"Ctrl+C sent"});
+        PumpFor(1500);
+        EXPECT_EQ(CountProcessesNamed(name), 0) << "started again while stopped";
+    }
+}
 }  // namespace
