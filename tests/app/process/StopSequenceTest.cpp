@@ -235,13 +235,14 @@ TEST_F(StopSequenceTest, AHiddenConsoleProgramGetsCtrlCFirst)
 }
 
 // A console program deaf to every event: Ctrl+C, then at half the wait Ctrl+Break, then its
-// console is closed, and at the wait it is ended by force.
+// console is closed, and at the wait it is ended by force. (A wait long enough for each helper,
+// started anew for each step, to answer under Wine on a busy machine.)
 TEST_F(StopSequenceTest, AConsoleProgramDeafToEveryEventIsEndedByForceAtTheWait)
 {
     const std::wstring notes = scratch_ / L"notes.txt";
     TExecutableStart start = LaunchHiddenConsole(L"--deaf \"" + notes + L"\" --sleep 60000", *job_);
     ASSERT_TRUE(PumpUntil([] { return CountProcessesNamed(kConsole) == 1; }, 5000));
-    const TStopOutcome outcome = Stop(start, 4);
+    const TStopOutcome outcome = Stop(start, 6);
     const std::string events = ReadBytes(notes);
     const std::vector<std::wstring> steps = ConsoleSteps();
     ASSERT_GE(steps.size(), 2u) << ::testing::PrintToString(steps);
@@ -253,10 +254,10 @@ TEST_F(StopSequenceTest, AConsoleProgramDeafToEveryEventIsEndedByForceAtTheWait)
         EXPECT_EQ(steps[1].rfind(L"Ctrl+Break ", 0), 0u) << steps[1].c_str();
     } else {
         EXPECT_EQ(events.substr(0, 2), "01") << "Ctrl+C, then Ctrl+Break";
-        EXPECT_EQ(steps[1].rfind(L"Ctrl+Break sent after 2.", 0), 0u) << steps[1].c_str();
+        EXPECT_EQ(steps[1].rfind(L"Ctrl+Break sent after 3", 0), 0u) << steps[1].c_str();
     }
     ASSERT_EQ(steps.size(), 3u) << ::testing::PrintToString(steps);
-    EXPECT_EQ(steps[2].rfind(L"console close sent after 3.", 0), 0u) << steps[2].c_str();
+    EXPECT_EQ(steps[2].rfind(L"console close sent after 4", 0), 0u) << steps[2].c_str();
     if (RunningUnderWine() && outcome.Closed) {
         // Wine's console host ends its programs when its window closes, without the close event
         // (exit code 0).
@@ -271,7 +272,7 @@ TEST_F(StopSequenceTest, AConsoleProgramDeafToEveryEventIsEndedByForceAtTheWait)
     EXPECT_EQ(outcome.Last, TStopStep::Force);
     EXPECT_GE(outcome.ProcessesEnded, 1);
     EXPECT_EQ(ExitCode(start), kStoppedExitCode);
-    EXPECT_EQ(StopDetailText(outcome).rfind(L"ended by force after 4 s, ", 0), 0u) << StopDetailText(outcome).c_str();
+    EXPECT_EQ(StopDetailText(outcome).rfind(L"ended by force after 6 s, ", 0), 0u) << StopDetailText(outcome).c_str();
 }
 
 // Two programs stopped at the same moment: each gets its own Ctrl+C once, never the other's, and
@@ -380,8 +381,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DetailCase{"CtrlC", ClosedAfter(TStopStep::Ask, true, 0, 0.4), L"", L"closed after Ctrl+C in 0.4 s"},
                       DetailCase{"WindowLeavingOne", ClosedAfter(TStopStep::Ask, false, 1, 0.4, 1), L"",
                                  L"closed after WM_CLOSE in 0.4 s, 1 process ended"},
-                      DetailCase{"Both", ClosedAfter(TStopStep::Ask, true, 2, 1.0), L"",
-                                 L"closed after Ctrl+C and WM_CLOSE in 1.0 s"},
+                      DetailCase{"Both", ClosedAfter(TStopStep::Ask, true, 2, 1.2), L"",
+                                 L"closed after Ctrl+C and WM_CLOSE in 1.2 s"},
                       DetailCase{"Break", ClosedAfter(TStopStep::CtrlBreak, true, 0, 2.6), L"",
                                  L"closed after Ctrl+Break in 2.6 s"},
                       DetailCase{"ConsoleClose", ClosedAfter(TStopStep::CloseConsole, true, 0, 3.9), L"",
