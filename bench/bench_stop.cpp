@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cwchar>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 #include "support/BenchSupport.h"
@@ -39,41 +38,49 @@ double HelperStartSeconds(const std::wstring& helper)
     return Seconds() - start;
 }
 
-// From the stop's request to the program noting Ctrl+C: seconds, or a negative on failure.
+// The system's precise time, in seconds.
+double WallSeconds()
+{
+    FILETIME now{};
+    ::GetSystemTimePreciseAsFileTime(&now);
+    return static_cast<double>((static_cast<unsigned long long>(now.dwHighDateTime) << 32) | now.dwLowDateTime) / 1e7;
+}
+
+// When `path` was last written, on the same clock; negative when it cannot be read.
+double WrittenAt(const std::wstring& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return -1;
+    const FILETIME t = data.ftLastWriteTime;
+    return static_cast<double>((static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 1e7;
+}
+
+// From the stop's request to the program's handler noting Ctrl+C (its notes file's write time,
+// so nothing of the helper's end or a message's way back is counted): seconds, or a negative on
+// failure.
 double FirstStepSeconds(const std::wstring& helper, const std::wstring& console, const std::wstring& notes)
 {
     ::DeleteFileW(notes.c_str());
-    TProcessJob job;
+    auto job = std::make_shared<TProcessJob>();
     TLaunchOptions options;
     options.Path = console;
     options.Arguments = L"--events \"" + notes + L"\" --sleep 60000";
     options.Window = TLaunchWindow::Hidden;
-    const TProgramStart start = LaunchProgramInJob(options, job);
+    const TProgramStart start = LaunchProgramInJob(options, *job);
     if (!start.Program.Process) return -1;
     // Its handler is set once it has run a moment; then the stop is asked.
     ::Sleep(300);
-    auto shared = std::make_shared<TProcessJob>(std::move(job));
     TStopSequence stop;
     stop.HelperPath = helper;
     bool done = false;
     stop.OnDone = [&](const TStopOutcome&) { done = true; };
-    const double asked = Seconds();
-    if (!stop.Start(start.Program.Process.get(), shared, 10)) return -1;
-    std::optional<double> noted;
-    PumpUntil(
-        [&] {
-            if (!noted && ::GetFileAttributesW(notes.c_str()) != INVALID_FILE_ATTRIBUTES) noted = Seconds() - asked;
-            return noted.has_value() && done;
-        },
-        10);
-    // Looked at every millisecond too, not only as messages come.
-    while (!noted && Seconds() - asked < 10) {
-        if (::GetFileAttributesW(notes.c_str()) != INVALID_FILE_ATTRIBUTES) noted = Seconds() - asked;
-        ::Sleep(1);
-    }
+    const double asked = WallSeconds();
+    if (!stop.Start(start.Program.Process.get(), job, 10)) return -1;
+    PumpUntil([&] { return done; }, 12);
     int ended = 0;
-    shared->TerminateAll(1, ended);
-    return noted.value_or(-1);
+    job->TerminateAll(1, ended);
+    const double noted = WrittenAt(notes);
+    return noted < 0 ? -1 : noted - asked;
 }
 }  // namespace
 

@@ -885,7 +885,7 @@ TEST_F(Vivorin, KillProgramStopsItUntilRunNowAndClosingVivorinLeavesItRunning)
     KillAllNamed(kWatched);
     const std::vector<std::wstring> stopped = HistoryDetails(L"Stopped");
     ASSERT_EQ(stopped.size(), 1u);
-    EXPECT_EQ(stopped[0], L"ended after 1 s, 1 process ended");
+    EXPECT_EQ(stopped[0], L"ended by force after 1 s, 1 process ended");
 }
 
 // "Remove" is saved as any change is, about a second later: after a Remove a Vivorin that is

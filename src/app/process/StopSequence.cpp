@@ -102,13 +102,14 @@ bool TStopSequence::Start(HANDLE process, std::shared_ptr<TProcessJob> job, doub
         console_ = TConsoleReach::No;
         return true;
     }
+    // The helper first: its process start is the longest part of the first step.
+    SendConsoleStep(TStopStep::Ask);
     outcome_.WindowsAsked = AskWindowsToClose(job_ ? job_->ProcessIds() : std::vector<unsigned long>{processId_});
     if (outcome_.WindowsAsked > 0) {
         TStopStepRecord windows;
         windows.WindowsAsked = outcome_.WindowsAsked;
         Step(windows);
     }
-    SendConsoleStep(TStopStep::Ask);
     if (console_ != TConsoleReach::No) {
         SetOneShot(window_.Handle(), kBreakTimer, ladder.BreakAt);
         SetOneShot(window_.Handle(), kCloseTimer, ladder.CloseAt);
