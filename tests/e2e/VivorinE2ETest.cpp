@@ -930,36 +930,7 @@ TEST_F(Vivorin, ARemovedProgramStaysRemovedAfterAKill)
 // to its standard output and error (UTF-8, as to a pipe) in `output`.
 DWORD RunCtl(const std::wstring& arguments, std::string& output)
 {
-    SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
-    HANDLE read = nullptr, write = nullptr;
-    if (!::CreatePipe(&read, &write, &inherit, 0)) return 999;
-    const UniqueHandle reader(read);
-    UniqueHandle writer(write);
-    ::SetHandleInformation(read, HANDLE_FLAG_INHERIT, 0);
-    const std::wstring exe = BinFolder() + L"vivorinctl.exe";
-    std::wstring command = L"\"" + exe + L"\" " + arguments;
-    STARTUPINFOW si{sizeof(si)};
-    si.dwFlags = STARTF_USESTDHANDLES;
-    si.hStdOutput = write;
-    si.hStdError = write;
-    si.hStdInput = nullptr;
-    PROCESS_INFORMATION pi{};
-    if (!::CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED | CREATE_NO_WINDOW,
-                          nullptr, nullptr, &si, &pi))
-        return 998;
-    const UniqueHandle process(pi.hProcess), thread(pi.hThread);
-    if (CaseJob) ::AssignProcessToJobObject(CaseJob, pi.hProcess);
-    ::ResumeThread(pi.hThread);
-    // Only the child holds the writing end now: the reads below end when it ends.
-    writer.reset();
-    output.clear();
-    char buffer[4096];
-    DWORD got = 0;
-    while (::ReadFile(read, buffer, sizeof buffer, &got, nullptr) && got > 0) output.append(buffer, got);
-    if (::WaitForSingleObject(pi.hProcess, 15000) != WAIT_OBJECT_0) return 997;
-    DWORD code = 0;
-    ::GetExitCodeProcess(pi.hProcess, &code);
-    return code;
+    return RunAndRead(BinFolder() + L"vivorinctl.exe", arguments, output, CaseJob);
 }
 
 TEST_F(Vivorin, VivorinctlWithoutVivorinSaysSoAndEndsWithFour)

@@ -67,35 +67,10 @@ TEST(ConsoleSignalLineKind, OnlyTheSwitchFirstIsTheHelpersLine)
     EXPECT_FALSE(IsConsoleSignalCommandLine(L"\"C:\\--console-signal\\Vivorin.exe\""));
 }
 
-// Runs Vivorin.exe with `arguments`, its standard error to a pipe: its exit code (997 when it did
-// not end within 10 s) and what it wrote.
+// Runs Vivorin.exe with `arguments`: its exit code and what it wrote to standard error.
 unsigned long RunHelper(const std::wstring& arguments, std::string& error)
 {
-    SECURITY_ATTRIBUTES inheritable{sizeof(inheritable), nullptr, TRUE};
-    HANDLE read = nullptr, write = nullptr;
-    if (!::CreatePipe(&read, &write, &inheritable, 0)) return 999;
-    const UniqueHandle reader(read);
-    UniqueHandle writer(write);
-    ::SetHandleInformation(read, HANDLE_FLAG_INHERIT, 0);
-    const std::wstring exe = BinFolder() + L"Vivorin.exe";
-    std::wstring command = L"\"" + exe + L"\" " + arguments;
-    STARTUPINFOW si{sizeof(si)};
-    si.dwFlags = STARTF_USESTDHANDLES;
-    si.hStdError = write;
-    PROCESS_INFORMATION pi{};
-    if (!::CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, TRUE, DETACHED_PROCESS, nullptr, nullptr, &si, &pi))
-        return 998;
-    const UniqueHandle process(pi.hProcess), thread(pi.hThread);
-    // Only the helper holds the writing end now: the reads end when it ends.
-    writer.reset();
-    error.clear();
-    char buffer[512];
-    DWORD got = 0;
-    while (::ReadFile(read, buffer, sizeof buffer, &got, nullptr) && got > 0) error.append(buffer, got);
-    if (::WaitForSingleObject(pi.hProcess, 10000) != WAIT_OBJECT_0) return 997;
-    DWORD code = 0;
-    ::GetExitCodeProcess(pi.hProcess, &code);
-    return code;
+    return RunAndRead(BinFolder() + L"Vivorin.exe", arguments, error);
 }
 
 // A line the helper cannot read ends it at once with its own exit code and a line on standard
