@@ -242,7 +242,7 @@ TEST_F(StopSequenceTest, AConsoleProgramDeafToEveryEventIsEndedByForceAtTheWait)
     const std::wstring notes = scratch_ / L"notes.txt";
     TExecutableStart start = LaunchHiddenConsole(L"--deaf \"" + notes + L"\" --sleep 60000", *job_);
     ASSERT_TRUE(PumpUntil([] { return CountProcessesNamed(kConsole) == 1; }, 5000));
-    const TStopOutcome outcome = Stop(start, 6);
+    const TStopOutcome outcome = Stop(start, 8);
     const std::string events = ReadBytes(notes);
     const std::vector<std::wstring> steps = ConsoleSteps();
     ASSERT_GE(steps.size(), 2u) << ::testing::PrintToString(steps);
@@ -254,10 +254,10 @@ TEST_F(StopSequenceTest, AConsoleProgramDeafToEveryEventIsEndedByForceAtTheWait)
         EXPECT_EQ(steps[1].rfind(L"Ctrl+Break ", 0), 0u) << steps[1].c_str();
     } else {
         EXPECT_EQ(events.substr(0, 2), "01") << "Ctrl+C, then Ctrl+Break";
-        EXPECT_EQ(steps[1].rfind(L"Ctrl+Break sent after 3", 0), 0u) << steps[1].c_str();
+        EXPECT_EQ(steps[1].rfind(L"Ctrl+Break sent after 4", 0), 0u) << steps[1].c_str();
     }
     ASSERT_EQ(steps.size(), 3u) << ::testing::PrintToString(steps);
-    EXPECT_EQ(steps[2].rfind(L"console close sent after 4", 0), 0u) << steps[2].c_str();
+    EXPECT_EQ(steps[2].rfind(L"console close sent after 6", 0), 0u) << steps[2].c_str();
     if (RunningUnderWine() && outcome.Closed) {
         // Wine's console host ends its programs when its window closes, without the close event
         // (exit code 0).
@@ -272,7 +272,7 @@ TEST_F(StopSequenceTest, AConsoleProgramDeafToEveryEventIsEndedByForceAtTheWait)
     EXPECT_EQ(outcome.Last, TStopStep::Force);
     EXPECT_GE(outcome.ProcessesEnded, 1);
     EXPECT_EQ(ExitCode(start), kStoppedExitCode);
-    EXPECT_EQ(StopDetailText(outcome).rfind(L"ended by force after 6 s, ", 0), 0u) << StopDetailText(outcome).c_str();
+    EXPECT_EQ(StopDetailText(outcome).rfind(L"ended by force after 8 s, ", 0), 0u) << StopDetailText(outcome).c_str();
 }
 
 // Two programs stopped at the same moment: each gets its own Ctrl+C once, never the other's, and

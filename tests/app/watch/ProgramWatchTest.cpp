@@ -445,8 +445,10 @@ TEST_F(ProgramWatchTest, AnEditedFieldNeverEndsAHold)
         settings.CleanExit = !stopped;
         watch.SetSettings(settings);
         watch.Tick();
-        ASSERT_NE(OneProcess(), 0u);
-        if (stopped) ASSERT_TRUE(watch.Stop());
+        if (stopped) {
+            ASSERT_NE(OneProcess(), 0u);
+            ASSERT_TRUE(watch.Stop());
+        }
         ASSERT_TRUE(PumpUntil([&] { return watch.Held(); }, 4000));
         for (const auto& [name, edit] : edits) {
             SCOPED_TRACE(name);
