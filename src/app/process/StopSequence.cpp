@@ -96,10 +96,9 @@ bool TStopSequence::Start(HANDLE process, std::shared_ptr<TProcessJob> job, doub
                                        WT_EXECUTEONLYONCE))
         wait_ = nullptr;
     const TStopLadder ladder = StopLadderFor(waitSeconds_);
-    SetOneShot(window_.Handle(), kWaitTimer, ladder.ForceAt);
-
     if (::WaitForSingleObject(process_.get(), 0) != WAIT_TIMEOUT) {
         console_ = TConsoleReach::No;
+        SetOneShot(window_.Handle(), kWaitTimer, ladder.ForceAt);
         return true;
     }
     // The helper first: its process start is the longest part of the first step.
@@ -110,6 +109,9 @@ bool TStopSequence::Start(HANDLE process, std::shared_ptr<TProcessJob> job, doub
         windows.WindowsAsked = outcome_.WindowsAsked;
         Step(windows);
     }
+    // The ladder counts from here: a helper's start that took long (a busy machine) never
+    // shortens the program's wait.
+    SetOneShot(window_.Handle(), kWaitTimer, ladder.ForceAt);
     if (console_ != TConsoleReach::No) {
         SetOneShot(window_.Handle(), kBreakTimer, ladder.BreakAt);
         SetOneShot(window_.Handle(), kCloseTimer, ladder.CloseAt);
