@@ -1,18 +1,24 @@
 // Vivorin's entry code: the application object, the main window, the message loop, and the
 // shutdown in the order the settings need (forms save first, the application object last). Or,
-// started as a captured program's relay, that relay alone; or, when this user's Vivorin runs
-// already in this session, that one's window brought back.
+// started as a captured program's relay or a stop's console-signal helper, that helper alone; or,
+// when this user's Vivorin runs already in this session, that one's window brought back.
 #include <windows.h>
 #include <objbase.h>
 #include <commctrl.h>
 #include "app/MainForm.h"
 #include "app/output/OutputRelay.h"
+#include "app/process/ConsoleSignal.h"
 #include "frame/AppData.h"
 #include "frame/SingleInstance.h"
 #include "ui/Application.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 {
+    // A stop's console-signal helper: it sends one event to one program's console and ends.
+    if (IsConsoleSignalCommandLine(::GetCommandLineW())) {
+        ::SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+        return static_cast<int>(RunConsoleSignal(::GetCommandLineW()));
+    }
     // Decided before anything else: a relay has no window, no INI, no single-instance check and
     // no application object, so nothing of the settings is touched while Vivorin runs beside it.
     if (const auto relay = ParseRelayCommandLine(::GetCommandLineW())) {

@@ -1161,7 +1161,7 @@ TEST_F(MainFormTest, StopClosesOrEndsTheProgramWithItsChildrenAndHoldsIt)
     };
     const TCase cases[] = {
         {L"window", L"closed after "},
-        {L"noclose spawn=1", L"ended after 1 s, 2 processes ended"},
+        {L"noclose spawn=1", L"ended by force after 1 s, 2 processes ended"},
     };
     const wchar_t name[] = L"vivorin_stopped.exe";
     form_->Path->SetPath(scratch_->CopyProgram(ProbeExe(), name));

@@ -887,7 +887,7 @@ TEST_F(Vivorin, KillProgramStopsItUntilRunNowAndClosingVivorinLeavesItRunning)
     KillAllNamed(kWatched);
     const std::vector<std::wstring> stopped = HistoryDetails(L"Stopped");
     ASSERT_EQ(stopped.size(), 1u);
-    EXPECT_EQ(stopped[0], L"ended after 1 s, 1 process ended");
+    EXPECT_EQ(stopped[0], L"ended by force after 1 s, 1 process ended");
 }
 
 // "Remove" is saved as any change is, about a second later: after a Remove a Vivorin that is
@@ -932,36 +932,7 @@ TEST_F(Vivorin, ARemovedProgramStaysRemovedAfterAKill)
 // to its standard output and error (UTF-8, as to a pipe) in `output`.
 DWORD RunCtl(const std::wstring& arguments, std::string& output)
 {
-    SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
-    HANDLE read = nullptr, write = nullptr;
-    if (!::CreatePipe(&read, &write, &inherit, 0)) return 999;
-    const UniqueHandle reader(read);
-    UniqueHandle writer(write);
-    ::SetHandleInformation(read, HANDLE_FLAG_INHERIT, 0);
-    const std::wstring exe = BinFolder() + L"vivorinctl.exe";
-    std::wstring command = L"\"" + exe + L"\" " + arguments;
-    STARTUPINFOW si{sizeof(si)};
-    si.dwFlags = STARTF_USESTDHANDLES;
-    si.hStdOutput = write;
-    si.hStdError = write;
-    si.hStdInput = nullptr;
-    PROCESS_INFORMATION pi{};
-    if (!::CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED | CREATE_NO_WINDOW,
-                          nullptr, nullptr, &si, &pi))
-        return 998;
-    const UniqueHandle process(pi.hProcess), thread(pi.hThread);
-    if (CaseJob) ::AssignProcessToJobObject(CaseJob, pi.hProcess);
-    ::ResumeThread(pi.hThread);
-    // Only the child holds the writing end now: the reads below end when it ends.
-    writer.reset();
-    output.clear();
-    char buffer[4096];
-    DWORD got = 0;
-    while (::ReadFile(read, buffer, sizeof buffer, &got, nullptr) && got > 0) output.append(buffer, got);
-    if (::WaitForSingleObject(pi.hProcess, 15000) != WAIT_OBJECT_0) return 997;
-    DWORD code = 0;
-    ::GetExitCodeProcess(pi.hProcess, &code);
-    return code;
+    return RunAndRead(BinFolder() + L"vivorinctl.exe", arguments, output, CaseJob);
 }
 
 TEST_F(Vivorin, VivorinctlWithoutVivorinSaysSoAndEndsWithFour)
@@ -1271,5 +1242,52 @@ TEST_F(VivorinTiming, AnIniFileChangedFromOutsideIsAppliedAndKeptBySaves)
     EXPECT_EQ(IniValue(L"Program2", L"Path"), second);
     EXPECT_EQ(IniValue(L"Program2", L"spnDelay"), L"33");
     KillAllNamed(L"vivorin_e2e_first.exe");
+}
+
+
+// `vivorinctl stop` of a hidden, captured console program: it gets Ctrl+C on its own console
+// (its window never shown), prints its last line, and ends by itself; that line is in its output
+// file before Vivorin's end line, and the history names the step that ended it.
+TEST_F(Vivorin, VivorinctlStopAsksAHiddenCapturedConsoleProgramWithCtrlC)
+{
+    TScratchFolder scratch(L"vivorin_e2e_ctrlc");
+    const wchar_t name[] = L"vivorin_e2e_ctrlc.exe";
+    const std::wstring program = scratch.CopyProgram(ConsoleExe(), name);
+    const std::wstring notes = scratch / L"notes.txt";
+    const std::wstring output = scratch / L"out.log";
+    ::CreateDirectoryW(DataFolder().c_str(), nullptr);
+    const std::pair<const wchar_t*, std::wstring> keys[] = {
+        {L"Path", program},     {L"edtArguments", L"--window --events \"" + notes + L"\" --sleep 60000"},
+        {L"cmbWindow", L"2"},   {L"chkCapture", L"1"},
+        {L"pathOutput", output}, {L"chkRestart", L"1"},
+        {L"spnDelay", L"1"},    {L"spnStopWait", L"20"}};
+    for (const auto& [key, value] : keys)
+        ASSERT_TRUE(::WritePrivateProfileStringW(L"frmTester", key, value.c_str(), IniPath().c_str()));
+    {
+        VivorinProcess vivorin;
+        ASSERT_NE(vivorin.Main(), nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return ReadBytes(output).find("\tout\tconsole window hidden\r\n") != std::string::npos; },
+                              8000))
+            << "not started hidden with a console of its own: " << ReadBytes(output);
+        std::string answer;
+        const ULONGLONG before = ::GetTickCount64();
+        EXPECT_EQ(RunCtl(L"stop 1", answer), 0u) << answer;
+        EXPECT_LT(::GetTickCount64() - before, 10000u) << "waited for the Stop wait: Ctrl+C did not end it";
+        EXPECT_EQ(ReadBytes(notes), "0") << "Ctrl+C, and nothing else";
+        EXPECT_TRUE(PumpUntil([&] { return ReadBytes(output).find("\t---\tended, exit code 64\r\n") != std::string::npos; },
+                              5000))
+            << ReadBytes(output);
+        const std::string text = ReadBytes(output);
+        const size_t last = text.find("\tout\tlast line\r\n");
+        EXPECT_NE(last, std::string::npos) << "its last line was lost: " << text;
+        EXPECT_LT(text.find("\tout\tevent 0\r\n"), last);
+        EXPECT_LT(last, text.find("\t---\tended, exit code 64\r\n"));
+        ASSERT_FALSE(HistoryDetails(L"Stopped").empty());
+        EXPECT_EQ(HistoryDetails(L"Stopped")[0].rfind(L"closed after Ctrl+C in ", 0), 0u)
+            << ::testing::PrintToString(HistoryDetails(L"Stopped")[0]);
+        EXPECT_EQ(HistoryDetails(L"Stopping"), std::vector<std::wstring>{L"Ctrl+C sent"});
+        PumpFor(1500);
+        EXPECT_EQ(CountProcessesNamed(name), 0) << "started again while stopped";
+    }
 }
 }  // namespace

@@ -1,6 +1,7 @@
 #include "support/Processes.h"
 #include <windows.h>
 #include <tlhelp32.h>
+#include <string>
 #include <vector>
 #include "ui/Handles.h"
 #include "io/Executables.h"
@@ -83,6 +84,39 @@ HWND TopWindowOf(unsigned long processId, const std::wstring& className, const w
         return hwnd;
     }
     return nullptr;
+}
+
+unsigned long RunAndRead(const std::wstring& exe, const std::wstring& arguments, std::string& output, HANDLE job)
+{
+    SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
+    HANDLE read = nullptr, write = nullptr;
+    if (!::CreatePipe(&read, &write, &inherit, 0)) return 999;
+    const UniqueHandle reader(read);
+    UniqueHandle writer(write);
+    ::SetHandleInformation(read, HANDLE_FLAG_INHERIT, 0);
+    std::wstring command = L"\"" + exe + L"\" " + arguments;
+    STARTUPINFOW si{sizeof(si)};
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdOutput = write;
+    si.hStdError = write;
+    si.hStdInput = nullptr;
+    PROCESS_INFORMATION pi{};
+    if (!::CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED | CREATE_NO_WINDOW,
+                          nullptr, nullptr, &si, &pi))
+        return 998;
+    const UniqueHandle process(pi.hProcess), thread(pi.hThread);
+    if (job) ::AssignProcessToJobObject(job, pi.hProcess);
+    ::ResumeThread(pi.hThread);
+    // Only the child holds the writing end now: the reads below end when it ends.
+    writer.reset();
+    output.clear();
+    char buffer[4096];
+    DWORD got = 0;
+    while (::ReadFile(read, buffer, sizeof buffer, &got, nullptr) && got > 0) output.append(buffer, got);
+    if (::WaitForSingleObject(pi.hProcess, 15000) != WAIT_OBJECT_0) return 997;
+    DWORD code = 0;
+    ::GetExitCodeProcess(pi.hProcess, &code);
+    return code;
 }
 
 bool RunningUnderWine()

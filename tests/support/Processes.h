@@ -27,5 +27,11 @@ void KillAllNamed(const std::wstring& fileName);
 // given, shown or not; null when it has none.
 HWND TopWindowOf(unsigned long processId, const std::wstring& className, const wchar_t* caption = nullptr);
 
+// Runs `exe` with `arguments` (in `job` when one is given), its standard output and error to one
+// pipe, and waits for its end: its exit code (999: no pipe, 998: not started, 997: not ended
+// within 15 s), and what it wrote in `output`.
+unsigned long RunAndRead(const std::wstring& exe, const std::wstring& arguments, std::string& output,
+                         HANDLE job = nullptr);
+
 // True under Wine, where some Windows behaviour differs (noted where a test depends on it).
 bool RunningUnderWine();

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <exception>
 #include "app/output/OutputRelay.h"
+#include "app/process/ConsoleSignal.h"
 #include "frame/AppData.h"
 
 int wmain(int argc, wchar_t** argv)
@@ -15,6 +16,8 @@ int wmain(int argc, wchar_t** argv)
     // in, as Vivorin's watches do through Vivorin.exe: started so, this program is that relay and
     // runs no case.
     if (const auto relay = ParseRelayCommandLine(::GetCommandLineW())) return static_cast<int>(RunOutputRelay(*relay));
+    // Likewise a stop's console-signal helper.
+    if (IsConsoleSignalCommandLine(::GetCommandLineW())) return static_cast<int>(RunConsoleSignal(::GetCommandLineW()));
     ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES | ICC_UPDOWN_CLASS};
     ::InitCommonControlsEx(&icc);

@@ -104,10 +104,13 @@ unsigned long LaunchPriorityClass(TLaunchPriority priority)
 
 unsigned long LaunchCreationFlags(TLaunchWindow window, TLaunchPriority priority)
 {
-    const unsigned long flags = LaunchPriorityClass(priority);
-    // A console program gets a console of its own, or with Hidden none at all (CREATE_NO_WINDOW
-    // is ignored together with CREATE_NEW_CONSOLE, and by a program that is not a console one).
-    return flags | (window == TLaunchWindow::Hidden ? CREATE_NO_WINDOW : CREATE_NEW_CONSOLE);
+    // A console program gets a console of its own whatever the window option (Hidden: its window
+    // is never shown, LaunchShowCommand), so a stop's Ctrl+C reaches it and what it started on
+    // it, and nothing else. Not CREATE_NO_WINDOW (no console at all: nothing could reach it), not
+    // CREATE_NEW_PROCESS_GROUP (it turns Ctrl+C off in the program). A program that is not a
+    // console one ignores the flag.
+    static_cast<void>(window);
+    return LaunchPriorityClass(priority) | CREATE_NEW_CONSOLE;
 }
 
 unsigned short LaunchShowCommand(TLaunchWindow window)

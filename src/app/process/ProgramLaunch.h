@@ -42,7 +42,7 @@ TProgramStart LaunchProgramInJob(const TLaunchOptions& options, TProcessJob& job
 
 // The priority class of the option.
 unsigned long LaunchPriorityClass(TLaunchPriority priority);
-// The creation flags of the window and priority options (a console of its own, or for Hidden
-// none: CREATE_NO_WINDOW, which a program with windows ignores) and the show command.
+// The creation flags of the window and priority options (a console of its own, also for Hidden,
+// whose console window is never shown) and the show command.
 unsigned long LaunchCreationFlags(TLaunchWindow window, TLaunchPriority priority);
 unsigned short LaunchShowCommand(TLaunchWindow window);

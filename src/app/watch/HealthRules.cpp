@@ -65,7 +65,7 @@ bool ReadHostPort(const std::wstring& text, int defaultPort, TProbeTarget& targe
     return true;
 }
 
-std::wstring FileNameOf(const std::wstring& path)
+std::wstring HeartbeatFileName(const std::wstring& path)
 {
     const size_t slash = path.find_last_of(L"\\/");
     return slash == std::wstring::npos ? path : path.substr(slash + 1);
@@ -189,10 +189,10 @@ std::wstring ProbeFailureText(const TProbeResult& result, const TProbeTarget& ta
     case TProbeFailure::Unreachable:
         return L"cannot reach " + where + (result.Detail.empty() ? std::wstring() : L": " + result.Detail);
     case TProbeFailure::NotWritten:
-        return FileNameOf(target.File) + L" not written for " +
+        return HeartbeatFileName(target.File) + L" not written for " +
                std::to_wstring(static_cast<long long>(result.AgeSeconds)) + L" s";
     case TProbeFailure::NoFile:
-        return FileNameOf(target.File) + L" not found";
+        return HeartbeatFileName(target.File) + L" not found";
     }
     return {};
 }

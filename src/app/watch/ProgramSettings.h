@@ -16,7 +16,7 @@ struct TProgramSettings {
     bool CleanExit = false;  // an end with exit code 0 that Vivorin did not cause holds it
     int MemLimit = 0;        // MB of private memory over which it is restarted; 0: no limit
     bool Notify = false;     // notifications from the tray icon for what happens to it
-    int Window = 0;            // 0 normal, 1 minimised (not activated), 2 hidden (no console window)
+    int Window = 0;            // 0 normal, 1 minimised (not activated), 2 hidden (a console never shown)
     int Priority = 2;          // 0 low, 1 below normal, 2 normal, 3 above normal, 4 high
     std::wstring Environment;  // its own variables: NAME=value lines, joined by TAB
     bool Capture = false;      // standard output and error into the output file

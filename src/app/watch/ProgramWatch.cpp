@@ -5,7 +5,6 @@
 #include "app/watch/ScheduleRules.h"
 #include "app/process/ProcessMatch.h"
 #include "app/process/ProcessMemory.h"
-#include "app/process/ProcessExec.h"
 #include "frame/AppData.h"
 #include "frame/AppState.h"
 #include "io/SystemError.h"
@@ -44,8 +43,12 @@ TProgramWatch::TProgramWatch(const std::wstring& historyPath, TTickScheduler* ti
     timer_->OnTick = [this] { Tick(); };
     watch_.OnProcessEnded = [this](const TProcessEnd& end) { ProcessEnded(end); };
     watch_.OnStartDone = [this](bool started) { StartDone(started); };
-    // A process found running ended: another copy may run, else it is not running.
-    watch_.OnFoundEnded = [this] { RefreshRunning(); };
+    // A process found running ended: another copy may run, else it is not running. Its memory
+    // readings were its own.
+    watch_.OnFoundEnded = [this] {
+        overLimitInRow_ = 0;
+        RefreshRunning();
+    };
     noticeTimer_ = std::make_unique<TTimer>(nullptr);
     noticeTimer_->SetEnabled(false);
     noticeTimer_->OnTimer = [this](TObject*) { NoticeTimerTimer(); };
@@ -276,21 +279,20 @@ bool TProgramWatch::BeginStop(const TStep& step)
     if (watch_.LiveStart(path, process, job)) {
         opened.emplace_back();  // ours: the watch holds its handle
     } else {
-        // Not started by this Vivorin (it ran before, or was started by hand): each process of
-        // that name the check counts, each by its own handle.
-        for (const unsigned long id : ProcessIdsOf(path)) {
-            UniqueHandle handle(
-                ::OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id));
-            if (handle)
-                opened.push_back(std::move(handle));
-            else
-                reason = L"process " + std::to_wstring(id) + L" not ended: " + SystemErrorMessage(::GetLastError());
-        }
+        // Not started by this Vivorin (it ran before, or was started by hand): each process
+        // running from its path, each by its own handle. Another program of the same file name
+        // (another python.exe) is none of its business.
+        int elsewhere = 0;
+        opened = watch_.OpenProcessesAt(path, elsewhere, reason);
+        if (opened.empty() && reason.empty())
+            reason = L"nothing runs from " + path + L"; " + std::to_wstring(elsewhere) +
+                     (elsewhere == 1 ? L" process" : L" processes") + L" of that name elsewhere left running";
     }
     stops_.clear();
     for (UniqueHandle& handle : opened) {
         auto stop = std::make_unique<TStopSequence>();
         TStopSequence* sequence = stop.get();
+        stop->OnStep = [this](const TStopStepRecord& record) { StopStepTaken(record); };
         stop->OnDone = [this, sequence](const TStopOutcome& outcome) { StopDone(*sequence, outcome); };
         if (stop->Start(handle ? handle.get() : process, handle ? nullptr : job, settings_.StopWait))
             stops_.push_back(std::move(stop));
@@ -307,6 +309,13 @@ bool TProgramWatch::BeginStop(const TStep& step)
     watch_.MarkEndedByVivorin(path);
     Changed();
     return true;
+}
+
+void TProgramWatch::StopStepTaken(const TStopStepRecord& record)
+{
+    const bool failed = record.Console && record.HelperExit != kConsoleSignalSent;
+    const std::wstring text = StopStepText(record, failed ? SystemErrorMessage(record.HelperExit) : std::wstring());
+    if (!text.empty()) watch_.Record(failed ? lvWarnings : lvInfos, L"Stopping", settings_.Path, text);
 }
 
 void TProgramWatch::StopDone(TStopSequence& sequence, const TStopOutcome& outcome)

@@ -46,9 +46,11 @@ public:
     // "Run now": empty when it started (or an elevation prompt that is up answers it), else what
     // the user is told: "The program is already running!", "notepad.exe is being stopped".
     std::wstring RunNow();
-    // "Stop": its windows are asked to close, it gets the Stop wait, then it and everything it
-    // started are ended; it is then held. False when nothing of that name runs, or when the stop
-    // could not begin (nothing is held then, and the log says why).
+    // "Stop", by the ladder of StopSequence: asked (Ctrl+C, WM_CLOSE), Ctrl+Break and its
+    // console closed at half the Stop wait, then it and everything it started are ended; it is
+    // then held. A program this Vivorin did not start: the processes running from its path. False
+    // when nothing of that name runs, or when the stop could not begin (nothing is held then, and
+    // the log says why).
     bool Stop();
     // One restart, whatever the reason: stopped as by Stop, then started once, whatever the
     // back-off says, unless the program runs again, the stop failed, the session is ending, the
@@ -149,6 +151,8 @@ private:
     void Changed();
     // Begins the stop sequence the step asks for; the life stays as it was when nothing began.
     bool BeginStop(const TStep& step);
+    // A step of a stop sequence, recorded as it is taken.
+    void StopStepTaken(const TStopStepRecord& record);
     // One stop sequence is over; the stop is, once every one of them is.
     void StopDone(TStopSequence& sequence, const TStopOutcome& outcome);
     // Whether the reason of the restart under way still applies.

@@ -60,6 +60,34 @@ std::set<unsigned long> ProcessesWithHungWindows(const std::vector<unsigned long
     return query.Hung;
 }
 
+// `path` as the system writes a process's image path: full, with its long names.
+std::wstring ImagePathForm(const std::wstring& path)
+{
+    std::wstring full(MAX_PATH, L'\0');
+    DWORD length = ::GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (length >= full.size()) {
+        full.resize(length);
+        length = ::GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    }
+    if (length == 0 || length >= full.size()) return path;
+    full.resize(length);
+    std::wstring longer(MAX_PATH, L'\0');
+    length = ::GetLongPathNameW(full.c_str(), longer.data(), static_cast<DWORD>(longer.size()));
+    if (length == 0 || length >= longer.size()) return full;
+    longer.resize(length);
+    return longer;
+}
+
+// Whether `process` runs from `imagePath` (in ImagePathForm), case ignored as the file system does.
+bool RunsFrom(HANDLE process, const std::wstring& imagePath)
+{
+    std::wstring image(32768, L'\0');
+    DWORD size = static_cast<DWORD>(image.size());
+    if (!::QueryFullProcessImageNameW(process, 0, image.data(), &size)) return false;
+    return ::CompareStringOrdinal(image.c_str(), static_cast<int>(size), imagePath.c_str(),
+                                  static_cast<int>(imagePath.size()), TRUE) == CSTR_EQUAL;
+}
+
 bool HasEnded(const UniqueHandle& process)
 {
     return process && ::WaitForSingleObject(process.get(), 0) == WAIT_OBJECT_0;
@@ -400,6 +428,35 @@ bool TWatch::IsRunning(const std::wstring& path)
 HANDLE TWatch::FoundProcess(const std::wstring& path) const
 {
     return found_ && found_->Path == path && !HasEnded(found_->Process) ? found_->Process.get() : nullptr;
+}
+
+std::vector<UniqueHandle> TWatch::OpenProcessesAt(const std::wstring& path, int& elsewhere, std::wstring& failure) const
+{
+    std::vector<UniqueHandle> opened;
+    elsewhere = 0;
+    const bool named = ExeFileNamePart(path).size() != path.size();
+    const std::wstring imagePath = named ? ImagePathForm(path) : std::wstring();
+    for (const unsigned long id : ProcessIdsOf(path)) {
+        UniqueHandle process(
+            ::OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id));
+        if (!process) {
+            const unsigned long error = ::GetLastError();
+            // Its path is still worth knowing: it may run from elsewhere.
+            const UniqueHandle look(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id));
+            if (named && look && !RunsFrom(look.get(), imagePath)) {
+                ++elsewhere;
+                continue;
+            }
+            failure = L"process " + std::to_wstring(id) + L" not ended: " + SystemErrorMessage(error);
+            continue;
+        }
+        if (named && !RunsFrom(process.get(), imagePath)) {
+            ++elsewhere;
+            continue;
+        }
+        opened.push_back(std::move(process));
+    }
+    return opened;
 }
 
 bool TWatch::Find(const std::wstring& path, const std::vector<unsigned long>& ids)

@@ -81,6 +81,12 @@ public:
     bool Waits(const std::wstring& path) const { return LiveStartFrom(path) != nullptr; }
     // The process of `path` found running that this watch did not start, while it lives.
     HANDLE FoundProcess(const std::wstring& path) const;
+    // The processes running from exactly `path` (the whole path, case ignored; a path without a
+    // folder names its file alone), each opened to be stopped: a stop of a program this watch did
+    // not start ends these, never another program of the same file name. Those of the name that
+    // run from elsewhere are counted in `elsewhere`; one of the path that cannot be opened is
+    // named in `failure`.
+    std::vector<UniqueHandle> OpenProcessesAt(const std::wstring& path, int& elsewhere, std::wstring& failure) const;
     // Called on the GUI thread when the process found running has ended.
     std::function<void()> OnFoundEnded;
 

@@ -105,9 +105,9 @@ TEST_F(CaptureTest, StampsEachLineMarksItsStreamAndGivesTheProgramItsOptions)
     wchar_t temp[MAX_PATH] = {};
     ::GetEnvironmentVariableW(L"TEMP", temp, MAX_PATH);
     const std::string ownTemp(temp, temp + ::wcslen(temp));
-    // Hidden: a console program gets no console at all.
+    // Hidden: a console of its own whose window is never shown.
     EXPECT_EQ(TextsOf(records, "out"), (std::vector<std::string>{"hello", "FOO=123", "BAR=12", "TEMP=" + ownTemp,
-                                                                 "priority 0x4000", "no console window"}));
+                                                                 "priority 0x4000", "console window hidden"}));
     EXPECT_EQ(TextsOf(records, "err"), (std::vector<std::string>{"oops", "again"}));
 }
 

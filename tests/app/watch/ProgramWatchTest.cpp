@@ -5,12 +5,14 @@
 #include <windows.h>
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 #include "app/process/ProcessMemory.h"
 #include "app/watch/MemoryRules.h"
 #include "app/watch/ProgramWatch.h"
+#include "support/HealthServer.h"
 #include "support/ModalRecorder.h"
 #include "support/Processes.h"
 #include "support/Pump.h"
@@ -418,5 +420,135 @@ TEST_F(ProgramWatchTest, EachEventIsNotifiedAsItsOwnKind)
                                 [](const std::wstring& text) { return text.find(L"restarted") != std::wstring::npos; }),
                   0);
     }
+}
+
+// A held program (stopped, or closed normally with "Leave it closed") stays held whatever field
+// is edited while the restart option stays ticked; ticking the option again ends the hold.
+TEST_F(ProgramWatchTest, AnEditedFieldNeverEndsAHold)
+{
+    const std::pair<const char*, std::function<void(TProgramSettings&)>> edits[] = {
+        {"arguments", [](TProgramSettings& s) { s.Arguments = L"window"; }},
+        {"delay", [](TProgramSettings& s) { s.Delay = 500; }},
+        {"start in", [&](TProgramSettings& s) { s.StartIn = scratch_.Path(); }},
+        {"stop wait", [](TProgramSettings& s) { s.StopWait = 2; }},
+        {"memory limit", [](TProgramSettings& s) { s.MemLimit = 900; }},
+        {"hang check", [](TProgramSettings& s) { s.Hung = true; }},
+        {"back-off", [](TProgramSettings& s) { s.Backoff = !s.Backoff; }},
+        {"leave it closed", [](TProgramSettings& s) { s.CleanExit = !s.CleanExit; }},
+        {"path", [&](TProgramSettings& s) { s.Path = scratch_.CopyProgram(ProbeExe(), L"vivorin_life_other.exe"); }},
+    };
+    for (const bool stopped : {true, false}) {
+        SCOPED_TRACE(stopped ? "stopped" : "closed normally");
+        TProgramWatch watch(L"");
+        TProgramSettings settings = Settings(stopped ? L"noclose" : L"exit=200 code=0");
+        settings.Restart = true;
+        settings.CleanExit = !stopped;
+        watch.SetSettings(settings);
+        watch.Tick();
+        if (stopped) {
+            ASSERT_NE(OneProcess(), 0u);
+            ASSERT_TRUE(watch.Stop());
+        }
+        ASSERT_TRUE(PumpUntil([&] { return watch.Held(); }, 4000));
+        for (const auto& [name, edit] : edits) {
+            SCOPED_TRACE(name);
+            edit(settings);
+            watch.SetSettings(settings);
+            watch.Tick();
+            PumpFor(50);
+            EXPECT_TRUE(watch.Held());
+            EXPECT_EQ(CountProcessesNamed(kPwName) + CountProcessesNamed(L"vivorin_life_other.exe"), 0)
+                << "started by an edit";
+        }
+        // The way out: the option ticked again.
+        settings.Restart = false;
+        watch.SetSettings(settings);
+        settings.Restart = true;
+        watch.SetSettings(settings);
+        EXPECT_FALSE(watch.Held());
+        watch.Tick();
+        EXPECT_TRUE(PumpUntil([] { return CountProcessesNamed(L"vivorin_life_other.exe") == 1; }, 3000));
+        KillAllNamed(L"vivorin_life_other.exe");
+    }
+}
+
+// Readings over the memory limit belong to one process: a program that ended after two high
+// readings is restarted for its memory only after three high readings of its new process.
+TEST_F(ProgramWatchTest, HighReadingsOfAnEndedProcessDoNotCountForTheNext)
+{
+    TProgramWatch watch(L"");
+    TProgramSettings settings = Settings(L"alloc=20 noclose");
+    settings.Restart = true;
+    settings.MemLimit = 1;
+    watch.SetSettings(settings);
+    ASSERT_EQ(watch.RunNow(), L"");
+    const unsigned long first = OneProcess();
+    ASSERT_NE(first, 0u);
+    watch.Tick();
+    watch.Tick();
+    ASSERT_FALSE(watch.Stopping());
+    KillAllNamed(kPwName);
+    // Its end brings the start at once, or the next check does.
+    ASSERT_TRUE(PumpUntil([&] { return watch.Watch().WatchedCount() != 1 || !ProcessIdsNamed(kPwName).empty(); }, 5000));
+    PumpFor(100);
+    if (CountProcessesNamed(kPwName) == 0) watch.Tick();
+    const unsigned long second = OneProcess();
+    ASSERT_NE(second, 0u);
+    ASSERT_NE(second, first);
+    watch.Tick();
+    watch.Tick();
+    EXPECT_FALSE(watch.Stopping()) << "the ended process's readings counted for the new one";
+    watch.Tick();
+    EXPECT_TRUE(watch.Stopping()) << "three high readings of its own";
+    ASSERT_TRUE(PumpUntil([&] { return !watch.Stopping(); }, 4000));
+}
+
+// With the health check's defaults (30 s grace, 3 failures in a row), a program that answered
+// once and then stops answering is restarted at its third failed check, past its grace: a check
+// every second here, so a swap of the two would take 30 checks.
+TEST_F(ProgramWatchTest, AProgramThatStoppedAnsweringIsRestartedAfterThreeFailedChecks)
+{
+    THealthServer server;
+    server.SetAnswer(TServerAnswer::Ok);
+    TProgramWatch watch(L"");
+    TProgramSettings settings = Settings(L"noclose");
+    settings.Restart = true;
+    settings.Probe = static_cast<int>(TProbeKind::Http);
+    settings.ProbeTarget = server.Url();
+    settings.ProbeEvery = 1;
+    const TProgramSettings defaults;
+    ASSERT_EQ(defaults.ProbeFails, 3);
+    ASSERT_EQ(defaults.ProbeGrace, 30);
+    watch.SetSettings(settings);
+    ASSERT_EQ(watch.RunNow(), L"");
+    ASSERT_NE(OneProcess(), 0u);
+    ASSERT_TRUE(PumpUntil([&] { return watch.HealthyNow(); }, 5000)) << "never answered";
+    server.SetAnswer(TServerAnswer::Unavailable);
+    const int answered = server.Requests();
+    ASSERT_TRUE(PumpUntil([&] { return watch.Stopping() || watch.Restarts() > 0; }, 8000)) << "not restarted";
+    EXPECT_LE(server.Requests() - answered, 4) << "more failed checks than the three in a row";
+    EXPECT_TRUE(PumpUntil([&] { return !watch.Stopping(); }, 4000));
+}
+
+// A program Vivorin did not start is stopped by its path: a program of the same file name from
+// another folder runs on, and still counts as the program running.
+TEST_F(ProgramWatchTest, AFoundProgramsStopEndsOnlyTheProcessesOfItsPath)
+{
+    TScratchFolder elsewhere(L"vivorin_life_elsewhere");
+    const std::wstring other = elsewhere.CopyProgram(ProbeExe(), kPwName);
+    const unsigned long ours = StartByHand(path_, L"noclose");
+    const unsigned long theirs = StartByHand(other, L"noclose");
+    ASSERT_NE(ours, 0u);
+    ASSERT_NE(theirs, 0u);
+    TProgramWatch watch(L"");
+    watch.SetSettings(Settings(L"noclose"));
+    ASSERT_TRUE(watch.Stop());
+    ASSERT_TRUE(PumpUntil([&] { return !watch.Stopping(); }, 4000));
+    EXPECT_EQ(ProcessIdsNamed(kPwName), std::vector<unsigned long>{theirs});
+    EXPECT_TRUE(watch.RefreshRunning()) << "a process of that name anywhere counts as running";
+
+    // Only the other one left: nothing of the program's path to stop, and nothing is held.
+    EXPECT_FALSE(watch.Stop());
+    EXPECT_EQ(ProcessIdsNamed(kPwName), std::vector<unsigned long>{theirs});
 }
 }  // namespace
