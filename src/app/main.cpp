@@ -1,25 +1,51 @@
 // Vivorin's entry code: the application object, the main window, the message loop, and the
 // shutdown in the order the settings need (forms save first, the application object last). Or,
-// started as a captured program's relay, that relay alone.
+// started in a helper mode (a captured program's relay), that helper alone.
 #include <windows.h>
 #include <objbase.h>
 #include <commctrl.h>
+#include "app/HelperMode.h"
 #include "app/MainForm.h"
 #include "app/output/OutputRelay.h"
 #include "frame/AppData.h"
 #include "ui/Application.h"
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
+namespace {
+// A helper mode that cannot run says so on standard error, when there is one, and ends.
+int RefuseHelperMode(const wchar_t* commandLine, bool known)
 {
-    // Decided before anything else: a relay has no window, no INI, no single-instance check and
-    // no application object, so nothing of the settings is touched while Vivorin runs beside it.
-    if (const auto relay = ParseRelayCommandLine(::GetCommandLineW())) {
-        ::SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+    const std::string text = HelperModeRefusalText(commandLine, known);
+    const HANDLE error = ::GetStdHandle(STD_ERROR_HANDLE);
+    DWORD written = 0;
+    if (error && error != INVALID_HANDLE_VALUE)
+        ::WriteFile(error, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    return kHelperModeRefused;
+}
+
+int RunHelperMode(const wchar_t* commandLine)
+{
+    if (HelperModeSwitch(commandLine) == L"--output-relay") {
+        const auto relay = ParseRelayCommandLine(commandLine);
+        if (!relay) return RefuseHelperMode(commandLine, true);
         try {
             return static_cast<int>(RunOutputRelay(*relay));
         } catch (...) {
             return ERROR_NOT_ENOUGH_MEMORY;
         }
+    }
+    return RefuseHelperMode(commandLine, false);
+}
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
+{
+    // Decided before anything else: a helper has no window, no INI, no single-instance check and
+    // no application object, so nothing of the settings is touched while Vivorin runs beside it;
+    // and a helper that cannot run never becomes a second Vivorin.
+    const wchar_t* commandLine = ::GetCommandLineW();
+    if (AsksForHelperMode(commandLine)) {
+        ::SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+        return RunHelperMode(commandLine);
     }
     // Load DLLs from the system folder only: none planted in the current folder or beside a
     // started program gets into this process.

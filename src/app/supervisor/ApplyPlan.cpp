@@ -11,7 +11,7 @@ bool SamePath(const std::wstring& a, const std::wstring& b)
                       [](wchar_t x, wchar_t y) { return std::towlower(x) == std::towlower(y); });
 }
 
-std::wstring FileNameOf(const std::wstring& path)
+std::wstring PlanFileNameOf(const std::wstring& path)
 {
     const size_t slash = path.find_last_of(L"\\/");
     return slash == std::wstring::npos ? path : path.substr(slash + 1);
@@ -35,9 +35,9 @@ TApplyPlan PlanApply(const std::vector<TProgramSettings>& current, const std::ve
             }
         }
         if (item.From == TApplyPlan::kNew) {
-            plan.Lines.push_back(L"added " + FileNameOf(settings.Path));
+            plan.Lines.push_back(L"added " + PlanFileNameOf(settings.Path));
         } else if (item.Changed) {
-            std::wstring line = L"changed " + FileNameOf(settings.Path) + L":";
+            std::wstring line = L"changed " + PlanFileNameOf(settings.Path) + L":";
             for (const std::wstring& change : OptionChanges(current[item.From], settings))
                 line += L" " + change;
             plan.Lines.push_back(line);
@@ -47,7 +47,7 @@ TApplyPlan PlanApply(const std::vector<TProgramSettings>& current, const std::ve
     for (size_t i = 0; i < current.size(); ++i) {
         if (!kept[i]) {
             plan.Removed.push_back(i);
-            plan.Lines.push_back(L"removed " + FileNameOf(current[i].Path));
+            plan.Lines.push_back(L"removed " + PlanFileNameOf(current[i].Path));
         }
     }
     return plan;
