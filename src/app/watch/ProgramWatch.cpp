@@ -33,7 +33,7 @@ std::wstring OutputFileOf(const TProgramSettings& settings)
 {
     // Quoted as Explorer copies a path, or relative to the data folder, never the current folder.
     const std::wstring text = OutputFileText(settings.OutputPath);
-    if (!text.empty()) return OutputFilePath(text, AppDataFolder());
+    if (!text.empty()) return IsFullOutputPath(text) ? text : OutputFilePath(text, AppDataFolder());
     return DefaultOutputFolder() + OutputFileName(settings.Path, 1);
 }
 
