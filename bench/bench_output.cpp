@@ -4,13 +4,14 @@
 // capture costs); and through the relay, stamped and without stamps (rolling at 10 MB, 5 kept).
 // Then the relay's memory at its bound (its writer held by the test seam while the program
 // writes far more than the queue holds), and a silent program's relay's processor time.
-//   bench_output [MB (200)]
+//   bench_output [MB a run (100)] [rounds (3)]
 #include <windows.h>
 #include <tlhelp32.h>
 #include <algorithm>
 #include <cstdio>
 #include <cwchar>
 #include <string>
+#include <vector>
 #include "support/BenchSupport.h"
 #include "app/output/OutputQueue.h"
 #include "app/process/ProgramLaunch.h"
@@ -147,28 +148,59 @@ double MeasureRelay(const std::wstring& writes, bool stamp, unsigned long stallS
     DeleteOutputs(captured);
     return seconds;
 }
+
+// The best and the middle of a mode's rates over the rounds, in MB/s.
+struct TRates {
+    std::vector<double> Rates;
+    double Best() const { return *std::max_element(Rates.begin(), Rates.end()); }
+    double Median() const
+    {
+        std::vector<double> sorted = Rates;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted[sorted.size() / 2];
+    }
+};
 }  // namespace
 
 int wmain(int argc, wchar_t** argv)
 {
-    const long megabytes = argc > 1 ? std::wcstol(argv[1], nullptr, 10) : 200;
-    if (megabytes <= 0) return 2;
+    const long megabytes = argc > 1 ? std::wcstol(argv[1], nullptr, 10) : 100;
+    const long rounds = argc > 2 ? std::wcstol(argv[2], nullptr, 10) : 3;
+    if (megabytes <= 0 || rounds <= 0) return 2;
     const std::wstring writes = L"--blocks " + std::to_wstring(static_cast<long long>(megabytes) * 1024 * 1024);
-    std::wprintf(L"%ld MB of 100-byte lines written 4 KiB at a time\n", megabytes);
-    const double own = MeasureOwnFile(writes);
-    const double copier = MeasureCopier(writes);
+    std::wprintf(L"%ld MB of 100-byte lines written 4 KiB at a time, %ld rounds (each mode once a round, in turn, so "
+                 L"a busy machine weighs on all alike)\n",
+                 megabytes, rounds);
+    TRates own, copier, stamped, plain;
     double stampedMemory = 0, plainMemory = 0;
-    const double stamped = MeasureRelay(writes, true, 0, nullptr, stampedMemory);
-    const double plain = MeasureRelay(writes, false, 0, nullptr, plainMemory);
-    if (own <= 0 || copier <= 0 || stamped <= 0 || plain <= 0) {
-        std::fwprintf(stderr, L"a run could not start (the console fixture, the copier or Vivorin.exe beside this bench)\n");
-        return 1;
+    for (long round = 0; round < rounds; ++round) {
+        double memory = 0;
+        const double seconds[] = {MeasureOwnFile(writes), MeasureCopier(writes),
+                                  MeasureRelay(writes, true, 0, nullptr, memory), 0};
+        stampedMemory = std::max(stampedMemory, memory);
+        const double plainSeconds = MeasureRelay(writes, false, 0, nullptr, memory);
+        plainMemory = std::max(plainMemory, memory);
+        if (seconds[0] <= 0 || seconds[1] <= 0 || seconds[2] <= 0 || plainSeconds <= 0) {
+            std::fwprintf(stderr, L"a run could not start (the console fixture, the copier or Vivorin.exe beside this bench)\n");
+            return 1;
+        }
+        own.Rates.push_back(megabytes / seconds[0]);
+        copier.Rates.push_back(megabytes / seconds[1]);
+        stamped.Rates.push_back(megabytes / seconds[2]);
+        plain.Rates.push_back(megabytes / plainSeconds);
     }
-    std::wprintf(L"  into its own file:          %7.1f MB/s\n", megabytes / own);
-    std::wprintf(L"  through the minimal copier: %7.1f MB/s\n", megabytes / copier);
-    std::wprintf(L"  relay, stamped:             %7.1f MB/s (%.2f of the copier; the bound is 0.80)\n",
-                 megabytes / stamped, copier / stamped);
-    std::wprintf(L"  relay, without stamps:      %7.1f MB/s (%.2f of the copier)\n", megabytes / plain, copier / plain);
+    auto line = [&](const wchar_t* name, const TRates& rates) {
+        std::wprintf(L"  %-27ls best %6.1f MB/s, median %6.1f MB/s", name, rates.Best(), rates.Median());
+        if (&rates != &own && &rates != &copier)
+            std::wprintf(L" (%.2f of the copier's best, %.2f of its median)", rates.Best() / copier.Best(),
+                         rates.Median() / copier.Median());
+        std::wprintf(L"\n");
+    };
+    line(L"into its own file:", own);
+    line(L"through the minimal copier:", copier);
+    line(L"relay, stamped:", stamped);
+    line(L"relay, without stamps:", plain);
+    std::wprintf(L"  (the bound: the stamped relay at least 0.80 of the copier)\n");
     std::wprintf(L"  relay private memory at most: %.1f MB stamped, %.1f MB without stamps\n", stampedMemory, plainMemory);
 
     // The writer held while the program writes several times the queue's bound: the relay's

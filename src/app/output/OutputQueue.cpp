@@ -43,7 +43,10 @@ void TOutputQueue::Add(std::string_view entry)
 
 void TOutputQueue::Drop()
 {
-    while (bytes_ > limit_ && !(blocks_.size() == 1 && blocks_.front().Lengths.size() <= 1)) {
+    // Bounded in bytes waiting and in blocks held, so the memory is bounded too, however long
+    // the lines (a block closes early when the next line does not fit).
+    const std::size_t maxBlocks = limit_ / kOutputBlockBytes + 1;
+    while ((bytes_ > limit_ || blocks_.size() > maxBlocks) && !(blocks_.size() == 1 && blocks_.front().Lengths.size() <= 1)) {
         TOutputBlock& front = blocks_.front();
         const std::size_t length = front.Lengths.front();
         lost_ += LinesIn(std::string_view(front.Text).substr(front.Begin, length));

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-// The most that waits for the file.
+// The most that waits for the file: in bytes, and in blocks at most this / kOutputBlockBytes + 1.
 inline constexpr std::size_t kOutputQueueBytes = 8 * 1024 * 1024;
 // A block's room: the writer writes up to this much at once.
 inline constexpr std::size_t kOutputBlockBytes = 256 * 1024;

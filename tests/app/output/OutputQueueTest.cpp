@@ -33,6 +33,24 @@ TEST(OutputQueue, TakesInOrderAndDropsTheOldestLinesBeyondItsBound)
     EXPECT_EQ(queue.Bytes(), 40u);
 }
 
+// Lines near 64 KiB leave blocks part empty: the blocks held are bounded as well as the bytes.
+TEST(OutputQueue, HoldsNoMoreBlocksThanItsBoundAllows)
+{
+    TOutputQueue queue(kOutputBlockBytes * 8);
+    const std::string line(64 * 1024 + 100, 'l');  // three a block: the bytes alone would allow 11 blocks
+    for (int i = 0; i < 60; ++i) queue.Add(line);
+    EXPECT_LE(queue.Bytes(), kOutputBlockBytes * 8);
+    int blocks = 0;
+    TOutputBlock block;
+    std::uint64_t lost = 0, lostInAll = 0;
+    while (queue.Take(block, lost)) {
+        ++blocks;
+        lostInAll += lost;
+    }
+    EXPECT_EQ(blocks, 9);
+    EXPECT_EQ(lostInAll, 60u - 9 * 3);
+}
+
 TEST(OutputQueue, WhatCouldNotBeWrittenGoesFirstAgainUnlessNewerLinesWereDropped)
 {
     TOutputQueue queue(kOutputBlockBytes * 3);
