@@ -218,10 +218,11 @@ int wmain(int argc, wchar_t** argv)
     // its memory beside a minimal console program's.
     TProcessJob job;
     const std::wstring silentOutput = TempFile(L"vivorin_bench_silent.log");
-    TProgramStart silent = LaunchProgramInJob(ConsoleOptions(L"--out started --sleep 4000", true, silentOutput), job);
-    TProgramStart minimal = LaunchProgramInJob(ConsoleOptions(L"--sleep 4000", false, L""), job);
+    TProgramStart silent = LaunchProgramInJob(ConsoleOptions(L"--out started --sleep 6000", true, silentOutput), job);
+    TProgramStart minimal = LaunchProgramInJob(ConsoleOptions(L"--sleep 6000", false, L""), job);
     if (silent.Relay && minimal.Program.Process) {
-        PumpUntil([] { return false; }, 1);
+        // Settled: started, its first lines written (a busy machine may take a while for that).
+        PumpUntil([] { return false; }, 3);
         const unsigned long relayId = ::GetProcessId(silent.Relay.get());
         const double before = ProcessCpuSeconds(relayId);
         PumpUntil([] { return false; }, 2);
