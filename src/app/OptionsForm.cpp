@@ -320,10 +320,11 @@ bool TfrmOptions::OutputFileValid()
     const std::wstring text = OutputFileText(pathOutput->Text());
     FSettings.OutputPath = text;
     std::wstring reason = text.empty() ? std::wstring() : OutputFileRefusal(text);
-    // Only a local drive is asked: the dialog never waits on a network share (the start checks it).
-    const std::wstring path = OutputFilePath(text, AppDataFolder());
-    if (!text.empty() && reason.empty() && path.size() > 1 && path[1] == L':' && FolderExists(path))
-        reason = OutputFolderRefusal();
+    if (!text.empty() && reason.empty()) {
+        // Only a local drive is asked: the dialog never waits on a network share (the start checks it).
+        const std::wstring path = IsFullOutputPath(text) ? text : OutputFilePath(text, AppDataFolder());
+        if (path[1] == L':' && FolderExists(path)) reason = OutputFolderRefusal();
+    }
     pathOutput->SetColor(reason.empty() ? clWindow : clRed);
     pathOutput->SetHint(reason.empty() ? std::wstring(kOutputFileHint) : L"Cannot be used: " + reason);
     return reason.empty();

@@ -441,14 +441,21 @@ unsigned long RunOutputRelay(const TRelayArgs& args)
     TRelayWriter writer(args, shared);
     std::thread writing([&writer] { writer.Run(); });
     TRelayFile file(args, shared);
-    file.Own(OutputStartedText(args.ProcessId));
-    ReadToTheEnd(outPipe.get(), errPipe.get(), file);
-    // The output may close before the program ends; the end line waits for its exit code.
-    std::optional<unsigned long> exitCode;
-    DWORD code = 0;
-    if (::WaitForSingleObject(process.get(), INFINITE) == WAIT_OBJECT_0 && ::GetExitCodeProcess(process.get(), &code))
-        exitCode = code;
-    file.Own(OutputEndedText(exitCode), true);
+    try {
+        file.Own(OutputStartedText(args.ProcessId));
+        ReadToTheEnd(outPipe.get(), errPipe.get(), file);
+        // The output may close before the program ends; the end line waits for its exit code.
+        std::optional<unsigned long> exitCode;
+        DWORD code = 0;
+        if (::WaitForSingleObject(process.get(), INFINITE) == WAIT_OBJECT_0 && ::GetExitCodeProcess(process.get(), &code))
+            exitCode = code;
+        file.Own(OutputEndedText(exitCode), true);
+    } catch (...) {
+        // Out of memory: the writer still writes what waits, then ends; the thread is never left.
+        const std::lock_guard lock(shared.Lock);
+        shared.Closing = true;
+    }
+    shared.Changed.notify_one();
     writing.join();
     return writer.LastError();
 }
