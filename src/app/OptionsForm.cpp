@@ -321,9 +321,10 @@ bool TfrmOptions::OutputFileValid()
     FSettings.OutputPath = text;
     std::wstring reason = text.empty() ? std::wstring() : OutputFileRefusal(text);
     if (!text.empty() && reason.empty()) {
-        // Only a local drive is asked: the dialog never waits on a network share (the start checks it).
+        // Only a local drive is asked: the dialog never waits on the network (the relay finds out).
         const std::wstring path = IsFullOutputPath(text) ? text : OutputFilePath(text, AppDataFolder());
-        if (path[1] == L':' && FolderExists(path)) reason = OutputFolderRefusal();
+        if (path[1] == L':' && ::GetDriveTypeW(path.substr(0, 3).c_str()) != DRIVE_REMOTE && FolderExists(path))
+            reason = OutputFolderRefusal();
     }
     pathOutput->SetColor(reason.empty() ? clWindow : clRed);
     pathOutput->SetHint(reason.empty() ? std::wstring(kOutputFileHint) : L"Cannot be used: " + reason);

@@ -64,7 +64,9 @@ std::wstring CaptureRefusal(const std::wstring& path)
 {
     std::wstring reason = OutputFileRefusal(path);
     if (reason.empty() && !IsFullOutputPath(path)) reason = L"not a full path";
-    if (reason.empty()) {
+    // Only a local drive is asked whether it holds a folder of that name: the start runs on the
+    // window's thread, which never waits on the network (the relay finds out there).
+    if (reason.empty() && path[1] == L':' && ::GetDriveTypeW(path.substr(0, 3).c_str()) != DRIVE_REMOTE) {
         const DWORD attributes = ::GetFileAttributesW(path.c_str());
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) reason = OutputFolderRefusal();
     }

@@ -185,15 +185,16 @@ TEST_F(CaptureTest, ALockedFileNeitherBlocksTheProgramNorLosesTheOrder)
     WriteBytes(options.Output.Path, "");
     UniqueFileHandle lock(::CreateFileW(options.Output.Path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
     ASSERT_TRUE(lock);
-    const ULONGLONG lockedAt = ::GetTickCount64();
     TProgramStart start = LaunchProgramInJob(options, job_);
     ASSERT_TRUE(start.Program.Started());
     // More than a pipe holds: it ends only because the relay keeps reading.
     EXPECT_EQ(::WaitForSingleObject(start.Program.Process.get(), 20000), WAIT_OBJECT_0) << "the program was blocked";
     EXPECT_EQ(::WaitForSingleObject(start.Relay.get(), 0), static_cast<DWORD>(WAIT_TIMEOUT));
-    // The stretch the relay meets: at least three of its tries.
+    // The relay has met the lock by now (it tried its first line before the program ran); the
+    // stretch lasts at least three more of its tries.
+    const ULONGLONG endedAt = ::GetTickCount64();
     PumpFor(3200);
-    const double heldSeconds = static_cast<double>(::GetTickCount64() - lockedAt) / 1000;
+    const double heldSeconds = static_cast<double>(::GetTickCount64() - endedAt) / 1000;
     lock.reset();
     ASSERT_EQ(::WaitForSingleObject(start.Relay.get(), 20000), WAIT_OBJECT_0);
     DWORD code = 0;
