@@ -5,6 +5,8 @@
 #include "app/process/ProcessMatch.h"
 #include "app/watch/HealthRules.h"
 #include "app/watch/ScheduleRules.h"
+#include "frame/AppState.h"
+#include "io/Folders.h"
 #include "settings/ZelmoIniFileEx.h"
 #include "ui/ModalHooks.h"
 
@@ -23,6 +25,9 @@ constexpr int kDialogRowStep = 32;
 // Rows of a caption and a control: the control's left; the second number row on a line.
 constexpr int kDialogCaptionWidth = 120;
 constexpr int kDialogSecondColumn = 190;
+const wchar_t kOutputFileHint[] =
+    L"Empty: <file name>.log in the Output folder of Vivorin's data folder, fixed when saved; a relative path "
+    L"lies within the data folder";
 
 // The environment as the edit shows it: one line each.
 std::wstring EnvironmentEditText(const std::wstring& stored)
@@ -308,6 +313,24 @@ bool TfrmOptions::RestartAtValid()
     return valid;
 }
 
+bool TfrmOptions::OutputFileValid()
+{
+    if (!pathOutput) return true;
+    // Stored as it is meant: "Copy as path" quotes and stray blanks go.
+    const std::wstring text = OutputFileText(pathOutput->Text());
+    FSettings.OutputPath = text;
+    std::wstring reason = text.empty() ? std::wstring() : OutputFileRefusal(text);
+    if (!text.empty() && reason.empty()) {
+        // Only a local drive is asked: the dialog never waits on the network (the relay finds out).
+        const std::wstring path = IsFullOutputPath(text) ? text : OutputFilePath(text, AppDataFolder());
+        if (path[1] == L':' && ::GetDriveTypeW(path.substr(0, 3).c_str()) != DRIVE_REMOTE && FolderExists(path))
+            reason = OutputFolderRefusal();
+    }
+    pathOutput->SetColor(reason.empty() ? clWindow : clRed);
+    pathOutput->SetHint(reason.empty() ? std::wstring(kOutputFileHint) : L"Cannot be used: " + reason);
+    return reason.empty();
+}
+
 bool TfrmOptions::StartAfterValid()
 {
     const bool valid = FIndex >= FPrograms.size() || !StartAfterMakesCircle(FPrograms, FIndex, FSettings.StartAfter);
@@ -324,8 +347,7 @@ void TfrmOptions::AddOutputPage()
                              FSettings.Capture);
     top += kDialogRowStep;
     pathOutput = AddTextRow(tabOutput,
-                            {L"pathOutput", L"lblOutput", L"Output file", 220,
-                             L"Empty: <file name>.log in the Output folder of Vivorin's data folder, fixed when saved"},
+                            {L"pathOutput", L"lblOutput", L"Output file", 220, kOutputFileHint},
                             top, FSettings.OutputPath);
     top += kDialogRowStep;
     chkStamp = AddCheckBox(tabOutput, L"chkStamp", top + 3, L"Time on each line",
@@ -388,6 +410,7 @@ void TfrmOptions::UpdateOK()
     valid = RestartAtValid() && valid;
     valid = StartAfterValid() && valid;
     valid = FEnvironmentValid && valid;
+    valid = OutputFileValid() && valid;
     for (const TZelmoSpinEditSplit* row : FNumberRows) valid = valid && row->Spin()->InLimits();
     btnOK->SetEnabled(valid);
 }

@@ -107,6 +107,7 @@ private:
     bool ProbeTargetValid();
     bool RestartAtValid();
     bool StartAfterValid();
+    bool OutputFileValid();
     // A number row on `page` whose valid values go into `field`; while it is red, OK is disabled.
     TZelmoSpinEditSplit* AddNumberRow(TTabSheet* page, const TNumberRowSpec& spec, int top, int& field);
     TZelmoCheckBox* AddCheckBox(TTabSheet* page, const wchar_t* name, int top, const wchar_t* caption,

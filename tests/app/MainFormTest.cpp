@@ -1949,6 +1949,16 @@ TEST_F(MainFormTest, TheOutputAndProcessTabsSetTheirOptionsAndFixADistinctOutput
             type(d.edtEnvironment, L"A=1\r\n\r\nPATH=C:\\x;%PATH%");
             EXPECT_NE(d.edtEnvironment->Color(), clRed);
             EXPECT_TRUE(::IsWindowEnabled(d.btnOK->Handle()));
+            // An Output file that names no file, or a folder, is refused; one pasted with quotes is not.
+            for (const wchar_t* refused : {L"C:\\logs\\CON.log", L"C:\\logs\\a|b.log", L"C:\\windows"}) {
+                ::SetWindowTextW(d.pathOutput->Handle(), refused);
+                EXPECT_EQ(d.pathOutput->Color(), clRed) << testing::PrintToString(std::wstring(refused));
+                EXPECT_FALSE(::IsWindowEnabled(d.btnOK->Handle()));
+            }
+            ::SetWindowTextW(d.pathOutput->Handle(), L" \"C:\\logs\\srv.log\" ");
+            EXPECT_NE(d.pathOutput->Color(), clRed);
+            EXPECT_TRUE(::IsWindowEnabled(d.btnOK->Handle()));
+            ::SetWindowTextW(d.pathOutput->Handle(), L"");
         }
         Click(d.btnOK);
     };

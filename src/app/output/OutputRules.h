@@ -1,10 +1,9 @@
 #pragma once
-// A captured program's output file: how a line reads, where a line is cut, when a waiting part
-// of a line is written, the rolled files' names and order, the default file name, what is kept
-// while the file cannot be written, and the relay's command line. Free of <windows.h>.
+// A captured program's output file: which texts name one and where a relative one lies, how a
+// line reads, where a line is cut, when a waiting part of a line is written, the rolled files'
+// names and order, the default file name, and the relay's command line. Free of <windows.h>.
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,8 +13,6 @@
 inline constexpr std::size_t kOutputLineBytes = 64 * 1024;
 // How long a part of a line waits for its line end before it is written as it is (a prompt).
 inline constexpr unsigned kOutputPartialMs = 1000;
-// What is kept of lines that could not be written yet; the oldest go beyond it.
-inline constexpr std::size_t kOutputBacklogBytes = 512 * 1024;
 // The fields' limits: "Roll at" in MB, "Keep" in files.
 inline constexpr int kOutputMinMB = 1;
 inline constexpr int kOutputMaxMB = 4096;
@@ -37,9 +34,12 @@ void AppendOutputLine(std::string& to, std::string_view stamp, TOutputStream str
 // not tell; a code past 0xFFFF also in hexadecimal, as NTSTATUS codes read).
 std::string OutputStartedText(unsigned long processId);
 std::string OutputEndedText(std::optional<unsigned long> exitCode);
-// After a stretch in which nothing could be written: "could not write the file for 12 s
-// (reason); 4096 bytes of output lost" (the loss only when there was one).
-std::string OutputGapText(double seconds, std::string_view reason, std::uint64_t droppedBytes);
+// Where lines went missing or writing resumed: "could not write the file for 12 s (reason)" after
+// a stretch of failed writes (`seconds` from its start), else "the file could not keep up"; with
+// "4 lines lost: " before it when lines were dropped.
+std::string OutputGapText(std::optional<double> failedSeconds, std::string_view reason, std::uint64_t lostLines);
+// "could not roll: reason": the live file could not be moved, so nothing else was.
+std::string OutputNoRollText(std::string_view reason);
 
 // One stream's bytes cut into lines: a line ends at LF (a CR before it goes with it); a line
 // reaching kOutputLineBytes is cut there; the part after the last line end waits for more.
@@ -107,22 +107,31 @@ struct TRollStep {
     std::wstring To;
     bool operator==(const TRollStep&) const = default;
 };
-// The steps in their order: the oldest (<name>.<keep>) goes, each other moves up by one, the
-// file becomes <name>.1. With keep 0 the file itself goes.
+// The steps in their order. The live file moves first, to <name>.0: when it cannot (another
+// handle holds it without delete sharing), the roll stops there and every kept file stays. Then
+// the oldest (<name>.<keep>) goes, each other moves up by one, and <name>.0 becomes <name>.1;
+// with keep 0 it goes.
 std::vector<TRollStep> OutputRollSteps(const std::wstring& path, int keep);
 
-// Lines that wait for the file, oldest first: their bytes one after the other, and each one's
-// length.
-struct TOutputBacklog {
-    std::string Text;
-    std::deque<std::size_t> Lengths;
-    std::uint64_t Dropped = 0;  // bytes left out since the last stretch was noted
-};
-// Adds a line, then drops the oldest whole lines beyond `limitBytes` (the newest always stays)
-// and counts them as dropped.
-void AddToOutputBacklog(TOutputBacklog& backlog, std::string_view line, std::size_t limitBytes = kOutputBacklogBytes);
-// Takes out the first `bytes` (written), a line cut short from where it was cut.
-void TakeFromOutputBacklog(TOutputBacklog& backlog, std::size_t bytes);
+// The Output file as typed: the blanks and one pair of double quotes around it removed, as
+// Explorer's "Copy as path" gives it.
+std::wstring OutputFileText(std::wstring_view typed);
+// Why a text (as OutputFileText gives it) cannot name a file, or empty when it can: a character
+// no path holds (" < > | ? * or a control code), a ":" not after a drive letter, a device name
+// (CON, NUL, COM1, LPT1... also with an extension) as a part, a name ending in a dot or blank,
+// a trailing backslash, a drive without its backslash ("C:x.log"), a device path (\.\ or \?\).
+// Whether a folder of that name exists the disk says: see OutputFolderRefusal.
+std::wstring OutputFileRefusal(std::wstring_view text);
+// The reason given when the path names an existing folder.
+std::wstring OutputFolderRefusal();
+// The file's full path: a relative text within `dataFolder` (ending with a backslash), one
+// starting with a single backslash on that folder's drive; a full path as it is.
+std::wstring OutputFilePath(std::wstring_view text, const std::wstring& dataFolder);
+// Whether `path` is full: a drive and a backslash, or a UNC path.
+bool IsFullOutputPath(std::wstring_view path);
+// The name of the mutex the relay writing `fullPath` holds: one per file, whatever the case of
+// its letters or its slashes ("Vivorin.output." and a hash of the lower-cased path).
+std::wstring OutputFileLockName(std::wstring_view fullPath);
 
 // The default output file's name for a program: "server.exe.log"; the second of that name
 // "server.exe-2.log", and so on. A program without a path is "program".
@@ -144,9 +153,14 @@ struct TRelayArgs {
     std::uint64_t RollBytes = 10ull * 1024 * 1024;
     int Keep = 5;
     unsigned PartialMs = kOutputPartialMs;
+    // For tests only, 0 otherwise: each write of the file first waits for the named event
+    // OutputStallEventName(StallSeam), when it exists, to be set (a file that stalls).
+    unsigned long StallSeam = 0;
     std::wstring Path;
     bool operator==(const TRelayArgs&) const = default;
 };
+// The test seam's event: "Local\Vivorin.output-stall.<seam>".
+std::wstring OutputStallEventName(unsigned long seam);
 // The arguments after the executable's quoted path: "--output-relay out=... \"<file>\"".
 std::wstring RelayArguments(const TRelayArgs& args);
 // The relay's arguments from a whole command line (the quoted executable first), or none when it

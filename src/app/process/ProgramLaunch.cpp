@@ -58,6 +58,21 @@ TProgramStart AbandonLaunch(TProgramStart start, unsigned long error)
     return start;
 }
 
+// Why the output file cannot be written, or empty: checked before the start, so no relay is
+// ever started that cannot run.
+std::wstring CaptureRefusal(const std::wstring& path)
+{
+    std::wstring reason = OutputFileRefusal(path);
+    if (reason.empty() && !IsFullOutputPath(path)) reason = L"not a full path";
+    // Only a local drive is asked whether it holds a folder of that name: the start runs on the
+    // window's thread, which never waits on the network (the relay finds out there).
+    if (reason.empty() && path[1] == L':' && ::GetDriveTypeW(path.substr(0, 3).c_str()) != DRIVE_REMOTE) {
+        const DWORD attributes = ::GetFileAttributesW(path.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) reason = OutputFolderRefusal();
+    }
+    return reason.empty() ? reason : L"output file \"" + path + L"\": " + reason;
+}
+
 // Starts the relay with the read ends and a handle to the program, which it alone inherits.
 UniqueHandle StartRelay(const TLaunchOptions& options, TLaunchPipe& out, TLaunchPipe& err, HANDLE program,
                         unsigned long programId, unsigned long& error)
@@ -143,6 +158,8 @@ TProgramStart LaunchProgramInJob(const TLaunchOptions& options, TProcessJob& job
     TLaunchPipe err;
     UniqueFileHandle input;
     if (options.Capture) {
+        start.Refusal = CaptureRefusal(options.Output.Path);
+        if (!start.Refusal.empty()) return AbandonLaunch(std::move(start), ERROR_INVALID_NAME);
         SECURITY_ATTRIBUTES inheritable{sizeof(inheritable), nullptr, TRUE};
         // Standard input reads nothing: a program that waits for a key does not wait forever.
         input.reset(::CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,

@@ -30,13 +30,18 @@ struct TLaunchOptions {
 struct TProgramStart {
     TExecutableStart Program;
     UniqueHandle Relay;  // the relay's process; empty without capture
+    // Why the start was refused before anything ran, where Windows' error code would not say
+    // (an Output file that names no file: `output file "CON": ...`); Program.Error is set too.
+    std::wstring Refusal;
 };
 
 // Starts the program inside `job` as LaunchProcessInJob does, with the options: created
 // suspended, put into the job, its relay started (outside the job, so it outlives the program's
 // end and writes its last lines), then resumed. A line of the environment that is not NAME=value
 // fails the start with ERROR_BAD_ENVIRONMENT; a relay that cannot start fails it with its error,
-// and the program does not run. The program inherits only its three standard handles (standard
+// and the program does not run. An output file that is no full path of a file (see
+// OutputFileRefusal; an existing folder) fails the start with ERROR_INVALID_NAME and its Refusal.
+// The program inherits only its three standard handles (standard
 // input is the NUL device), the relay only the pipes' read ends and a handle to the program.
 TProgramStart LaunchProgramInJob(const TLaunchOptions& options, TProcessJob& job);
 

@@ -30,7 +30,9 @@ std::wstring DefaultOutputFolder()
 
 std::wstring OutputFileOf(const TProgramSettings& settings)
 {
-    if (!settings.OutputPath.empty()) return settings.OutputPath;
+    // Quoted as Explorer copies a path, or relative to the data folder, never the current folder.
+    const std::wstring text = OutputFileText(settings.OutputPath);
+    if (!text.empty()) return IsFullOutputPath(text) ? text : OutputFilePath(text, AppDataFolder());
     return DefaultOutputFolder() + OutputFileName(settings.Path, 1);
 }
 

@@ -22,8 +22,8 @@
 #include "app/watch/TickScheduler.h"
 #include "ui/Timer.h"
 
-// The file a program's captured output goes to: its Output file, or by default
-// <data folder>\Output\<file name>.log.
+// The file a program's captured output goes to: its Output file (quotes around it removed, a
+// relative one within the data folder), or by default <data folder>\Output\<file name>.log.
 std::wstring OutputFileOf(const TProgramSettings& settings);
 // The folder of the default output files, with its trailing backslash.
 std::wstring DefaultOutputFolder();

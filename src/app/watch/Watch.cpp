@@ -231,7 +231,7 @@ TStartOutcome TWatch::Start(const TStartRequest& request, HWND owner)
                                      request.Output};
         TProgramStart start = LaunchProgramInJob(options, *job);
         if (start.Program.Process && job->Contains(start.Program.Process.get())) nextJob_ = std::move(job);
-        const bool started = Tried(request, start.Program, serial, Clock());
+        const bool started = Tried(request, start.Program, serial, Clock(), start.Refusal);
         nextJob_.reset();
         if (start.Relay) FollowRelay(std::move(start.Relay), request);
         return started ? TStartOutcome::Started : TStartOutcome::Failed;
@@ -271,7 +271,8 @@ TStartOutcome TWatch::Start(const TStartRequest& request, HWND owner)
     return TStartOutcome::Pending;
 }
 
-bool TWatch::Tried(const TStartRequest& request, TExecutableStart& start, unsigned serial, double now)
+bool TWatch::Tried(const TStartRequest& request, TExecutableStart& start, unsigned serial, double now,
+                   const std::wstring& refusal)
 {
     if (request.Path != lastPath_) history_.QuickInRow = 0;
     lastPath_ = request.Path;
@@ -280,8 +281,9 @@ bool TWatch::Tried(const TStartRequest& request, TExecutableStart& start, unsign
     if (!start.Started()) {
         history_.QuickInRow = CountQuickStarts(history_.QuickInRow, true, 0, Spans);
         Record(lvWarnings, L"Start failed", request.Path,
-               CommandText(request) + L": " + SystemErrorMessage(start.Error) + L" (error " +
-                   std::to_wstring(start.Error) + L")");
+               CommandText(request) + L": " +
+                   (refusal.empty() ? SystemErrorMessage(start.Error) + L" (error " + std::to_wstring(start.Error) + L")"
+                                    : refusal));
         return false;
     }
     Record(lvInfos, L"Started", request.Path, CommandText(request) + L", process " + std::to_wstring(start.Id));

@@ -156,7 +156,9 @@ private:
     // Keeps the first process of `ids` that can be opened; false when none can.
     bool Find(const std::wstring& path, const std::vector<unsigned long>& ids);
     // Records and follows a start that has been tried, at `now` on Clock(); true when it started.
-    bool Tried(const TStartRequest& request, TExecutableStart& start, unsigned serial, double now);
+    // A failed start's record gives `refusal` when there is one, else Windows' error message.
+    bool Tried(const TStartRequest& request, TExecutableStart& start, unsigned serial, double now,
+               const std::wstring& refusal = {});
     void PendingDone();
     void Ended(unsigned serial);
     // Follows a captured program's relay until it ends.

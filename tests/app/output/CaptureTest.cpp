@@ -5,9 +5,14 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include "app/HelperMode.h"
 #include "app/process/ProgramLaunch.h"
+#include "app/watch/ProgramWatch.h"
 #include "app/watch/Watch.h"
+#include "frame/AppState.h"
+#include "app/output/OutputQueue.h"
 #include "io/SystemError.h"
+#include "ui/Unicode.h"
 #include "support/Processes.h"
 #include "support/Pump.h"
 #include "support/TestFiles.h"
@@ -171,7 +176,8 @@ TEST_F(CaptureTest, WithoutStampsTheBytesGoAsTheyCame)
 }
 
 // While the file is held without sharing, the program runs on and ends; what it wrote reaches the
-// file in order once the file is free, after a line saying what happened.
+// file in order once the file is free, after a line saying how long the whole stretch lasted
+// (several tries a second apart: counted from its start, not from the latest try).
 TEST_F(CaptureTest, ALockedFileNeitherBlocksTheProgramNorLosesTheOrder)
 {
     TLaunchOptions options = Options(L"--lines 12000");
@@ -184,6 +190,11 @@ TEST_F(CaptureTest, ALockedFileNeitherBlocksTheProgramNorLosesTheOrder)
     // More than a pipe holds: it ends only because the relay keeps reading.
     EXPECT_EQ(::WaitForSingleObject(start.Program.Process.get(), 20000), WAIT_OBJECT_0) << "the program was blocked";
     EXPECT_EQ(::WaitForSingleObject(start.Relay.get(), 0), static_cast<DWORD>(WAIT_TIMEOUT));
+    // The relay has met the lock by now (it tried its first line before the program ran); the
+    // stretch lasts at least three more of its tries.
+    const ULONGLONG endedAt = ::GetTickCount64();
+    PumpFor(3200);
+    const double heldSeconds = static_cast<double>(::GetTickCount64() - endedAt) / 1000;
     lock.reset();
     ASSERT_EQ(::WaitForSingleObject(start.Relay.get(), 20000), WAIT_OBJECT_0);
     DWORD code = 0;
@@ -192,12 +203,244 @@ TEST_F(CaptureTest, ALockedFileNeitherBlocksTheProgramNorLosesTheOrder)
     const std::vector<TOutputRecord> records = OutputRecords(options.Output.Path);
     ASSERT_GE(records.size(), 3u);
     EXPECT_EQ(records[0].Mark, "---");
-    EXPECT_EQ(records[0].Text.rfind("could not write the file for ", 0), 0u) << records[0].Text;
+    const std::string gap = "could not write the file for ";
+    ASSERT_EQ(records[0].Text.rfind(gap, 0), 0u) << records[0].Text;
+    const long seconds = std::stol(records[0].Text.substr(gap.size()));
+    EXPECT_GE(seconds, static_cast<long>(heldSeconds) - 1) << records[0].Text;
+    EXPECT_NE(records[0].Text.find(" s (" + Utf8FromUtf16(SystemErrorMessage(ERROR_SHARING_VIOLATION)) + ")"),
+              std::string::npos)
+        << records[0].Text;
     EXPECT_EQ(records[1].Text.rfind("started, process ", 0), 0u);
     const std::vector<long> numbers = LineNumbers(records);
     ASSERT_EQ(numbers.size(), 12000u);
     for (size_t i = 0; i < numbers.size(); ++i) ASSERT_EQ(numbers[i], static_cast<long>(i) + 1);
     EXPECT_EQ(records.back().Text, "ended, exit code 3");
+}
+
+// A write that does not return (a stalled disk or share, through the writer's seam) never stops
+// the reading: the program writes far more than the queue holds and ends; the oldest lines
+// waiting give way (those the writer holds are written), and a line says how many.
+TEST_F(CaptureTest, AStalledFileNeverStopsTheReadingAndALineCountsWhatWasLost)
+{
+    const unsigned long seam = ::GetCurrentProcessId();
+    const UniqueHandle stall(::CreateEventW(nullptr, TRUE, FALSE, OutputStallEventName(seam).c_str()));
+    ASSERT_TRUE(stall);
+    TLaunchOptions options = Options(L"--blocks 20000000");
+    options.Output.StallSeam = seam;
+    TProgramStart start = LaunchProgramInJob(options, job_);
+    ASSERT_TRUE(start.Program.Started());
+    EXPECT_EQ(::WaitForSingleObject(start.Program.Process.get(), 30000), WAIT_OBJECT_0) << "the program was blocked";
+    EXPECT_EQ(ReadBytes(options.Output.Path), "") << "the writer was not held by the seam";
+    ::SetEvent(stall.get());
+    ASSERT_EQ(::WaitForSingleObject(start.Relay.get(), 30000), WAIT_OBJECT_0);
+    const std::vector<TOutputRecord> records = OutputRecords(options.Output.Path);
+    ASSERT_GE(records.size(), 3u);
+    size_t lines = 0, gaps = 0, started = 0;
+    unsigned long long lost = 0;
+    for (size_t i = 0; i < records.size(); ++i) {
+        if (records[i].Mark == "out") ++lines;
+        if (records[i].Text.rfind("started, ", 0) == 0) ++started;
+        const size_t at = records[i].Text.find(" lines lost: the file could not keep up");
+        if (records[i].Mark == "---" && at != std::string::npos) {
+            ++gaps;
+            lost += std::stoull(records[i].Text.substr(0, at));
+        }
+    }
+    EXPECT_EQ(gaps, 1u);
+    EXPECT_GT(lost, 0u);
+    // Every line of the program is either in the file or counted, the started line too.
+    EXPECT_EQ(lines + started + lost, 200000u + 1);
+    // What was kept is at most the bound (of stamped lines of 128 bytes), and goes to the end.
+    EXPECT_LE(lines * 128, kOutputQueueBytes + kOutputBlockBytes);
+    EXPECT_EQ(records.back(), (TOutputRecord{"---", "ended, exit code 3"}));
+}
+
+// The lines a program's children print after it has ended, and its last part of a line without
+// its end, are in the file before the end line: the relay reads until every holder has let go.
+TEST_F(CaptureTest, ChildrensLaterLinesAndALastPartialLineComeBeforeTheEndLine)
+{
+    TLaunchOptions options = Options(L"--out parent --spawn \"--sleep 600 --err late --partial tail\"");
+    // Only the end of the pipes can write the part: its span never comes.
+    options.Output.PartialMs = 600000;
+    Run(options);
+    const std::vector<TOutputRecord> records = OutputRecords(options.Output.Path);
+    ASSERT_EQ(records.size(), 5u);
+    EXPECT_EQ(records[1], (TOutputRecord{"out", "parent"}));
+    EXPECT_EQ(records[2], (TOutputRecord{"err", "late"}));
+    EXPECT_EQ(records[3], (TOutputRecord{"out", "tail"}));
+    EXPECT_EQ(records[4], (TOutputRecord{"---", "ended, exit code 3"}));
+}
+
+// A viewer holds the live file without delete sharing: the roll cannot move it, so nothing else
+// moves or goes; the file takes the lines on and says so once; once it is free, the next roll
+// completes.
+TEST_F(CaptureTest, ARollThatCannotMoveTheLiveFileKeepsEveryKeptFileAndCompletesLater)
+{
+    TLaunchOptions options = Options(L"--out first --lines 60 --sleep 2500 --out second --lines 20");
+    options.Output.RollBytes = 2048;
+    options.Output.Keep = 2;
+    const std::wstring& live = options.Output.Path;
+    ::CreateDirectoryW((scratch_ / L"out").c_str(), nullptr);
+    WriteBytes(live, std::string(1500, '.'));
+    WriteBytes(RolledOutputPath(live, 1), "kept 1");
+    WriteBytes(RolledOutputPath(live, 2), "kept 2");
+    UniqueFileHandle viewer(::CreateFileW(live.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                          OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(viewer);
+    TProgramStart start = LaunchProgramInJob(options, job_);
+    ASSERT_TRUE(start.Program.Started());
+    const std::string noRoll = "\t---\tcould not roll: ";
+    ASSERT_TRUE(PumpUntil([&] { return ReadBytes(live).find(noRoll) != std::string::npos; }, 10000));
+    EXPECT_EQ(ReadBytes(RolledOutputPath(live, 1)), "kept 1");
+    EXPECT_EQ(ReadBytes(RolledOutputPath(live, 2)), "kept 2");
+    viewer.reset();
+    ASSERT_EQ(::WaitForSingleObject(start.Relay.get(), 20000), WAIT_OBJECT_0);
+    // Rolled as usual: the oldest went, the next moved up, the held file became the first kept.
+    const std::string first = ReadBytes(RolledOutputPath(live, 1));
+    EXPECT_EQ(first.find(std::string(1500, '.')), 0u);
+    EXPECT_NE(first.find(noRoll), std::string::npos);
+    EXPECT_EQ(first.find(noRoll), first.rfind(noRoll)) << "one line, not one a write";
+    EXPECT_NE(first.find("\tout\tfirst\r\n"), std::string::npos);
+    EXPECT_EQ(ReadBytes(RolledOutputPath(live, 2)), "kept 1");
+    EXPECT_FALSE(IsFile(RolledOutputPath(live, 0)));
+    const std::vector<TOutputRecord> records = OutputRecords(live);
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(records.back(), (TOutputRecord{"---", "ended, exit code 3"}));
+    EXPECT_LE(ReadBytes(live).size(), 2048u);
+}
+
+// A new run's relay whose file the earlier run's relay still writes (its child holds the old
+// pipe) waits for it: each run's lines whole, one run after the other.
+TEST_F(CaptureTest, TwoRelaysOfOneFileWriteOneAfterTheOther)
+{
+    TLaunchOptions earlier = Options(L"--out A1 --spawn \"--sleep 1200 --lines 300 --out A2\"");
+    TProgramStart first = LaunchProgramInJob(earlier, job_);
+    ASSERT_TRUE(first.Program.Started());
+    ASSERT_TRUE(PumpUntil([&] { return ReadBytes(earlier.Output.Path).find("\tout\tA1\r\n") != std::string::npos; }, 10000));
+    TLaunchOptions later = Options(L"--out B1 --lines 300 --out B2");
+    // The same file, named otherwise.
+    later.Output.Path = scratch_ / L"OUT/Console.exe.log";
+    TProgramStart second = LaunchProgramInJob(later, job_);
+    ASSERT_TRUE(second.Program.Started());
+    ASSERT_EQ(::WaitForSingleObject(second.Program.Process.get(), 10000), WAIT_OBJECT_0);
+    ASSERT_EQ(::WaitForSingleObject(first.Relay.get(), 20000), WAIT_OBJECT_0);
+    ASSERT_EQ(::WaitForSingleObject(second.Relay.get(), 20000), WAIT_OBJECT_0);
+    std::vector<std::string> texts;
+    for (const TOutputRecord& record : OutputRecords(earlier.Output.Path))
+        if (record.Text.rfind("line ", 0) != 0) texts.push_back(record.Text);
+    const std::vector<std::string> expected = {"started, process " + std::to_string(first.Program.Id), "A1", "A2",
+                                               "ended, exit code 3",
+                                               "started, process " + std::to_string(second.Program.Id), "B1", "B2",
+                                               "ended, exit code 3"};
+    EXPECT_EQ(texts, expected);
+    std::vector<long> numbers = LineNumbers(OutputRecords(earlier.Output.Path));
+    ASSERT_EQ(numbers.size(), 600u);
+    for (size_t i = 0; i < numbers.size(); ++i) ASSERT_EQ(numbers[i], static_cast<long>(i % 300) + 1);
+}
+
+// The Output file as typed anywhere (the dialog, the INI, the command line): written to the file it
+// names, a relative one within the data folder, or a failed start that says why; never a relay
+// that cannot run.
+TEST_F(CaptureTest, AnOutputFileTextWritesItsFileOrFailsTheStartWithItsReason)
+{
+    const std::wstring appName = AppName;
+    if (AppName.empty()) AppName = L"Vivorin Capture Test";
+    const std::wstring relative = L"vivorin_capture_relative\\x.log";
+    const std::wstring dataFile = AppDataFolder() + relative;
+    ::CreateDirectoryW((scratch_ / L"out").c_str(), nullptr);
+    struct TCase {
+        std::wstring Typed;
+        std::wstring File;    // written, when the start goes
+        std::wstring Reason;  // in the failed start's record otherwise
+    };
+    const std::vector<TCase> cases = {
+        {L" \"" + File(L"quoted.log") + L"\" ", File(L"quoted.log"), L""},
+        {relative, dataFile, L""},
+        {L"CON", L"", L"\"CON\" is a device's name, not a file's"},
+        {File(L"nul.log"), L"", L"\"nul.log\" is a device's name, not a file's"},
+        {scratch_ / L"out", L"", L"a folder, not a file"},
+        {File(L"a|b.log"), L"", L"holds \"|\", which a file path cannot hold"},
+        {File(L"a\"b.log"), L"", L"holds \"\"\", which a file path cannot hold"},
+    };
+    const std::wstring history = scratch_ / L"Watch.log";
+    TWatch watch(history);
+    watch.RelayPath = BinFolder() + L"Vivorin.exe";
+    int ended = 0;
+    watch.OnProcessEnded = [&](const TProcessEnd&) { ++ended; };
+    int started = 0;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.Typed));
+        TProgramSettings settings;
+        settings.Path = ConsoleExe();
+        settings.OutputPath = c.Typed;
+        TStartRequest request;
+        request.Path = ConsoleExe();
+        request.Arguments = L"--out hello";
+        request.Window = TLaunchWindow::Hidden;
+        request.Capture = true;
+        request.Output.Path = OutputFileOf(settings);
+        const TStartOutcome outcome = watch.Start(request);
+        if (!c.File.empty()) {
+            ASSERT_EQ(outcome, TStartOutcome::Started);
+            ++started;
+            EXPECT_TRUE(PumpUntil([&] { return ReadBytes(c.File).find("\tended, exit code 3\r\n") != std::string::npos; },
+                                  10000));
+            EXPECT_EQ(TextsOf(OutputRecords(c.File), "out"), std::vector<std::string>{"hello"});
+        } else {
+            EXPECT_EQ(outcome, TStartOutcome::Failed);
+            const auto records = HistoryRecords(history);
+            ASSERT_FALSE(records.empty());
+            EXPECT_EQ(records.back().first, L"Start failed");
+            EXPECT_NE(records.back().second.find(L"output file \"" + request.Output.Path + L"\": " + c.Reason),
+                      std::wstring::npos)
+                << testing::PrintToString(records.back().second);
+        }
+    }
+    EXPECT_TRUE(PumpUntil([&] { return ended == started; }, 10000));
+    ::DeleteFileW(dataFile.c_str());
+    ::RemoveDirectoryW((AppDataFolder() + L"vivorin_capture_relative").c_str());
+    AppName = appName;
+}
+
+// Vivorin.exe asked for a helper mode it cannot run ends at once with its own exit code and a
+// line on standard error: no window, no INI, no second Vivorin.
+TEST_F(CaptureTest, AHelperModeThatCannotRunEndsAtOnceWithItsCodeAndALine)
+{
+    const std::wstring cases[] = {
+        L"--output-relay out=1 err=2 process=3 id=4 stamp=1 roll=5 keep=5 partial=1 stall=0 \"\"C:\\logs\\srv.log\"\"",
+        L"--output-relay \"C:\\logs\\srv.log\"",
+        L"--no-such-mode 12",
+    };
+    for (const std::wstring& arguments : cases) {
+        SCOPED_TRACE(testing::PrintToString(arguments));
+        const std::wstring errors = scratch_ / L"stderr.txt";
+        SECURITY_ATTRIBUTES inheritable{sizeof(inheritable), nullptr, TRUE};
+        UniqueFileHandle error(::CreateFileW(errors.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inheritable, CREATE_ALWAYS,
+                                             0, nullptr));
+        UniqueFileHandle input(::CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
+                                             OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(error && input);
+        TLaunchExtras extras;
+        extras.StdInput = input.get();
+        extras.StdOutput = error.get();
+        extras.StdError = error.get();
+        extras.Inherit = {input.get(), error.get()};
+        TExecutableStart helper =
+            LaunchExecutable(BinFolder() + L"Vivorin.exe", arguments, L"", SW_HIDE, CREATE_NO_WINDOW, extras);
+        ASSERT_TRUE(helper.Process);
+        job_.Assign(helper.Process.get());
+        error.reset();
+        ASSERT_EQ(::WaitForSingleObject(helper.Process.get(), 10000), WAIT_OBJECT_0) << "it went on as a whole Vivorin";
+        DWORD code = 0;
+        ::GetExitCodeProcess(helper.Process.get(), &code);
+        EXPECT_EQ(code, static_cast<DWORD>(kHelperModeRefused));
+        const std::string line = ReadBytes(errors);
+        EXPECT_EQ(line.rfind("Vivorin: --", 0), 0u) << line;
+        EXPECT_NE(line.find(arguments.starts_with(L"--output-relay") ? ": its command line cannot be read\r\n"
+                                                                      : ": no such helper mode\r\n"),
+                  std::string::npos)
+            << line;
+    }
 }
 
 TEST_F(CaptureTest, ABadEnvironmentOrARelayThatCannotStartFailsTheStartAndLeavesNothingRunning)

@@ -21,7 +21,9 @@ TEST(OutputRules, StampsAndMarksEachLine)
     EXPECT_EQ(OutputEndedText(0xC0000005), "ended, exit code 3221225477 (0xC0000005)");
     EXPECT_EQ(OutputEndedText(std::nullopt), "ended, exit code unknown");
     EXPECT_EQ(OutputGapText(11.6, "Access is denied.", 0), "could not write the file for 12 s (Access is denied.)");
-    EXPECT_EQ(OutputGapText(2, "Disk full", 4096), "could not write the file for 2 s (Disk full); 4096 bytes of output lost");
+    EXPECT_EQ(OutputGapText(2, "Disk full", 4096), "4096 lines lost: could not write the file for 2 s (Disk full)");
+    EXPECT_EQ(OutputGapText(std::nullopt, "", 1), "1 line lost: the file could not keep up");
+    EXPECT_EQ(OutputNoRollText("Sharing violation"), "could not roll: Sharing violation");
 }
 
 TEST(OutputRules, CutsLinesAtTheirEndOrAt64KiBAndKeepsTheRestWaiting)
@@ -78,32 +80,75 @@ TEST(OutputRules, RollsBeforeAWriteWouldPassTheSizeAndMovesTheOlderFilesUp)
     EXPECT_TRUE(OutputNeedsRoll(990, 11, 1000));
     EXPECT_EQ(RolledOutputPath(L"C:\\x.y\\server.exe.log", 1), L"C:\\x.y\\server.exe.1.log");
     EXPECT_EQ(RolledOutputPath(L"C:\\x.y\\out", 12), L"C:\\x.y\\out.12");
-    const std::vector<TRollStep> three = {{L"C:\\o\\a.3.log", L""},
+    // The live file moves first; nothing else moves or goes unless it did.
+    const std::vector<TRollStep> three = {{L"C:\\o\\a.log", L"C:\\o\\a.0.log"},
+                                          {L"C:\\o\\a.3.log", L""},
                                           {L"C:\\o\\a.2.log", L"C:\\o\\a.3.log"},
                                           {L"C:\\o\\a.1.log", L"C:\\o\\a.2.log"},
-                                          {L"C:\\o\\a.log", L"C:\\o\\a.1.log"}};
+                                          {L"C:\\o\\a.0.log", L"C:\\o\\a.1.log"}};
     EXPECT_EQ(OutputRollSteps(L"C:\\o\\a.log", 3), three);
-    EXPECT_EQ(OutputRollSteps(L"C:\\o\\a.log", 1),
-              (std::vector<TRollStep>{{L"C:\\o\\a.1.log", L""}, {L"C:\\o\\a.log", L"C:\\o\\a.1.log"}}));
-    EXPECT_EQ(OutputRollSteps(L"C:\\o\\a.log", 0), (std::vector<TRollStep>{{L"C:\\o\\a.log", L""}}));
+    EXPECT_EQ(OutputRollSteps(L"C:\\o\\a.log", 0),
+              (std::vector<TRollStep>{{L"C:\\o\\a.log", L"C:\\o\\a.0.log"}, {L"C:\\o\\a.0.log", L""}}));
 }
 
-TEST(OutputRules, TheBacklogDropsItsOldestWholeLinesAndCountsThem)
+// The Output file as typed: what is written where, or why nothing can be.
+TEST(OutputRules, AnOutputFileTextIsTrimmedPlacedInTheDataFolderOrRefusedWithItsReason)
 {
-    TOutputBacklog backlog;
-    for (const char* line : {"aaaa", "bbbb", "cccc"}) AddToOutputBacklog(backlog, line, 8);
-    EXPECT_EQ(backlog.Text, "bbbbcccc");
-    EXPECT_EQ(backlog.Lengths, (std::deque<std::size_t>{4, 4}));
-    EXPECT_EQ(backlog.Dropped, 4u);
-    // A write that stopped inside a line leaves the rest of it.
-    TakeFromOutputBacklog(backlog, 5);
-    EXPECT_EQ(backlog.Text, "ccc");
-    EXPECT_EQ(backlog.Lengths, std::deque<std::size_t>{3});
-    AddToOutputBacklog(backlog, std::string(20, 'x'), 8);  // the newest stays, however long
-    EXPECT_EQ(backlog.Lengths, std::deque<std::size_t>{20});
-    EXPECT_EQ(backlog.Dropped, 7u);
-    TakeFromOutputBacklog(backlog, 20);
-    EXPECT_TRUE(backlog.Text.empty() && backlog.Lengths.empty());
+    const std::wstring data = L"C:\\Users\\A\\AppData\\Roaming\\Zelmo Vivorin_\\";
+    struct TCase {
+        const wchar_t* Typed;
+        const wchar_t* Path;     // the file written, when it can be
+        const wchar_t* Refusal;  // a part of the reason, when it cannot
+    };
+    const TCase cases[] = {
+        {L"\"C:\\logs\\srv.log\"", L"C:\\logs\\srv.log", nullptr},
+        {L"  \" C:\\logs\\srv.log \"\t", L"C:\\logs\\srv.log", nullptr},
+        {L"srv.log", L"C:\\Users\\A\\AppData\\Roaming\\Zelmo Vivorin_\\srv.log", nullptr},
+        {L"logs\\..\\x\\srv.log", L"C:\\Users\\A\\AppData\\Roaming\\Zelmo Vivorin_\\logs\\..\\x\\srv.log", nullptr},
+        {L"\\logs\\srv.log", L"C:\\logs\\srv.log", nullptr},
+        {L"\\\\server\\share\\srv.log", L"\\\\server\\share\\srv.log", nullptr},
+        {L"D:/logs/srv.log", L"D:/logs/srv.log", nullptr},
+        {L"C:\\logs\\console.log", L"C:\\logs\\console.log", nullptr},
+        {L"C:\\logs\\\"srv\".log", nullptr, L"holds \"\"\""},
+        {L"C:\\logs\\srv<1>.log", nullptr, L"holds \"<\""},
+        {L"C:\\logs\\a|b.log", nullptr, L"holds \"|\""},
+        {L"C:\\logs\\srv?.log", nullptr, L"holds \"?\""},
+        {L"C:\\logs\\*.log", nullptr, L"holds \"*\""},
+        {L"\\\\?\\C:\\logs\\srv.log", nullptr, L"device path"},
+        {L"\\\\.\\pipe\\x", nullptr, L"device path"},
+        {L"C:\\logs\\srv.log:hidden", nullptr, L"\":\" that does not follow"},
+        {L"C:srv.log", nullptr, L"a drive without a backslash"},
+        {L"CON", nullptr, L"\"CON\" is a device's name"},
+        {L"C:\\logs\\nul.txt", nullptr, L"\"nul.txt\" is a device's name"},
+        {L"COM1", nullptr, L"device's name"},
+        {L"C:\\logs\\lpt9.log", nullptr, L"device's name"},
+        {L"C:\\aux\\srv.log", nullptr, L"\"aux\" is a device's name"},
+        {L"C:\\logs\\srv.log.", nullptr, L"ends with a dot or a blank"},
+        {L"C:\\logs\\", nullptr, L"ends with a backslash"},
+        {L"C:\\logs\\a\tb.log", nullptr, L"control character"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.Typed)));
+        const std::wstring text = OutputFileText(c.Typed);
+        const std::wstring refusal = OutputFileRefusal(text);
+        if (c.Path) {
+            EXPECT_EQ(refusal, L"");
+            EXPECT_EQ(OutputFilePath(text, data), c.Path);
+            EXPECT_TRUE(IsFullOutputPath(OutputFilePath(text, data)));
+        } else {
+            EXPECT_NE(refusal.find(c.Refusal), std::wstring::npos) << testing::PrintToString(refusal);
+        }
+    }
+}
+
+TEST(OutputRules, OneFileHasOneLockNameWhateverItsCaseOrSlashes)
+{
+    const std::wstring name = OutputFileLockName(L"C:\\Logs\\Srv.log");
+    EXPECT_EQ(name.rfind(L"Vivorin.output.", 0), 0u);
+    EXPECT_EQ(name.find(L'\\'), std::wstring::npos);
+    EXPECT_EQ(OutputFileLockName(L"c:/logs/SRV.LOG"), name);
+    EXPECT_NE(OutputFileLockName(L"C:\\Logs\\Srv2.log"), name);
+    EXPECT_EQ(OutputFileLockName(std::wstring(4000, L'x')).size(), name.size());
 }
 
 TEST(OutputRules, TheDefaultFileIsNamedAfterTheProgramAndASecondOfThatNameGetsANumber)
@@ -131,6 +176,7 @@ TEST(OutputRules, TheRelaysCommandLineReadsBackAndAnyOtherIsNotARelays)
     args.RollBytes = 4096ull * 1024 * 1024;
     args.Keep = 100;
     args.PartialMs = 250;
+    args.StallSeam = 77;
     args.Path = L"C:\\Users\\A B\\AppData\\Roaming\\Zelmo Vivorin_\\Output\\server.exe.log";
     const std::wstring line = L"\"C:\\Program Files\\Vivorin\\Vivorin.exe\" " + RelayArguments(args);
     EXPECT_EQ(ParseRelayCommandLine(line), args);
@@ -138,11 +184,14 @@ TEST(OutputRules, TheRelaysCommandLineReadsBackAndAnyOtherIsNotARelays)
     const std::wstring others[] = {L"\"C:\\V\\Vivorin.exe\"", L"\"C:\\V\\Vivorin.exe\" ",
                                      L"Vivorin.exe", L"\"C:\\V\\Vivorin.exe\" --output-relay",
                                      L"x " + RelayArguments(args).substr(0, 40),
-                                     L"x --output-relay out=1 err=2 process=3 id=4 stamp=2 roll=5 keep=5 partial=1 \"p\"",
-                                     L"x --output-relay out=1 err=2 process=3 id=4 stamp=1 roll=5 keep=101 partial=1 \"p\"",
-                                     L"x --output-relay out=1 err=2 process=3 id=4 stamp=1 roll=0 keep=5 partial=1 \"p\"",
-                                     L"x --output-relay out=-1 err=2 process=3 id=4 stamp=1 roll=5 keep=5 partial=1 \"p\"",
-                                     L"x --output-relay out=1 err=2 process=3 id=4 stamp=1 roll=5 keep=5 partial=1 p"};
+                                     L"x --output-relay out=1 err=2 process=3 id=4 stamp=2 roll=5 keep=5 partial=1 stall=0 \"p\"",
+                                     L"x --output-relay out=1 err=2 process=3 id=4 stamp=1 roll=5 keep=101 partial=1 stall=0 \"p\"",
+                                     L"x --output-relay out=1 err=2 process=3 id=4 stamp=1 roll=0 keep=5 partial=1 stall=0 \"p\"",
+                                     L"x --output-relay out=-1 err=2 process=3 id=4 stamp=1 roll=5 keep=5 partial=1 stall=0 \"p\"",
+                                     L"x --output-relay out=1 err=2 process=3 id=4 stamp=1 roll=5 keep=5 partial=1 stall=0 p",
+                                     L"x --output-relay out=1 err=2 process=3 id=4 stamp=1 roll=5 keep=5 partial=1 \"p\"",
+                                     L"x --output-relay out=1 err=2 process=3 id=4 stamp=1 roll=5 keep=5 partial=1 stall=0 "
+                                     L"\"\"C:\\logs\\srv.log\"\""};
     for (const std::wstring& other : others)
         EXPECT_EQ(ParseRelayCommandLine(other), std::nullopt) << testing::PrintToString(other);
 }
