@@ -280,8 +280,13 @@ void TfrmOptions::AddSchedulePage()
         items.push_back(ProgramDisplayName(FPrograms[i].Path));
         if (SameProgramPath(FPrograms[i].Path, FSettings.StartAfter)) selected = static_cast<int>(items.size()) - 1;
     }
-    // A path no longer in the list holds nothing up: "(none)".
-    if (selected == 0 && !FPrograms.empty()) FSettings.StartAfter.clear();
+    // A path that names no program of the list holds nothing up (the log says so once), but it
+    // stays shown, and kept, until the user picks another.
+    if (selected == 0 && !FSettings.StartAfter.empty()) {
+        FStartAfterPaths.push_back(FSettings.StartAfter);
+        items.push_back(ProgramDisplayName(FSettings.StartAfter) + L" (no such program in the list)");
+        selected = static_cast<int>(items.size()) - 1;
+    }
     cmbStartAfter = AddChoiceRow(
         tabSchedule,
         {L"cmbStartAfter", L"lblStartAfter", L"Start after", 200,
@@ -375,8 +380,8 @@ void TfrmOptions::AddProcessPage()
     };
     cmbWindow = AddChoiceRow(tabProcess,
                              {L"cmbWindow", L"lblWindow", L"Window", 150,
-                              L"How the program's window shows; Hidden: none, and a console program gets no console "
-                              L"window"},
+                              L"How the program's window shows; Hidden: none, and a console program's console is never "
+                              L"shown (it keeps one, so a stop can send it Ctrl+C)"},
                              top, {L"Normal", L"Minimised", L"Hidden"}, FSettings.Window, keepItem(FSettings.Window));
     top += kDialogRowStep;
     cmbPriority = AddChoiceRow(tabProcess, {L"cmbPriority", L"lblPriority", L"Priority", 150, L""}, top,

@@ -1134,8 +1134,9 @@ TEST_F(MainFormTest, AProgramThatExitsNormallyIsLeftClosedWhenSoAsked)
     EndAnsweredThenTwoChecks(name);
     EXPECT_EQ(CountProcessesNamed(name), 0) << "started again after a normal exit";
     EXPECT_EQ(form_->lvPrograms->Cell(0, 1), L"closed normally");
+    // The hold's record may reach the file a moment after the row shows it.
+    ASSERT_TRUE(PumpUntil([&] { return HistoryRecordsSince(historyBefore).size() >= 3; }, 2000));
     const auto records = HistoryRecordsSince(historyBefore);
-    ASSERT_GE(records.size(), 3u);
     EXPECT_EQ(records[records.size() - 2].first, L"Ended");
     EXPECT_EQ(records.back().first, L"Held");
 
@@ -1718,6 +1719,24 @@ TEST_F(SeveralProgramsTest, TheHealthAndScheduleTabsRefuseWhatCannotBeUsed)
     ASSERT_EQ(form_->Programs().size(), 2u);
     EXPECT_EQ(form_->Programs()[0]->Settings().StartAfter, L"") << "still waits for a removed program";
     EXPECT_EQ(form_->Programs()[1]->Settings().StartAfter, paths_[0]);
+
+    // A "Start after" naming no program of the list (from the file) is shown as it is, and an OK
+    // that changes something else keeps it.
+    {
+        TProgramSettings second = form_->Programs()[1]->Settings();
+        second.StartAfter = L"C:\\nowhere\\vivorin_gone.exe";
+        form_->Programs()[1]->SetSettings(second);
+    }
+    std::wstring shown;
+    recorder.WhileFormShows = [&](TForm& form) {
+        auto& d = dynamic_cast<TfrmOptions&>(form);
+        shown = d.cmbStartAfter->Items()[static_cast<size_t>(d.cmbStartAfter->ItemIndex())];
+        Click(d.btnOK);
+    };
+    form_->SelectProgram(1);
+    Click(form_->btnOptions);
+    EXPECT_EQ(shown, L"vivorin_gone.exe (no such program in the list)");
+    EXPECT_EQ(form_->Programs()[1]->Settings().StartAfter, L"C:\\nowhere\\vivorin_gone.exe");
 }
 
 // A circle of "Start after" in the file: broken at the later program, with an error row.

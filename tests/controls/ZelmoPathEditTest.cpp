@@ -273,7 +273,7 @@ TEST_F(PathEditTest, BrowseOpensTheDialogOfTheInputType)
     editor->edtPath->OnRightButtonClick(editor->edtPath);
     ASSERT_EQ(recorder.ItemDialogs.size(), 1u);
     EXPECT_EQ(recorder.ItemDialogs[0].Options,
-              static_cast<DWORD>(FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST | FOS_DEFAULTNOMINIMODE));
+              static_cast<DWORD>(FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST | FOS_DEFAULTNOMINIMODE | FOS_NOCHANGEDIR));
     EXPECT_EQ(recorder.ItemDialogs[0].Title, L"Where?");
     EXPECT_EQ(editor->Path(), L"C:\\Temp\\");
 

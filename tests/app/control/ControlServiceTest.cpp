@@ -161,7 +161,8 @@ TEST_F(ControlServiceTest, StartStopAndRestartActOnTheRealProgramAndStatusTellsB
     // --no-wait: answered as soon as the stop has begun.
     answer = Ask(TVerb::Stop, L"1", false);
     EXPECT_EQ(answer.Text, L"Vivorin took the order: stop vivorin_ctl.exe.");
-    EXPECT_TRUE(Program(0).Stopping());
+    // A window that closes when asked may be gone by the time the answer is read here.
+    EXPECT_TRUE(Program(0).Stopping() || Program(0).Held());
     EXPECT_TRUE(PumpUntil([this] { return Program(0).Held(); }, 5000));
 }
 

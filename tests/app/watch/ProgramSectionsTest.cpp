@@ -168,3 +168,18 @@ TEST(ProgramSections, TheWholeListNeedsAFirstProgramAndItsMissingKeysTakeTheGive
     EXPECT_TRUE(first.Restart);
 }
 }  // namespace
+
+// A program's long texts come back whole through the file (a long environment, arguments, check
+// target), not cut where the profile functions cut: the next save must not write a shortened one.
+TEST(ProgramSections, LongTextsComeBackWhole)
+{
+    TScratchFolder scratch(L"vivorin_sections_long");
+    const std::wstring ini = scratch / L"long.ini";
+    TProgramSettings settings;
+    settings.Path = L"C:\\Tools\\server.exe";
+    settings.Arguments = std::wstring(40000, L'a');
+    settings.Environment = L"LONG=" + std::wstring(30000, L'b') + L"\tOTHER=" + std::wstring(9000, L'c');
+    settings.ProbeTarget = L"http://127.0.0.1/" + std::wstring(5000, L'd');
+    WriteNewFile(ini, {TProgramSettings{}, settings});
+    EXPECT_EQ(ReadProgram(TIniFile(ini), L"Program2"), settings);
+}
