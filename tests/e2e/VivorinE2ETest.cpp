@@ -1269,6 +1269,7 @@ TEST_F(Vivorin, VivorinctlStopAsksAHiddenCapturedConsoleProgramWithCtrlC)
         ASSERT_TRUE(PumpUntil([&] { return ReadBytes(output).find("\tout\tconsole window hidden\r\n") != std::string::npos; },
                               8000))
             << "not started hidden with a console of its own: " << ReadBytes(output);
+        ASSERT_TRUE(PumpUntil([&] { return IsFile(notes); }, 5000)) << "its handler is not in place";
         std::string answer;
         const ULONGLONG before = ::GetTickCount64();
         EXPECT_EQ(RunCtl(L"stop 1", answer), 0u) << answer;

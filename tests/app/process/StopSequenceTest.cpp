@@ -3,6 +3,7 @@
 // Ctrl+C, one deaf to every event, two at once), and one out of reach of any job; then how the
 // steps and the outcome read in the history.
 #include <gtest/gtest.h>
+#include <filesystem>
 #include <windows.h>
 #include <algorithm>
 #include <memory>
@@ -223,6 +224,7 @@ TEST_F(StopSequenceTest, AHiddenConsoleProgramGetsCtrlCFirst)
     const std::wstring notes = scratch_ / L"notes.txt";
     TExecutableStart start = LaunchHiddenConsole(L"--events \"" + notes + L"\" --sleep 60000", *job_);
     ASSERT_TRUE(PumpUntil([] { return CountProcessesNamed(kConsole) == 1; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return std::filesystem::exists(notes); }, 5000)) << "its handler is not in place";
     const TStopOutcome outcome = Stop(start, 20);
     EXPECT_TRUE(outcome.Closed);
     EXPECT_TRUE(outcome.CtrlC);
@@ -242,6 +244,7 @@ TEST_F(StopSequenceTest, AConsoleProgramDeafToEveryEventIsEndedByForceAtTheWait)
     const std::wstring notes = scratch_ / L"notes.txt";
     TExecutableStart start = LaunchHiddenConsole(L"--deaf \"" + notes + L"\" --sleep 60000", *job_);
     ASSERT_TRUE(PumpUntil([] { return CountProcessesNamed(kConsole) == 1; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return std::filesystem::exists(notes); }, 5000)) << "its handler is not in place";
     const TStopOutcome outcome = Stop(start, 8);
     const std::string events = ReadBytes(notes);
     const std::vector<std::wstring> steps = ConsoleSteps();
@@ -284,6 +287,8 @@ TEST_F(StopSequenceTest, TwoStopsAtOnceEachReachOnlyTheirOwnProgram)
     TExecutableStart starts[2] = {LaunchHiddenConsole(L"--events \"" + notes[0] + L"\" --sleep 60000", *jobs[0]),
                                   LaunchHiddenConsole(L"--events \"" + notes[1] + L"\" --sleep 60000", *jobs[1])};
     ASSERT_TRUE(PumpUntil([] { return CountProcessesNamed(kConsole) == 2; }, 5000));
+    for (const std::wstring& file : notes)
+        ASSERT_TRUE(PumpUntil([&] { return std::filesystem::exists(file); }, 5000)) << "a handler is not in place";
     TStopSequence second;
     second.HelperPath = sequence_.HelperPath;
     std::optional<TStopOutcome> outcomes[2];
@@ -309,6 +314,7 @@ TEST_F(StopSequenceTest, AConsoleProgramOutsideAnyJobAloneOnItsConsoleGetsCtrlC)
     TExecutableStart start = LaunchProcess(console_, L"--events \"" + notes + L"\" --sleep 60000", L"", SW_HIDE);
     ASSERT_TRUE(start.Started());
     ASSERT_TRUE(PumpUntil([] { return CountProcessesNamed(kConsole) == 1; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return std::filesystem::exists(notes); }, 5000)) << "its handler is not in place";
     const TStopOutcome outcome = Stop(start, 20, false);
     EXPECT_TRUE(outcome.Closed);
     EXPECT_TRUE(outcome.CtrlC);
