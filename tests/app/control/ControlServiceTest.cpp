@@ -382,17 +382,23 @@ TEST_F(ControlServiceTest, TheMetricsFileIsReplacedWholeAtEachPeriod)
     }, 2000)) << "the start not written";
     EXPECT_NE(text.find("vivorin_program_up{program=\"vivorin_ctl.exe\",path=\"" + EscapeLabelValue(path_) + "\"} 1\n"),
               std::string::npos) << text;
-    // Nothing but the file itself is left in the folder, once no write is under way.
+    // Nothing but the file itself is left in the folder, once no write is under way (the
+    // period made long, so a busy machine's writes do not follow each other without a gap).
+    service_->MetricsMilliseconds = 60000;
+    service_->SetMetricsFolder(folder.Path());
     EXPECT_TRUE(PumpUntil([&] {
         int entries = 0;
         for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.Path())) ++entries;
         return entries == 1;
     }, 2000));
 
-    // A folder that cannot be written is logged once, however many periods it stays so.
+    // A folder that cannot be written is logged once, however many periods it stays so. (A
+    // replace that met the reader above, under Wine, may have been logged already.)
+    errors_.clear();
+    service_->MetricsMilliseconds = 100;
     service_->SetMetricsFolder(folder / L"gone");
     PumpFor(350);
-    EXPECT_EQ(errors_.size(), 1u);
+    EXPECT_EQ(errors_.size(), 1u) << ::testing::PrintToString(errors_);
     sent = Send(RequestLine(TRequest{TVerb::Metrics}));
     EXPECT_EQ(Wait(sent).Text, L"Metrics are off.");
     EXPECT_EQ(service_->MetricsFolder(), L"");
