@@ -1,4 +1,5 @@
 #include "app/MainForm.h"
+#include "app/watch/ProgramLimits.h"
 #include <algorithm>
 #include "app/OptionsForm.h"
 #include "app/RowStateIcon.h"
@@ -206,7 +207,7 @@ TfrmTester::TfrmTester(TComponent* AOwner) : TForm(AOwner)
 
     // "Check every" [10] "sec": a value outside the limits shows red and does not reach the timer;
     // FDelay holds the last valid value, the one in force.
-    spnDelay = MakeNumberRow(this, ZelmoGroupBox1, {L"spnDelay", L"Check every", L"sec", 50, 1, 1000000}, 34, 38, 10,
+    spnDelay = MakeNumberRow(this, ZelmoGroupBox1, {L"spnDelay", L"Check every", L"sec", 50, kDelayLimit.Low, kDelayLimit.High}, 34, 38, 10,
                              [this](int value) {
                                  FDelay = value;
                                  FieldChanged();

@@ -1,4 +1,5 @@
 #include "app/OptionsForm.h"
+#include "app/watch/ProgramLimits.h"
 #include <algorithm>
 #include "app/output/OutputRules.h"
 #include "app/process/EnvironmentRules.h"
@@ -159,7 +160,7 @@ TZelmoCheckBox* TfrmOptions::AddCheckBox(TTabSheet* page, const wchar_t* name, i
 void TfrmOptions::AddStopPage()
 {
     tabStop = AddPage(L"tabStop", L"Stop");
-    spnStopWait = AddNumberRow(tabStop, {L"spnStopWait", L"Stop wait", L"sec", 50, 1, 300}, kDialogFirstRowTop,
+    spnStopWait = AddNumberRow(tabStop, {L"spnStopWait", L"Stop wait", L"sec", 50, kStopWaitLimit.Low, kStopWaitLimit.High}, kDialogFirstRowTop,
                                FSettings.StopWait);
     spnStopWait->SetHint(L"How long a stopped program may take to close before it is ended");
     chkCleanExit = AddCheckBox(tabStop, L"chkCleanExit", kDialogFirstRowTop + kDialogRowStep + 3,
@@ -171,7 +172,7 @@ void TfrmOptions::AddStopPage()
 void TfrmOptions::AddLimitsPage()
 {
     tabLimits = AddPage(L"tabLimits", L"Limits");
-    spnMemLimit = AddNumberRow(tabLimits, {L"spnMemLimit", L"Restart above", L"MB", 70, 0, 1000000}, kDialogFirstRowTop,
+    spnMemLimit = AddNumberRow(tabLimits, {L"spnMemLimit", L"Restart above", L"MB", 70, kMemLimitLimit.Low, kMemLimitLimit.High}, kDialogFirstRowTop,
                                FSettings.MemLimit);
     spnMemLimit->SetHint(L"Stop and start the program when its private memory stays above this at 3 checks; 0: no limit");
 }
@@ -241,18 +242,18 @@ void TfrmOptions::AddHealthPage()
     top += kDialogRowStep;
     edtProbe = AddTextRow(tabHealth, {L"edtProbe", L"lblProbeTarget", L"Target", 220, L""}, top, FSettings.ProbeTarget);
     top += kDialogRowStep;
-    spnProbeEvery = AddNumberRow(tabHealth, {L"spnProbeEvery", L"Every", L"sec", 60, 1, 86400}, top,
+    spnProbeEvery = AddNumberRow(tabHealth, {L"spnProbeEvery", L"Every", L"sec", 60, kProbeEveryLimit.Low, kProbeEveryLimit.High}, top,
                                  FSettings.ProbeEvery);
     spnProbeEvery->SetHint(L"Seconds between two checks of a running program");
-    spnProbeTimeout = AddNumberRow(tabHealth, {L"spnProbeTimeout", L"Timeout", L"sec", 50, 1, 3600}, top,
+    spnProbeTimeout = AddNumberRow(tabHealth, {L"spnProbeTimeout", L"Timeout", L"sec", 50, kProbeTimeoutLimit.Low, kProbeTimeoutLimit.High}, top,
                                    FSettings.ProbeTimeout);
     spnProbeTimeout->SetLeft(kDialogSecondColumn);
     spnProbeTimeout->SetHint(L"How long a check may take; for a heartbeat file, how old it may be");
     top += kDialogRowStep;
-    spnProbeFails = AddNumberRow(tabHealth, {L"spnProbeFails", L"Failures", L"in a row", 50, 1, 100}, top,
+    spnProbeFails = AddNumberRow(tabHealth, {L"spnProbeFails", L"Failures", L"in a row", 50, kProbeFailsLimit.Low, kProbeFailsLimit.High}, top,
                                  FSettings.ProbeFails);
     spnProbeFails->SetHint(L"Failed checks in a row after which the program is stopped and started again");
-    spnProbeGrace = AddNumberRow(tabHealth, {L"spnProbeGrace", L"Grace", L"sec", 60, 0, 86400}, top,
+    spnProbeGrace = AddNumberRow(tabHealth, {L"spnProbeGrace", L"Grace", L"sec", 60, kProbeGraceLimit.Low, kProbeGraceLimit.High}, top,
                                  FSettings.ProbeGrace);
     spnProbeGrace->SetLeft(kDialogSecondColumn);
     spnProbeGrace->SetHint(L"Seconds after a start in which failed checks do not count; the first success ends it");
@@ -267,7 +268,7 @@ void TfrmOptions::AddSchedulePage()
                                L"HH:MM, local time, when a running program is stopped and started again; empty: never"},
                               top, FSettings.RestartAt);
     top += kDialogRowStep;
-    spnRestartEvery = AddNumberRow(tabSchedule, {L"spnRestartEvery", L"Restart every", L"hours", 60, 0, 8760}, top,
+    spnRestartEvery = AddNumberRow(tabSchedule, {L"spnRestartEvery", L"Restart every", L"hours", 60, kRestartEveryLimit.Low, kRestartEveryLimit.High}, top,
                                    FSettings.RestartEvery);
     spnRestartEvery->SetHint(L"Hours from its start after which a running program is started again; 0: never");
     top += kDialogRowStep;
@@ -295,7 +296,7 @@ void TfrmOptions::AddSchedulePage()
             FSettings.StartAfter = item > 0 ? FStartAfterPaths[static_cast<size_t>(item) - 1] : std::wstring();
         });
     top += kDialogRowStep;
-    spnStartAfterWait = AddNumberRow(tabSchedule, {L"spnStartAfterWait", L"Wait up to", L"sec", 60, 1, 3600}, top,
+    spnStartAfterWait = AddNumberRow(tabSchedule, {L"spnStartAfterWait", L"Wait up to", L"sec", 60, kStartAfterWaitLimit.Low, kStartAfterWaitLimit.High}, top,
                                      FSettings.StartAfterWait);
     spnStartAfterWait->SetHint(L"After this long it starts anyway, and the log says so");
 }
@@ -359,10 +360,10 @@ void TfrmOptions::AddOutputPage()
                            L"Each line with its date and time and out or err; unticked, the bytes go as they come",
                            FSettings.Stamp);
     top += kDialogRowStep;
-    spnOutputMB = AddNumberRow(tabOutput, {L"spnOutputMB", L"Roll at", L"MB", 60, kOutputMinMB, kOutputMaxMB}, top,
+    spnOutputMB = AddNumberRow(tabOutput, {L"spnOutputMB", L"Roll at", L"MB", 60, kOutputMBLimit.Low, kOutputMBLimit.High}, top,
                                FSettings.OutputMB);
     spnOutputMB->SetHint(L"At this size the file becomes <name>.1.log and a new one begins");
-    spnOutputKeep = AddNumberRow(tabOutput, {L"spnOutputKeep", L"Keep", L"files", 50, 0, kOutputMaxKeep}, top,
+    spnOutputKeep = AddNumberRow(tabOutput, {L"spnOutputKeep", L"Keep", L"files", 50, kOutputKeepLimit.Low, kOutputKeepLimit.High}, top,
                                  FSettings.OutputKeep);
     spnOutputKeep->SetLeft(kDialogSecondColumn);
     spnOutputKeep->SetHint(L"How many rolled files are kept; the oldest goes");

@@ -1,5 +1,6 @@
 #include "app/watch/ProgramSections.h"
 #include <algorithm>
+#include "app/watch/ProgramLimits.h"
 #include "app/watch/ScheduleRules.h"
 
 namespace {
@@ -15,11 +16,11 @@ bool ReadBox(const TIniFile& file, const std::wstring& section, const std::wstri
 }
 
 // A number whose field allows `low` to `high`: a value outside them is not used.
-int ReadLimited(const TIniFile& file, const std::wstring& section, const std::wstring& key, int defaultValue, int low,
-                int high)
+int ReadLimited(const TIniFile& file, const std::wstring& section, const std::wstring& key, int defaultValue,
+                TProgramLimit limit)
 {
     const int value = file.ReadInteger(section, key, defaultValue);
-    return value < low || value > high ? defaultValue : value;
+    return limit.Holds(value) ? value : defaultValue;
 }
 }  // namespace
 
@@ -76,38 +77,38 @@ TProgramSettings ReadProgram(const TIniFile& file, const std::wstring& section, 
     settings.StartIn = file.ReadLongString(section, L"pathStartIn", defaults.StartIn);
     settings.Delay = file.ReadInteger(section, L"spnDelay", defaults.Delay);
     // The Delay field's limits: a value outside them is not used.
-    if (settings.Delay < 1 || settings.Delay > 1000000) settings.Delay = defaults.Delay;
+    if (!kDelayLimit.Holds(settings.Delay)) settings.Delay = defaults.Delay;
     settings.StartAtBoot = ReadBox(file, section, L"chkAutoStart", defaults.StartAtBoot);
     settings.Restart = ReadBox(file, section, L"chkRestart", defaults.Restart);
     settings.AsAdmin = ReadBox(file, section, L"chkAsAdmin", defaults.AsAdmin);
     settings.Backoff = ReadBox(file, section, L"chkBackoff", defaults.Backoff);
     settings.Hung = ReadBox(file, section, L"chkHung", defaults.Hung);
     settings.StopWait = file.ReadInteger(section, L"spnStopWait", defaults.StopWait);
-    if (settings.StopWait < 1 || settings.StopWait > 300) settings.StopWait = defaults.StopWait;
+    if (!kStopWaitLimit.Holds(settings.StopWait)) settings.StopWait = defaults.StopWait;
     settings.CleanExit = ReadBox(file, section, L"chkCleanExit", defaults.CleanExit);
     settings.MemLimit = file.ReadInteger(section, L"spnMemLimit", defaults.MemLimit);
-    if (settings.MemLimit < 0 || settings.MemLimit > 1000000) settings.MemLimit = defaults.MemLimit;
+    if (!kMemLimitLimit.Holds(settings.MemLimit)) settings.MemLimit = defaults.MemLimit;
     settings.Notify = ReadBox(file, section, L"chkNotify", defaults.Notify);
-    settings.Window = ReadLimited(file, section, L"cmbWindow", defaults.Window, 0, 2);
-    settings.Priority = ReadLimited(file, section, L"cmbPriority", defaults.Priority, 0, 4);
+    settings.Window = ReadLimited(file, section, L"cmbWindow", defaults.Window, kWindowLimit);
+    settings.Priority = ReadLimited(file, section, L"cmbPriority", defaults.Priority, kPriorityLimit);
     settings.Environment = file.ReadLongString(section, L"edtEnvironment", defaults.Environment);
     settings.Capture = ReadBox(file, section, L"chkCapture", defaults.Capture);
     settings.OutputPath = file.ReadLongString(section, L"pathOutput", defaults.OutputPath);
     settings.Stamp = ReadBox(file, section, L"chkStamp", defaults.Stamp);
-    settings.OutputMB = ReadLimited(file, section, L"spnOutputMB", defaults.OutputMB, 1, 4096);
-    settings.OutputKeep = ReadLimited(file, section, L"spnOutputKeep", defaults.OutputKeep, 0, 100);
-    settings.Probe = ReadLimited(file, section, L"cmbProbe", defaults.Probe, 0, 3);
+    settings.OutputMB = ReadLimited(file, section, L"spnOutputMB", defaults.OutputMB, kOutputMBLimit);
+    settings.OutputKeep = ReadLimited(file, section, L"spnOutputKeep", defaults.OutputKeep, kOutputKeepLimit);
+    settings.Probe = ReadLimited(file, section, L"cmbProbe", defaults.Probe, kProbeLimit);
     settings.ProbeTarget = file.ReadLongString(section, L"edtProbe", defaults.ProbeTarget);
-    settings.ProbeEvery = ReadLimited(file, section, L"spnProbeEvery", defaults.ProbeEvery, 1, 86400);
-    settings.ProbeTimeout = ReadLimited(file, section, L"spnProbeTimeout", defaults.ProbeTimeout, 1, 3600);
-    settings.ProbeFails = ReadLimited(file, section, L"spnProbeFails", defaults.ProbeFails, 1, 100);
-    settings.ProbeGrace = ReadLimited(file, section, L"spnProbeGrace", defaults.ProbeGrace, 0, 86400);
+    settings.ProbeEvery = ReadLimited(file, section, L"spnProbeEvery", defaults.ProbeEvery, kProbeEveryLimit);
+    settings.ProbeTimeout = ReadLimited(file, section, L"spnProbeTimeout", defaults.ProbeTimeout, kProbeTimeoutLimit);
+    settings.ProbeFails = ReadLimited(file, section, L"spnProbeFails", defaults.ProbeFails, kProbeFailsLimit);
+    settings.ProbeGrace = ReadLimited(file, section, L"spnProbeGrace", defaults.ProbeGrace, kProbeGraceLimit);
     settings.RestartAt = file.ReadLongString(section, L"edtRestartAt", defaults.RestartAt);
     // A time that cannot be read restarts nothing: it is not kept.
     if (!settings.RestartAt.empty() && !ParseRestartAt(settings.RestartAt)) settings.RestartAt = defaults.RestartAt;
-    settings.RestartEvery = ReadLimited(file, section, L"spnRestartEvery", defaults.RestartEvery, 0, 8760);
+    settings.RestartEvery = ReadLimited(file, section, L"spnRestartEvery", defaults.RestartEvery, kRestartEveryLimit);
     settings.StartAfter = file.ReadLongString(section, L"StartAfter", defaults.StartAfter);
-    settings.StartAfterWait = ReadLimited(file, section, L"spnStartAfterWait", defaults.StartAfterWait, 1, 3600);
+    settings.StartAfterWait = ReadLimited(file, section, L"spnStartAfterWait", defaults.StartAfterWait, kStartAfterWaitLimit);
     return settings;
 }
 
