@@ -1,18 +1,12 @@
 #include "app/HelperMode.h"
 #include <algorithm>
+#include "io/CommandLineText.h"
 
-std::wstring_view HelperModeSwitch(std::wstring_view line)
+std::wstring_view HelperModeSwitch(std::wstring_view commandLine)
 {
-    // The executable: quoted, or up to the first blank.
-    if (!line.empty() && line.front() == L'"') {
-        const size_t close = line.find(L'"', 1);
-        if (close == std::wstring_view::npos) return {};
-        line.remove_prefix(close + 1);
-    } else {
-        const size_t blank = line.find_first_of(L" \t");
-        if (blank == std::wstring_view::npos) return {};
-        line.remove_prefix(blank);
-    }
+    const auto arguments = ArgumentsAfterProgram(commandLine);
+    if (!arguments) return {};
+    std::wstring_view line = *arguments;
     while (!line.empty() && (line.front() == L' ' || line.front() == L'\t')) line.remove_prefix(1);
     return line.substr(0, std::min(line.find_first_of(L" \t"), line.size()));
 }

@@ -4,6 +4,7 @@
 #include <cwchar>
 #include <cwctype>
 #include <iterator>
+#include "io/CommandLineText.h"
 
 namespace {
 const wchar_t kRelaySwitch[] = L"--output-relay";
@@ -253,18 +254,11 @@ std::wstring RelayArguments(const TRelayArgs& args)
            std::to_wstring(args.PartialMs) + L" stall=" + std::to_wstring(args.StallSeam) + L" \"" + args.Path + L"\"";
 }
 
-std::optional<TRelayArgs> ParseRelayCommandLine(std::wstring_view line)
+std::optional<TRelayArgs> ParseRelayCommandLine(std::wstring_view commandLine)
 {
-    // The executable: quoted, or up to the first blank.
-    if (!line.empty() && line.front() == L'"') {
-        const size_t close = line.find(L'"', 1);
-        if (close == std::wstring_view::npos) return std::nullopt;
-        line.remove_prefix(close + 1);
-    } else {
-        const size_t blank = line.find(L' ');
-        if (blank == std::wstring_view::npos) return std::nullopt;
-        line.remove_prefix(blank);
-    }
+    const auto arguments = ArgumentsAfterProgram(commandLine);
+    if (!arguments) return std::nullopt;
+    std::wstring_view line = *arguments;
     auto word = [&line]() {
         while (!line.empty() && line.front() == L' ') line.remove_prefix(1);
         const size_t end = std::min(line.find(L' '), line.size());

@@ -2,6 +2,7 @@
 #include <array>
 #include <utility>
 #include <vector>
+#include "io/CommandLineText.h"
 
 namespace {
 constexpr std::array<std::pair<TConsoleEvent, std::wstring_view>, 3> kConsoleEventWords{{
@@ -12,15 +13,11 @@ constexpr std::array<std::pair<TConsoleEvent, std::wstring_view>, 3> kConsoleEve
 
 // The words of a command line after its executable (quoted, or up to the first blank); none
 // when the executable's quote is never closed.
-std::optional<std::vector<std::wstring_view>> SignalWords(std::wstring_view line)
+std::optional<std::vector<std::wstring_view>> SignalWords(std::wstring_view commandLine)
 {
-    if (!line.empty() && line.front() == L'"') {
-        const size_t close = line.find(L'"', 1);
-        if (close == std::wstring_view::npos) return std::nullopt;
-        line.remove_prefix(close + 1);
-    } else {
-        line.remove_prefix(std::min(line.find_first_of(L" \t"), line.size()));
-    }
+    const auto arguments = ArgumentsAfterProgram(commandLine);
+    if (!arguments) return std::nullopt;
+    std::wstring_view line = *arguments;
     std::vector<std::wstring_view> words;
     while (true) {
         const size_t start = line.find_first_not_of(L" \t");

@@ -144,9 +144,7 @@ TProgramStart LaunchProgramInJob(const TLaunchOptions& options, TProcessJob& job
     if (!options.Environment.empty()) {
         const std::vector<std::wstring> lines = SplitEnvironmentLines(options.Environment);
         if (!InvalidEnvironmentLines(lines).empty()) return AbandonLaunch(std::move(start), ERROR_BAD_ENVIRONMENT);
-        const wchar_t* own = ::GetEnvironmentStringsW();
-        const std::vector<std::wstring> base = EnvironmentBlockVariables(own);
-        if (own) ::FreeEnvironmentStringsW(const_cast<wchar_t*>(own));
+        const std::vector<std::wstring> base = VivorinEnvironment();
         // A value that grows past its bound as it expands is no environment to start with.
         if (!OverlongEnvironmentName(base, lines).empty()) return AbandonLaunch(std::move(start), ERROR_BAD_ENVIRONMENT);
         block = EnvironmentBlock(MergeEnvironment(base, lines));
@@ -192,4 +190,12 @@ TProgramStart LaunchProgramInJob(const TLaunchOptions& options, TProcessJob& job
         return AbandonLaunch(std::move(start), LaunchError());
     start.Program.Thread.reset();
     return start;
+}
+
+std::vector<std::wstring> VivorinEnvironment()
+{
+    const wchar_t* own = ::GetEnvironmentStringsW();
+    std::vector<std::wstring> variables = EnvironmentBlockVariables(own);
+    if (own) ::FreeEnvironmentStringsW(const_cast<wchar_t*>(own));
+    return variables;
 }

@@ -3,6 +3,7 @@
 // all, its priority class, its own variables, and its output captured through a relay
 // (OutputRelay) into a file.
 #include <string>
+#include <vector>
 #include "app/output/OutputRules.h"
 #include "app/process/ProcessJob.h"
 #include "io/Executables.h"
@@ -51,3 +52,6 @@ unsigned long LaunchPriorityClass(TLaunchPriority priority);
 // whose console window is never shown) and the show command.
 unsigned long LaunchCreationFlags(TLaunchWindow window, TLaunchPriority priority);
 unsigned short LaunchShowCommand(TLaunchWindow window);
+
+// Vivorin's own variables, "NAME=value" each, which a program's own are laid over.
+std::vector<std::wstring> VivorinEnvironment();

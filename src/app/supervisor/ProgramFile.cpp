@@ -1,12 +1,12 @@
 #include "app/supervisor/ProgramFile.h"
 #include <cmath>
-#include <cwctype>
 #include <span>
 #include <unordered_map>
 #include "app/control/Json.h"
 #include "app/process/EnvironmentRules.h"
 #include "app/process/ProcessMatch.h"
 #include "app/watch/ProgramLimits.h"
+#include "app/watch/StartAfterRules.h"
 #include "app/watch/ScheduleRules.h"
 #include "ui/Unicode.h"
 
@@ -186,13 +186,6 @@ const TFileOption* FindOption(const std::wstring& name)
     return nullptr;
 }
 
-std::wstring FoldedPath(const std::wstring& path)
-{
-    std::wstring folded = path;
-    for (wchar_t& c : folded) c = c == L'/' ? L'\\' : static_cast<wchar_t>(std::towlower(c));
-    return folded;
-}
-
 // "program 2 (target.exe)": how a refusal names the program, by its place and, once known, its file.
 std::wstring ProgramLabel(size_t index, const TJson& object)
 {
@@ -242,7 +235,7 @@ TProgramFile ReadProgramFile(std::string_view utf8)
                 return {{}, label + L": " + why + L"."};
         }
         if (settings.Path.empty()) return {{}, label + L" has no \"path\"."};
-        const auto [at, added] = paths.emplace(FoldedPath(settings.Path), i);
+        const auto [at, added] = paths.emplace(ProgramPathKey(settings.Path), i);
         if (!added)
             return {{}, L"programs " + std::to_wstring(at->second + 1) + L" and " + std::to_wstring(i + 1) +
                             L" have the same path " + settings.Path + L"."};

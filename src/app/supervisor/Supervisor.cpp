@@ -4,6 +4,7 @@
 #include "app/output/OutputRules.h"
 #include "app/process/EnvironmentRules.h"
 #include "app/process/ProcessMatch.h"
+#include "app/process/ProgramLaunch.h"
 #include "app/watch/ProgramSections.h"
 #include "ui/Exceptions.h"
 
@@ -198,9 +199,7 @@ TProgramSettings TSupervisor::Settled(TProgramSettings settings, const TProgramW
     std::erase_if(lines, [](const std::wstring& line) { return !EnvironmentLineValid(line); });
     settings.Environment = JoinEnvironmentLines(lines);
     if (!lines.empty()) {
-        const wchar_t* own = ::GetEnvironmentStringsW();
-        const std::wstring overlong = OverlongEnvironmentName(EnvironmentBlockVariables(own), lines);
-        if (own) ::FreeEnvironmentStringsW(const_cast<wchar_t*>(own));
+        const std::wstring overlong = OverlongEnvironmentName(VivorinEnvironment(), lines);
         if (!overlong.empty())
             Error(NameForLog(settings.Path) + L" - Environment: " + overlong + L" is longer than " +
                   std::to_wstring(kMaxExpandedValue / 1024) + L" KiB once expanded; the program does not start");

@@ -10,17 +10,25 @@ TStartAfterStep DecideStartAfter(const TStartAfterFacts& facts)
     return TStartAfterStep::Wait;
 }
 
+namespace {
+wchar_t FoldedPathChar(wchar_t c)
+{
+    if (c == L'/') return L'\\';
+    return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c;
+}
+}  // namespace
+
 bool SameProgramPath(const std::wstring& a, const std::wstring& b)
 {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        wchar_t x = a[i] == L'/' ? L'\\' : a[i];
-        wchar_t y = b[i] == L'/' ? L'\\' : b[i];
-        if (x >= L'A' && x <= L'Z') x = static_cast<wchar_t>(x - L'A' + L'a');
-        if (y >= L'A' && y <= L'Z') y = static_cast<wchar_t>(y - L'A' + L'a');
-        if (x != y) return false;
-    }
-    return true;
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](wchar_t x, wchar_t y) { return FoldedPathChar(x) == FoldedPathChar(y); });
+}
+
+std::wstring ProgramPathKey(const std::wstring& path)
+{
+    std::wstring key = path;
+    for (wchar_t& c : key) c = FoldedPathChar(c);
+    return key;
 }
 
 namespace {

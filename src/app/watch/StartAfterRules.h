@@ -21,6 +21,8 @@ TStartAfterStep DecideStartAfter(const TStartAfterFacts& facts);
 
 // Whether two paths name the same program: Windows tells neither case nor slash apart.
 bool SameProgramPath(const std::wstring& a, const std::wstring& b);
+// The path as SameProgramPath compares it: equal keys for the same program, to index by.
+std::wstring ProgramPathKey(const std::wstring& path);
 
 // One program of the list, as far as the order goes.
 struct TStartOrder {
